@@ -1,0 +1,66 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <string>
+
+#include "vcl/controls/Backend.h"
+#include "vcl/controls/Component.h"
+
+namespace vcl {
+
+class TForm;
+
+// The application object: title, forms, the event loop and the default exception handler.
+// Construct exactly one per run on a backend; it is reachable as the global Application
+// while it lives.
+class TApplication : public TComponent {
+ public:
+  explicit TApplication(IBackend& backend);
+  ~TApplication() override;
+
+  void Initialize() {}
+  const std::string& Title() const { return title_; }
+  void SetTitle(std::string title) { title_ = std::move(title); }
+
+  // Creates a form owned by the application; the first one becomes the main form.
+  template <class T>
+  void CreateForm(T*& reference) {
+    reference = new T(this);
+    RegisterForm(reference);
+  }
+  TForm* MainForm() const { return mainForm_; }
+
+  void ShowMainForm();  // shows the main form (raising its OnShow)
+  void Run();           // ShowMainForm, then the event loop until the main form closes
+  void Terminate();
+
+  std::string ExeName() const;
+  IBackend& Backend() const { return backend_; }
+
+  // The default handler: cancels any pointer capture, then shows the message in an error
+  // box titled with Title(), adding a full stop when the last character sorts after '.'.
+  void HandleException(const std::exception& e);
+  // Runs one event handler; an exception ends it and goes to HandleException.
+  void Dispatch(const std::function<void()>& handler);
+
+  // The text the error box shows for a message.
+  static std::string ErrorBoxText(const std::string& message);
+
+ private:
+  void RegisterForm(TForm* form);
+  IBackend& backend_;
+  std::string title_;
+  TForm* mainForm_ = nullptr;
+};
+
+extern TApplication* Application;
+
+// The system pointer.
+class TMouse {
+ public:
+  TPoint CursorPos() const;  // screen pixels
+};
+extern TMouse* Mouse;
+
+}  // namespace vcl

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+#include "vcl/controls/Control.h"
+
+namespace vcl {
+
+enum class TBevelCut { bvNone, bvLowered, bvRaised };
+
+// A plain container that clips its children.
+class TPanel : public TWinControl {
+ public:
+  explicit TPanel(TComponent* owner) : TWinControl(owner) {}
+
+  Pixel Color() const { return color_; }
+  void SetColor(Pixel c) { color_ = c; }
+  TBevelCut BevelOuter() const { return bevelOuter_; }
+  void SetBevelOuter(TBevelCut b) { bevelOuter_ = b; }
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(std::string c) { caption_ = std::move(c); }
+
+ protected:
+  void PaintBackground(Surface& dst, TPoint origin, const TRect& clip) override;
+
+ private:
+  Pixel color_ = clBtnFace;
+  TBevelCut bevelOuter_ = TBevelCut::bvRaised;
+  std::string caption_;
+};
+
+}  // namespace vcl

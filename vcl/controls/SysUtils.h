@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+namespace vcl {
+
+// The folder part of a path, ending in the path separator ("" when there is none).
+std::string ExtractFilePath(const std::string& path);
+// True for an existing regular file (not a folder).
+bool FileExists(const std::string& path);
+std::string IntToStr(long long value);
+
+}  // namespace vcl

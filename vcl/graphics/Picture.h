@@ -1,0 +1,61 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <variant>
+
+#include "vcl/graphics/Bitmap.h"
+#include "vcl/graphics/Graphic.h"
+
+namespace vcl {
+
+enum class TGraphicKind { None, Bitmap, Icon, Metafile };
+
+// What an image control shows: nothing, a bitmap, an icon or a metafile. Assignment copies
+// (bitmap pixels shared until drawn on).
+class TPicture {
+ public:
+  TPicture() = default;
+  TPicture(const TPicture&) = default;
+  TPicture& operator=(const TPicture&) = default;
+
+  TGraphicKind Kind() const;
+  bool Empty() const { return Kind() == TGraphicKind::None; }
+  int Width() const;
+  int Height() const;
+
+  TBitmap* Bitmap() { return std::get_if<TBitmap>(&graphic_); }
+  const TBitmap* Bitmap() const { return std::get_if<TBitmap>(&graphic_); }
+  const TIcon* Icon() const { return std::get_if<TIcon>(&graphic_); }
+  const TMetafile* Metafile() const { return std::get_if<TMetafile>(&graphic_); }
+
+  void SetBitmap(TBitmap bitmap);
+  void Clear();
+  // Copies another picture's graphic into this one (no-op on self); raises OnChange.
+  void Assign(const TPicture& other);
+
+  // Picks the kind by extension (bmp, ico, wmf, emf; any case). Throws the library's
+  // exceptions; a failed load leaves the picture as it was. A success raises OnChange.
+  void LoadFromFile(const std::string& path);
+  // Decodes bytes as if read from a file of that name (used by LoadFromFile and tools).
+  void LoadFromBytes(std::span<const std::uint8_t> bytes, const std::string& fileName);
+  // Writes a bitmap as BMP. Throws EFCreateError("Cannot create file <path>").
+  void SaveToFile(const std::string& path) const;
+
+  // Draws the whole picture into dest (scaled when sizes differ), clipped to clip.
+  // With transparent on, a bitmap leaves out its TransparentColor; icons and metafiles
+  // always keep their own transparency. A bitmap with alpha is blended by it.
+  void Draw(Surface& dst, const TRect& dest, bool transparent, const TRect& clip) const;
+
+  // Called after every change of the graphic (load, assign, clear, drawing on it).
+  void SetOnChange(std::function<void()> handler) { onChange_ = std::move(handler); }
+  void Changed() const {
+    if (onChange_) onChange_();
+  }
+
+ private:
+  std::variant<std::monostate, TBitmap, TIcon, TMetafile> graphic_;
+  std::function<void()> onChange_;
+};
+
+}  // namespace vcl
