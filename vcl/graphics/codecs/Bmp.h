@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <variant>
+#include <vector>
+
+#include "vcl/graphics/Surface.h"
+
+namespace vcl::codec {
+
+// Why a decode failed; the picture layer turns these into the user-facing messages.
+enum class DecodeError {
+  Invalid,    // "Bitmap image is not valid"
+  ReadError,  // "Stream read error" (colour table or pixel data cut short)
+};
+
+struct DecodedImage {
+  Surface pixels;             // top-down, 0xAARRGGBB; alpha 255 unless hasAlpha
+  int bitsPerPixel = 24;      // as stored in the file (1, 2, 4, 8, 16, 24, 32)
+  std::vector<Pixel> palette; // colour table for 8 bits or fewer
+  bool hasAlpha = false;      // the file carries a real alpha channel
+};
+
+using DecodeResult = std::variant<DecodedImage, DecodeError>;
+
+struct DibOptions {
+  // Icon entries: the header's height counts the colour bitmap and the AND mask together;
+  // only the colour bitmap (the first half) is decoded.
+  bool heightIncludesMask = false;
+};
+
+// A whole .bmp file, file header included.
+DecodeResult DecodeBmpFile(std::span<const std::uint8_t> file);
+// A packed DIB: information header, colour table and pixel data back to back.
+DecodeResult DecodeDib(std::span<const std::uint8_t> packed, const DibOptions& options = {});
+// A DIB whose pixel data lies apart from its header and colour table (metafile records).
+DecodeResult DecodeDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits,
+                       const DibOptions& options = {});
+
+// An uncompressed BMP file: 14-byte file header, 40-byte information header, a colour
+// table only at 8 bits or fewer, rows bottom-up padded to 4 bytes. bitsPerPixel is one of
+// 1, 4, 8, 16 (5-5-5), 24, 32; for 8 bits or fewer every pixel must be a palette colour
+// (nearest entry otherwise).
+std::vector<std::uint8_t> EncodeBmp(const Surface& pixels, int bitsPerPixel,
+                                    const std::vector<Pixel>& palette);
+
+}  // namespace vcl::codec
