@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs every test: a warnings-as-errors build,
+# the same under AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzz target
+# for a short while. FUZZ_SECONDS sets the fuzzing time per target (default 30).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+"$root/scripts/deps.sh"
+
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+chmod 700 "$XDG_RUNTIME_DIR"
+
+echo "== build and test (warnings are errors)"
+cmake -S "$root" -B "$root/build/ci" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVLMR_WERROR=ON
+cmake --build "$root/build/ci" -j "$jobs"
+ctest --test-dir "$root/build/ci" --output-on-failure -j "$jobs"
+
+echo "== build and test under ASan and UBSan"
+cmake -S "$root" -B "$root/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVLMR_WERROR=ON \
+  -DVLMR_SANITIZE=ON -DVLMR_BENCH=OFF
+cmake --build "$root/build/asan" -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir "$root/build/asan" --output-on-failure -j "$jobs"
+
+echo "== fuzz each loader briefly"
+"$root/fuzz/run.sh" "${FUZZ_SECONDS:-30}"
+
+echo "== all tests passed"

@@ -1,0 +1,242 @@
+#include "X11Session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace e2e {
+namespace {
+
+std::vector<char*> CStrings(std::vector<std::string>& v) {
+  std::vector<char*> out;
+  for (auto& s : v) out.push_back(s.data());
+  out.push_back(nullptr);
+  return out;
+}
+
+std::vector<std::string> MergedEnv(const std::vector<std::string>& extra) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string kv = *e;
+    auto key = kv.substr(0, kv.find('=') + 1);
+    bool overridden = false;
+    for (const auto& x : extra) overridden |= x.rfind(key, 0) == 0;
+    if (!overridden) env.push_back(kv);
+  }
+  env.insert(env.end(), extra.begin(), extra.end());
+  return env;
+}
+
+pid_t Spawn(std::vector<std::string> argv, const std::vector<std::string>& extraEnv, int stdoutFd) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (stdoutFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  auto env = MergedEnv(extraEnv);
+  auto cargv = CStrings(argv);
+  auto cenv = CStrings(env);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, cargv[0], &actions, nullptr, cargv.data(), cenv.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+}  // namespace
+
+Process::Process(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
+                 const std::string& stdoutFile) {
+  int fd = ::open(stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  pid_ = Spawn(argv, extraEnv, fd);
+  if (fd >= 0) ::close(fd);
+}
+
+Process::Process(Process&& other) noexcept : pid_(other.pid_), status_(other.status_) {
+  other.pid_ = -1;
+}
+
+Process& Process::operator=(Process&& other) noexcept {
+  if (this != &other) {
+    Kill();
+    pid_ = other.pid_;
+    status_ = other.status_;
+    other.pid_ = -1;
+  }
+  return *this;
+}
+
+Process::~Process() {
+  Kill();
+}
+
+bool Process::Running() {
+  if (pid_ < 0 || status_) return false;
+  int st = 0;
+  pid_t r = ::waitpid(pid_, &st, WNOHANG);
+  if (r == pid_) {
+    status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    return false;
+  }
+  return r == 0;
+}
+
+std::optional<int> Process::Wait(std::chrono::milliseconds timeout) {
+  auto end = std::chrono::steady_clock::now() + timeout;
+  while (Running()) {
+    if (std::chrono::steady_clock::now() > end) return std::nullopt;
+    Sleep(std::chrono::milliseconds(20));
+  }
+  return status_;
+}
+
+void Process::Kill() {
+  if (Running()) {
+    ::kill(pid_, SIGTERM);
+    if (!Wait(std::chrono::milliseconds(2000))) {
+      ::kill(pid_, SIGKILL);
+      Wait(std::chrono::milliseconds(2000));
+    }
+  }
+}
+
+std::string Capture(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                    int* exitCode) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return {};
+  pid_t pid = Spawn(argv, env, fds[1]);
+  ::close(fds[1]);
+  std::string out;
+  char buf[4096];
+  ssize_t n;
+  while ((n = ::read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+  ::close(fds[0]);
+  int st = 0;
+  if (pid > 0) ::waitpid(pid, &st, 0);
+  if (exitCode) *exitCode = pid > 0 && WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return out;
+}
+
+bool HaveTool(const std::string& name) {
+  int code = -1;
+  Capture({"sh", "-c", "command -v " + name}, {}, &code);
+  return code == 0;
+}
+
+void Sleep(std::chrono::milliseconds ms) {
+  std::this_thread::sleep_for(ms);
+}
+
+X11Session::X11Session() {
+  for (const char* tool : {"Xvfb", "openbox", "xdotool", "xwininfo"}) {
+    if (!HaveTool(tool)) {
+      error_ = std::string(tool) + " is not installed";
+      return;
+    }
+  }
+  // Xvfb picks a free display and writes its number to the pipe.
+  int fds[2];
+  if (::pipe(fds) != 0) {
+    error_ = "pipe failed";
+    return;
+  }
+  ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+  xvfb_ = Process({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
+                   "-nolisten", "tcp"},
+                  {});
+  ::close(fds[1]);
+  std::string number;
+  pollfd pfd{fds[0], POLLIN, 0};
+  while (::poll(&pfd, 1, 10000) > 0) {
+    char c;
+    if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
+    number += c;
+  }
+  ::close(fds[0]);
+  if (number.empty()) {
+    error_ = "Xvfb did not start";
+    return;
+  }
+  display_ = ":" + number;
+  wm_ = Process({"openbox", "--sm-disable"}, Env());
+  // Wait until the window manager owns the screen.
+  for (int i = 0; i < 100; ++i) {
+    int code = -1;
+    auto out = Capture({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, Env(), &code);
+    if (code == 0 && out.find("window id") != std::string::npos) {
+      ok_ = true;
+      return;
+    }
+    Sleep(std::chrono::milliseconds(50));
+  }
+  error_ = "openbox did not start";
+}
+
+X11Session::~X11Session() {
+  wm_.Kill();
+  xvfb_.Kill();
+}
+
+std::vector<std::string> X11Session::Env() const {
+  return {"DISPLAY=" + display_};
+}
+
+std::string X11Session::Xdotool(const std::vector<std::string>& args, int* exitCode) const {
+  std::vector<std::string> argv{"xdotool"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return Capture(argv, Env(), exitCode);
+}
+
+std::optional<std::string> X11Session::FindWindow(const std::string& titleRegex,
+                                                  std::chrono::milliseconds timeout) const {
+  auto end = std::chrono::steady_clock::now() + timeout;
+  do {
+    int code = -1;
+    auto out = Xdotool({"search", "--onlyvisible", "--name", titleRegex}, &code);
+    if (code == 0 && !out.empty()) return out.substr(0, out.find('\n'));
+    Sleep(std::chrono::milliseconds(50));
+  } while (std::chrono::steady_clock::now() < end);
+  return std::nullopt;
+}
+
+std::optional<vcl::TPoint> X11Session::ClientOrigin(const std::string& windowId) const {
+  auto out = Capture({"xwininfo", "-id", windowId}, Env());
+  std::smatch mx, my;
+  static const std::regex rx("Absolute upper-left X:\\s+(-?\\d+)");
+  static const std::regex ry("Absolute upper-left Y:\\s+(-?\\d+)");
+  if (!std::regex_search(out, mx, rx) || !std::regex_search(out, my, ry)) return std::nullopt;
+  return vcl::TPoint{std::stoi(mx[1]), std::stoi(my[1])};
+}
+
+void X11Session::MoveTo(vcl::TPoint p) const {
+  Xdotool({"mousemove", "--sync", std::to_string(p.X), std::to_string(p.Y)});
+}
+void X11Session::Down(int button) const {
+  Xdotool({"mousedown", std::to_string(button)});
+}
+void X11Session::Up(int button) const {
+  Xdotool({"mouseup", std::to_string(button)});
+}
+void X11Session::Click(int button) const {
+  Xdotool({"click", std::to_string(button)});
+}
+void X11Session::DoubleClick(int button) const {
+  Xdotool({"click", "--repeat", "2", "--delay", "80", std::to_string(button)});
+}
+void X11Session::Type(const std::string& text) const {
+  Xdotool({"type", "--delay", "15", text});
+}
+void X11Session::Key(const std::string& keys) const {
+  Xdotool({"key", keys});
+}
+
+}  // namespace e2e

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vcl/graphics/Types.h"
+
+namespace e2e {
+
+// A child process started with posix_spawnp; killed on destruction if still running.
+class Process {
+ public:
+  Process() = default;
+  Process(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
+          const std::string& stdoutFile = "/dev/null");
+  Process(Process&& other) noexcept;
+  Process& operator=(Process&& other) noexcept;
+  ~Process();
+
+  bool Running();
+  // Waits for the exit; nullopt on timeout. The exit code, or 128 + signal.
+  std::optional<int> Wait(std::chrono::milliseconds timeout);
+  void Kill();
+  pid_t Pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+};
+
+// Runs a command to completion and returns its standard output (empty on failure).
+std::string Capture(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                    int* exitCode = nullptr);
+bool HaveTool(const std::string& name);
+
+// A private X display (Xvfb at 24 bits) with the openbox window manager on it.
+class X11Session {
+ public:
+  X11Session();
+  ~X11Session();
+  bool Ok() const { return ok_; }
+  const std::string& Error() const { return error_; }
+  std::vector<std::string> Env() const;  // DISPLAY=... for children
+
+  // xdotool with these arguments; returns its output.
+  std::string Xdotool(const std::vector<std::string>& args, int* exitCode = nullptr) const;
+  // First window whose title matches the regex, waiting up to timeout.
+  std::optional<std::string> FindWindow(const std::string& titleRegex,
+                                        std::chrono::milliseconds timeout) const;
+  // Screen position of a window's client area (X's absolute upper-left).
+  std::optional<vcl::TPoint> ClientOrigin(const std::string& windowId) const;
+
+  void MoveTo(vcl::TPoint screen) const;
+  void Down(int button) const;
+  void Up(int button) const;
+  void Click(int button) const;
+  void DoubleClick(int button) const;
+  void Type(const std::string& text) const;
+  void Key(const std::string& keys) const;
+
+ private:
+  bool ok_ = false;
+  std::string error_;
+  std::string display_;
+  Process xvfb_;
+  Process wm_;
+};
+
+void Sleep(std::chrono::milliseconds ms);
+
+}  // namespace e2e

@@ -1,0 +1,199 @@
+// Starts the real program on a private X display with a window manager and drives it with
+// the real pointer and keyboard, then checks the picture it exports.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "X11Session.h"
+#include "resources/StoredPictures.h"
+#include "vcl/graphics/Picture.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using vcl::TPoint;
+
+namespace {
+
+constexpr const char* kCaption = "^Velmora: Quillet Edition\\. Tarnwick$";
+constexpr TPoint kPanel{128, 40};    // panel's place in the client area
+constexpr TPoint kCreate{56, 52};    // centre of the create button
+constexpr TPoint kExport{288, 284};  // centre of the export button
+
+vcl::TPicture Stored(std::span<const std::uint8_t> bmp) {
+  vcl::TPicture p;
+  p.SetBitmap(vcl::TBitmap::FromBmp(bmp));
+  return p;
+}
+
+// The scene with figures drawn transparently in order: what the export must contain.
+struct Figure {
+  vcl::TPicture picture;
+  TPoint at;
+};
+vcl::Surface Compose(const vcl::TPicture& scene, const std::vector<Figure>& figures) {
+  vcl::Surface s(320, 190, vcl::clBtnFace);
+  const vcl::TRect all{0, 0, 320, 190};
+  scene.Draw(s, vcl::Bounds(0, 0, scene.Width(), scene.Height()), false, all);
+  for (const auto& f : figures)
+    f.picture.Draw(s, vcl::Bounds(f.at.X, f.at.Y, f.picture.Width(), f.picture.Height()), true,
+                   all);
+  return s;
+}
+
+vcl::TPicture Mirrored(const vcl::TPicture& p) {
+  const auto& src = p.Bitmap()->Pixels();
+  vcl::Surface m(src.Width(), src.Height());
+  for (int y = 0; y < src.Height(); ++y)
+    for (int x = 0; x < src.Width(); ++x) m.Set(x, y, src.At(src.Width() - 1 - x, y));
+  vcl::TPicture out;
+  out.SetBitmap(vcl::TBitmap::FromPixels(std::move(m), vcl::TPixelFormat::pf24bit));
+  return out;
+}
+
+// Counts pixels whose colour differs (alpha ignored).
+int Differences(const vcl::Surface& a, const vcl::Surface& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return -1;
+  int n = 0;
+  for (size_t i = 0; i < a.Data().size(); ++i) n += ((a.Data()[i] ^ b.Data()[i]) & 0xFFFFFFu) != 0;
+  return n;
+}
+
+class ProgramE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!session_.Ok()) GTEST_SKIP() << "no X session: " << session_.Error();
+    // A program folder of its own, so every file the program writes shows up here.
+    dir_ = fs::temp_directory_path() /
+           ("vlmr-e2e-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    fs::copy_file(VLMR_PROGRAM, dir_ / "vlmrqle");
+    fs::copy(fs::path(VLMR_PROGRAM).parent_path() / "data", dir_ / "data",
+             fs::copy_options::recursive);
+    auto env = session_.Env();
+    env.push_back("XDG_RUNTIME_DIR=" + dir_.string());
+    program_ = e2e::Process({(dir_ / "vlmrqle").string()}, env, (dir_.string() + ".log"));
+    auto id = session_.FindWindow(kCaption, 15s);
+    ASSERT_TRUE(id) << "the main window did not appear";
+    window_ = *id;
+    e2e::Sleep(300ms);  // let the window manager settle the frame
+    auto origin = session_.ClientOrigin(window_);
+    ASSERT_TRUE(origin);
+    client_ = *origin;
+  }
+  void TearDown() override {
+    program_.Kill();
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+
+  TPoint Client(TPoint p) const { return {client_.X + p.X, client_.Y + p.Y}; }
+  TPoint PanelPt(int x, int y) const { return Client({kPanel.X + x, kPanel.Y + y}); }
+  void ClickAt(TPoint screen, int button = 1) {
+    session_.MoveTo(screen);
+    session_.Click(button);
+    e2e::Sleep(150ms);
+  }
+  // Presses "Сделать фон" and reads back the file it writes.
+  vcl::Surface Export() {
+    fs::remove(dir_ / "ready.bmp");
+    ClickAt(Client(kExport));
+    for (int i = 0; i < 100 && !fs::exists(dir_ / "ready.bmp"); ++i) e2e::Sleep(50ms);
+    e2e::Sleep(100ms);
+    vcl::TPicture p;
+    p.LoadFromFile((dir_ / "ready.bmp").string());
+    return p.Bitmap()->Pixels();
+  }
+  void CloseWindow() {
+    session_.Xdotool({"windowactivate", "--sync", window_});
+    session_.Key("alt+F4");
+  }
+
+  e2e::X11Session session_;
+  fs::path dir_;
+  e2e::Process program_;
+  std::string window_;
+  TPoint client_;
+  vcl::TPicture scene_ = Stored(resources::DefaultSceneBmp());
+  vcl::TPicture figure_ = Stored(resources::TemplateFigureBmp());
+};
+
+TEST_F(ProgramE2E, CreateExportAndClose) {
+  ClickAt(Client(kCreate));
+  auto exported = Export();
+  EXPECT_EQ(Differences(exported, Compose(scene_, {{figure_, {80, 120}}})), 0);
+
+  CloseWindow();
+  auto code = program_.Wait(10s);
+  ASSERT_TRUE(code) << "the program did not end when its window closed";
+  EXPECT_EQ(*code, 0);
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir_)) names.insert(e.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"data", "ready.bmp", "vlmrqle"}));
+}
+
+TEST_F(ProgramE2E, DragMirrorAndRemoveWithTheRealPointer) {
+  ClickAt(Client(kCreate));
+  ClickAt(Client(kCreate));  // Obj2 lies on Obj1
+
+  // Grab Obj2 at (5, 10) of itself and carry it to panel point (150, 60).
+  session_.MoveTo(PanelPt(80 + 5, 120 + 10));
+  session_.Down(1);
+  for (int step = 1; step <= 5; ++step) {
+    session_.MoveTo(PanelPt(85 + (150 - 85) * step / 5, 130 + (60 - 130) * step / 5));
+    e2e::Sleep(60ms);
+  }
+  e2e::Sleep(400ms);  // several ticks with the pointer still
+  session_.Up(1);
+  e2e::Sleep(200ms);
+
+  ClickAt(PanelPt(150, 60), 3);           // right: mirror Obj2 where it now lies
+  ClickAt(PanelPt(80 + 8, 120 + 40), 2);  // middle: remove Obj1, left behind
+  auto exported = Export();
+  EXPECT_EQ(Differences(exported, Compose(scene_, {{Mirrored(figure_), {145, 50}}})), 0);
+}
+
+TEST_F(ProgramE2E, DoubleClickReplacesPictureAndBadFileShowsErrorBox) {
+  // A 40 x 60 figure: a red block on a white ground.
+  vcl::TBitmap block(40, 60, vcl::TPixelFormat::pf24bit, vcl::clWhite);
+  vcl::Surface& px = block.MutablePixels();
+  for (int y = 10; y < 50; ++y)
+    for (int x = 10; x < 30; ++x) px.Set(x, y, vcl::MakePixel(200, 30, 30));
+  vcl::TPicture replacement;
+  replacement.SetBitmap(block);
+  replacement.SaveToFile((dir_ / "block.bmp").string());
+  std::ofstream(dir_ / "empty.bmp").close();
+
+  ClickAt(Client(kCreate));
+  session_.MoveTo(PanelPt(85, 130));
+  session_.DoubleClick(1);
+  e2e::Sleep(1000ms);  // the dialog takes the keyboard focus
+  session_.Type((dir_ / "block.bmp").string());
+  session_.Key("Return");
+  e2e::Sleep(1200ms);  // dialog closed and the hold over
+  auto exported = Export();
+  EXPECT_EQ(Differences(exported, Compose(scene_, {{replacement, {80, 120}}})), 0);
+
+  // A file of zero bytes: the error box, titled with the application title.
+  session_.MoveTo(PanelPt(95, 140));
+  session_.DoubleClick(1);
+  e2e::Sleep(1000ms);
+  session_.Type((dir_ / "empty.bmp").string());
+  session_.Key("Return");
+  auto box = session_.FindWindow("^VLMR QLE$", 10s);
+  ASSERT_TRUE(box) << "no error box titled VLMR QLE";
+  session_.Xdotool({"windowactivate", "--sync", *box});
+  session_.Key("Return");
+  e2e::Sleep(1000ms);
+
+  // The program carries on and the figure kept its picture.
+  EXPECT_TRUE(program_.Running());
+  exported = Export();
+  EXPECT_EQ(Differences(exported, Compose(scene_, {{replacement, {80, 120}}})), 0);
+}
+
+}  // namespace
