@@ -1,0 +1,146 @@
+#include "vcl/backends/qt/QtBackend.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFont>
+#include <QFontDatabase>
+#include <QImage>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPainter>
+#include <QScreen>
+#include <filesystem>
+#include <system_error>
+
+#include "vcl/backends/qt/ButtonPeer.h"
+#include "vcl/backends/qt/PictureDialog.h"
+#include "vcl/backends/qt/TimerPeer.h"
+#include "vcl/backends/qt/WindowPeer.h"
+#include "vcl/controls/Application.h"
+#include "vcl/controls/Form.h"
+
+namespace vcl::qt {
+
+namespace {
+
+Qt::Alignment AlignmentOf(TAlignment alignment) {
+  switch (alignment) {
+    case TAlignment::taRightJustify:
+      return Qt::AlignRight;
+    case TAlignment::taCenter:
+      return Qt::AlignHCenter;
+    case TAlignment::taLeftJustify:
+      break;
+  }
+  return Qt::AlignLeft;
+}
+
+}  // namespace
+
+QtBackend::QtBackend(int& argc, char** argv) : app_(std::make_unique<QApplication>(argc, argv)) {
+  // The library ends the loop when the main form closes; hiding the last window must not.
+  QApplication::setQuitOnLastWindowClosed(false);
+  // The program's texts are Russian, so Qt's own dialog texts are too.
+  QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+  translator_ = std::make_unique<QTranslator>();
+  if (translator_->load(QStringLiteral("qtbase_ru"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QApplication::installTranslator(translator_.get());
+  // A face with Cyrillic at the classic 8 points; fontconfig substitutes when it is missing.
+  QFont font = QApplication::font();
+  if (QFontDatabase::hasFamily(QStringLiteral("DejaVu Sans")))
+    font.setFamily(QStringLiteral("DejaVu Sans"));
+  font.setPointSize(8);
+  QApplication::setFont(font);
+}
+
+QtBackend::~QtBackend() {
+  if (translator_) QApplication::removeTranslator(translator_.get());
+  translator_.reset();
+}
+
+std::unique_ptr<IWindowPeer> QtBackend::CreateWindowPeer(TForm& form) {
+  auto peer = std::make_unique<WindowPeer>(form);
+  std::erase_if(windows_, [](const QPointer<ClientWidget>& w) { return w.isNull(); });
+  windows_.emplace_back(&peer->Widget());
+  return peer;
+}
+
+std::unique_ptr<IButtonPeer> QtBackend::CreateButtonPeer(IWindowPeer& window, TButton& button) {
+  return std::make_unique<ButtonPeer>(dynamic_cast<WindowPeer&>(window).Widget(), button);
+}
+
+std::unique_ptr<ITimerPeer> QtBackend::CreateTimer(std::function<void()> onTick) {
+  return std::make_unique<TimerPeer>(std::move(onTick));
+}
+
+TPoint QtBackend::CursorPos() {
+  const QPoint p = QCursor::pos();
+  return Point(p.x(), p.y());
+}
+
+QWidget* QtBackend::DialogParent() const {
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  if (Application && Application->MainForm())
+    if (auto* peer = dynamic_cast<WindowPeer*>(Application->MainForm()->Peer()))
+      return &peer->Widget();
+  for (const auto& w : windows_)
+    if (w) return w;
+  return nullptr;
+}
+
+OpenDialogResult QtBackend::RunOpenPictureDialog(const OpenDialogRequest& request) {
+  return RunPictureDialog(DialogParent(), request);
+}
+
+void QtBackend::ShowErrorBox(const std::string& title, const std::string& message) {
+  QMessageBox::critical(DialogParent(), QString::fromUtf8(title), QString::fromUtf8(message));
+}
+
+void QtBackend::RunEventLoop() {
+  // A quit asked for before the loop started would otherwise be lost.
+  if (quitRequested_) {
+    quitRequested_ = false;
+    return;
+  }
+  QApplication::exec();
+  quitRequested_ = false;
+}
+
+void QtBackend::QuitEventLoop() {
+  quitRequested_ = true;
+  QCoreApplication::quit();
+}
+
+std::string QtBackend::ExecutablePath() {
+  const QString path = QCoreApplication::applicationFilePath();
+  if (!path.isEmpty()) return path.toStdString();
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : exe.string();
+}
+
+int QtBackend::ScreenDepth() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->depth() : 24;
+}
+
+void QtBackend::DrawText(Surface& dst, const TRect& box, const std::string& text,
+                         TAlignment alignment, Pixel color, const TRect& clip) {
+  if (dst.Empty() || text.empty()) return;
+  QImage image(reinterpret_cast<uchar*>(dst.Data().data()), dst.Width(), dst.Height(),
+               dst.Width() * 4, QImage::Format_ARGB32);
+  const QRect area =
+      QRect(clip.Left, clip.Top, clip.Width(), clip.Height()).intersected(image.rect());
+  if (area.isEmpty()) return;
+  QPainter painter(&image);
+  painter.setClipRect(area);
+  painter.setFont(QApplication::font());
+  painter.setPen(QColor::fromRgba(color));
+  painter.drawText(QRect(box.Left, box.Top, box.Width(), box.Height()),
+                   int(AlignmentOf(alignment) | Qt::AlignTop | Qt::TextSingleLine),
+                   QString::fromUtf8(text));
+}
+
+}  // namespace vcl::qt

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QPointer>
+#include <QTranslator>
+#include <memory>
+#include <vector>
+
+#include "vcl/controls/Backend.h"
+
+class QApplication;
+class QWidget;
+
+namespace vcl::qt {
+
+class ClientWidget;
+
+// The real window system: Qt 6 Widgets. Constructing it creates the QApplication (so it
+// must outlive every form and come before TApplication); argc and argv must outlive it too.
+class QtBackend : public IBackend {
+ public:
+  QtBackend(int& argc, char** argv);
+  ~QtBackend() override;
+  QtBackend(const QtBackend&) = delete;
+  QtBackend& operator=(const QtBackend&) = delete;
+
+  std::unique_ptr<IWindowPeer> CreateWindowPeer(TForm& form) override;
+  std::unique_ptr<IButtonPeer> CreateButtonPeer(IWindowPeer& window, TButton& button) override;
+  std::unique_ptr<ITimerPeer> CreateTimer(std::function<void()> onTick) override;
+
+  TPoint CursorPos() override;
+  OpenDialogResult RunOpenPictureDialog(const OpenDialogRequest& request) override;
+  void ShowErrorBox(const std::string& title, const std::string& message) override;
+
+  void RunEventLoop() override;
+  void QuitEventLoop() override;
+
+  std::string ExecutablePath() override;
+  int ScreenDepth() override;
+
+  void DrawText(Surface& dst, const TRect& box, const std::string& text, TAlignment alignment,
+                Pixel color, const TRect& clip) override;
+
+  // The window modal boxes and dialogs belong to: the active one, else the first window
+  // still open, else none.
+  QWidget* DialogParent() const;
+
+ private:
+  std::unique_ptr<QApplication> app_;
+  std::unique_ptr<QTranslator> translator_;
+  std::vector<QPointer<ClientWidget>> windows_;
+  bool quitRequested_ = false;
+};
+
+}  // namespace vcl::qt

@@ -1,0 +1,169 @@
+#include "vcl/backends/qt/WindowPeer.h"
+
+#include <QCloseEvent>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <algorithm>
+
+#include "vcl/controls/Application.h"
+#include "vcl/controls/Button.h"
+#include "vcl/controls/Form.h"
+
+namespace vcl::qt {
+
+namespace {
+
+TShiftState ShiftOf(const QMouseEvent& event) {
+  TShiftState shift;
+  const Qt::KeyboardModifiers mods = event.modifiers();
+  if (mods & Qt::ShiftModifier) shift << TShiftFlag::ssShift;
+  if (mods & Qt::AltModifier) shift << TShiftFlag::ssAlt;
+  if (mods & Qt::ControlModifier) shift << TShiftFlag::ssCtrl;
+  const Qt::MouseButtons held = event.buttons();
+  if (held & Qt::LeftButton) shift << TShiftFlag::ssLeft;
+  if (held & Qt::RightButton) shift << TShiftFlag::ssRight;
+  if (held & Qt::MiddleButton) shift << TShiftFlag::ssMiddle;
+  return shift;
+}
+
+bool ButtonOf(Qt::MouseButton qtButton, TMouseButton& button) {
+  switch (qtButton) {
+    case Qt::LeftButton:
+      button = TMouseButton::mbLeft;
+      return true;
+    case Qt::RightButton:
+      button = TMouseButton::mbRight;
+      return true;
+    case Qt::MiddleButton:
+      button = TMouseButton::mbMiddle;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void RunHandler(const std::function<void()>& handler) {
+  if (Application)
+    Application->Dispatch(handler);
+  else
+    handler();
+}
+
+}  // namespace
+
+ClientWidget::ClientWidget(TForm& form) : QWidget(nullptr), form_(form) {
+  // A fixed-size window: the minimise button and the system menu stay, maximising goes.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setMouseTracking(true);
+}
+
+void ClientWidget::AddButton(QPushButton* widget, const TWinControl& control) {
+  buttons_.push_back({widget, &control});
+  ReorderTabs();
+}
+
+void ClientWidget::RemoveButton(QPushButton* widget) {
+  std::erase_if(buttons_, [widget](const NativeButton& b) { return b.widget == widget; });
+}
+
+void ClientWidget::ReorderTabs() {
+  std::vector<NativeButton> order = buttons_;
+  std::stable_sort(order.begin(), order.end(), [](const NativeButton& a, const NativeButton& b) {
+    return a.control->TabOrder() < b.control->TabOrder();
+  });
+  for (std::size_t i = 1; i < order.size(); ++i)
+    QWidget::setTabOrder(order[i - 1].widget, order[i].widget);
+}
+
+void ClientWidget::paintEvent(QPaintEvent* event) {
+  if (frame_.Width() != width() || frame_.Height() != height())
+    frame_ = Surface(width(), height(), form_.Color());
+  const QRect r = event->rect().intersected(rect());
+  if (r.isEmpty()) return;
+  form_.PaintClient(frame_, Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1));
+  // 0xAARRGGBB words are Format_ARGB32 on this byte order: wrap, do not copy.
+  const QImage image(reinterpret_cast<const uchar*>(frame_.Data().data()), frame_.Width(),
+                     frame_.Height(), frame_.Width() * 4, QImage::Format_ARGB32);
+  QPainter painter(this);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.drawImage(r, image, r);
+}
+
+void ClientWidget::Forward(QMouseEvent* event, PointerInput::Action action) {
+  PointerInput input;
+  input.action = action;
+  if (action != PointerInput::Action::Move && !ButtonOf(event->button(), input.button)) return;
+  const QPoint p = event->position().toPoint();
+  input.pos = Point(p.x(), p.y());
+  input.shift = ShiftOf(*event);
+  event->accept();
+  form_.DispatchPointer(input);
+}
+
+void ClientWidget::mousePressEvent(QMouseEvent* event) {
+  Forward(event, PointerInput::Action::Press);
+}
+void ClientWidget::mouseReleaseEvent(QMouseEvent* event) {
+  Forward(event, PointerInput::Action::Release);
+}
+void ClientWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  Forward(event, PointerInput::Action::DoubleClick);
+}
+void ClientWidget::mouseMoveEvent(QMouseEvent* event) {
+  Forward(event, PointerInput::Action::Move);
+}
+
+void ClientWidget::closeEvent(QCloseEvent* event) {
+  // The form decides: closing the main form ends the application's loop.
+  event->ignore();
+  RunHandler([this] { form_.Close(); });
+}
+
+WindowPeer::WindowPeer(TForm& form) : widget_(new ClientWidget(form)) {}
+
+WindowPeer::~WindowPeer() {
+  delete widget_;
+}
+
+void WindowPeer::SetCaption(const std::string& caption) {
+  // "[*]" would otherwise be taken as the modified-document marker.
+  QString title = QString::fromUtf8(caption);
+  title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+  widget_->setWindowTitle(title);
+}
+
+void WindowPeer::SetGeometry(TPoint outerTopLeft, int clientWidth, int clientHeight) {
+  widget_->setFixedSize(clientWidth, clientHeight);
+  widget_->move(outerTopLeft.X, outerTopLeft.Y);  // places the frame's top-left
+}
+
+TPoint WindowPeer::OuterTopLeft() const {
+  const QPoint p = widget_->frameGeometry().topLeft();
+  return Point(p.x(), p.y());
+}
+
+TPoint WindowPeer::ClientOrigin() const {
+  const QPoint p = widget_->mapToGlobal(QPoint(0, 0));
+  return Point(p.x(), p.y());
+}
+
+void WindowPeer::Show() {
+  widget_->show();
+}
+
+void WindowPeer::Hide() {
+  widget_->hide();
+}
+
+void WindowPeer::Invalidate(const TRect& clientRect) {
+  widget_->update(QRect(clientRect.Left, clientRect.Top, clientRect.Width(), clientRect.Height()));
+}
+
+}  // namespace vcl::qt
