@@ -20,6 +20,7 @@ using vcl::TShiftState;
 class TForm1 : public vcl::TForm {
  public:
   explicit TForm1(vcl::TComponent* Owner);
+  ~TForm1() override;
 
   // Controls, in declaration order; all owned by the window.
   vcl::TBevel* Bevel1 = nullptr;
