@@ -16,19 +16,33 @@ enum class DecodeError {
 };
 
 struct DecodedImage {
-  Surface pixels;             // top-down, 0xAARRGGBB; alpha 255 unless hasAlpha
-  int bitsPerPixel = 24;      // as stored in the file (1, 2, 4, 8, 16, 24, 32)
-  std::vector<Pixel> palette; // colour table for 8 bits or fewer
-  bool hasAlpha = false;      // the file carries a real alpha channel
+  Surface pixels;              // top-down, 0xAARRGGBB; alpha 255 unless hasAlpha
+  int bitsPerPixel = 24;       // as stored in the file (1, 2, 4, 8, 16, 24, 32)
+  std::vector<Pixel> palette;  // colour table for 8 bits or fewer
+  bool hasAlpha = false;       // the file carries a real alpha channel
 };
 
 using DecodeResult = std::variant<DecodedImage, DecodeError>;
 
 struct DibOptions {
   // Icon entries: the header's height counts the colour bitmap and the AND mask together;
-  // only the colour bitmap (the first half) is decoded.
+  // only the colour bitmap (the first half) is decoded. The fourth byte of a 32-bit BI_RGB
+  // entry is then read as alpha, as icons use it.
   bool heightIncludesMask = false;
 };
+
+// Readings chosen where files disagree or break the rules:
+// - Palette entries are opaque (their fourth byte is reserved); indices past the colour
+//   table's end read as black.
+// - Alpha comes from an alpha mask (56-byte and larger headers, BI_ALPHABITFIELDS). When every
+//   alpha sample is zero the picture is taken as opaque, since writers often leave it so.
+// - RLE pixels that a delta skips or that the data never reaches take palette entry 0; runs
+//   past a row's end are clipped. An RLE picture may not describe more than 512 pixels per
+//   byte of its data (at least 2^20 pixels are always allowed), nor any picture more than
+//   2^26 pixels or 2^20 on a side: such headers are Invalid before anything is allocated.
+// - In a file, the pixel data starts at the file header's offset when that lies inside the
+//   file past the colour table; otherwise right after the colour table. A 12-byte header's
+//   colour table ends early when the offset says so.
 
 // A whole .bmp file, file header included.
 DecodeResult DecodeBmpFile(std::span<const std::uint8_t> file);

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <variant>
+
+#include "vcl/graphics/codecs/Bmp.h"
+
+namespace vcl::codec::bmp {
+
+// Limits on what a header may ask for, so a hostile file fails before anything is allocated.
+inline constexpr std::int64_t kMaxSide = 1 << 20;
+inline constexpr std::int64_t kMaxPixels = std::int64_t{1} << 26;  // 256 MiB of output
+// RLE data cannot bound its own output (a 4-byte delta skips 65 025 pixels), so an RLE
+// picture may hold at most this many pixels per byte of compressed data, or kRleFloorPixels.
+inline constexpr std::int64_t kRlePixelsPerByte = 512;
+inline constexpr std::int64_t kRleFloorPixels = std::int64_t{1} << 20;
+
+enum class Encoding { Rgb, Rle8, Rle4, BitFields };
+
+// Everything the pixel decoders need, validated once.
+struct DibHeader {
+  std::uint32_t headerSize = 0;
+  int width = 0;
+  int height = 0;  // rows of the picture (the colour half only, for icon entries)
+  bool topDown = false;
+  int bitsPerPixel = 0;
+  Encoding encoding = Encoding::Rgb;
+  // Red, green, blue, alpha; meaningful for 16 and 32 bits. A zero alpha mask means opaque.
+  std::array<std::uint32_t, 4> masks{};
+  std::size_t tableOffset = 0;     // colour table, from the start of the information header
+  std::size_t tableEntries = 0;    // as declared (clamped later by the caller if needed)
+  std::size_t tableEntrySize = 4;  // 3 for the 12-byte core header
+  std::uint64_t rowBytes = 0;      // uncompressed stride, padded to 4 bytes
+
+  std::uint64_t TableEnd() const {
+    return tableOffset + std::uint64_t{tableEntries} * tableEntrySize;
+  }
+  std::int64_t PixelCount() const { return std::int64_t{width} * height; }
+};
+
+using HeaderResult = std::variant<DibHeader, DecodeError>;
+
+// Reads the information header and any bit masks that follow it. The colour table is not
+// read here; its position and declared size are.
+HeaderResult ParseDibHeader(std::span<const std::uint8_t> dib, const DibOptions& options);
+
+// Colour table entries as opaque pixels (the fourth byte is reserved, not alpha).
+std::vector<Pixel> ReadPalette(std::span<const std::uint8_t> dib, const DibHeader& header);
+
+inline std::uint16_t Le16(const std::uint8_t* p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+inline std::uint32_t Le32(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
+         (std::uint32_t{p[3]} << 24);
+}
+
+}  // namespace vcl::codec::bmp

@@ -1,0 +1,101 @@
+#include "vcl/graphics/codecs/BmpRle.h"
+
+#include <algorithm>
+
+namespace vcl::codec::bmp {
+
+namespace {
+
+enum Escape : std::uint8_t { kEndOfLine = 0, kEndOfBitmap = 1, kDelta = 2 };
+
+class RlePlayer {
+ public:
+  RlePlayer(const DibHeader& header, const Pixel* lut, Surface& out)
+      : lut_(lut),
+        out_(out),
+        width_(header.width),
+        height_(header.height),
+        topDown_(header.topDown),
+        rle4_(header.encoding == Encoding::Rle4) {
+    SeekRow();
+  }
+
+  void Play(std::span<const std::uint8_t> data) {
+    const std::uint8_t* p = data.data();
+    const std::uint8_t* const end = p + data.size();
+    while (end - p >= 2 && y_ < height_) {
+      const unsigned count = p[0];
+      const unsigned value = p[1];
+      p += 2;
+      if (count != 0) {
+        Run(count, value);
+      } else if (value == kEndOfLine) {
+        x_ = 0;
+        ++y_;
+        SeekRow();
+      } else if (value == kEndOfBitmap) {
+        return;
+      } else if (value == kDelta) {
+        if (end - p < 2) return;
+        x_ = std::min(x_ + p[0], width_);
+        y_ += p[1];
+        p += 2;
+        SeekRow();
+      } else {
+        // Absolute run: literal pixels, padded to a 16-bit boundary.
+        const std::size_t bytes = rle4_ ? (value + 1) / 2 : value;
+        const auto avail = static_cast<std::size_t>(end - p);
+        Literal(p, std::min(value, static_cast<unsigned>(rle4_ ? 2 * avail : avail)));
+        if (bytes > avail) return;
+        p += bytes + (bytes & 1);
+      }
+    }
+  }
+
+ private:
+  void SeekRow() {
+    if (y_ < height_) row_ = out_.Row(topDown_ ? y_ : height_ - 1 - y_);
+  }
+
+  int Room(unsigned count) const { return std::min(static_cast<int>(count), width_ - x_); }
+
+  void Run(unsigned count, unsigned value) {
+    const int n = Room(count);
+    if (!rle4_) {
+      std::fill_n(row_ + x_, n, lut_[value]);
+    } else {
+      const Pixel pair[2] = {lut_[value >> 4], lut_[value & 15]};
+      for (int i = 0; i < n; ++i) row_[x_ + i] = pair[i & 1];
+    }
+    x_ += n;
+  }
+
+  void Literal(const std::uint8_t* src, unsigned count) {
+    const int n = Room(count);
+    if (!rle4_) {
+      for (int i = 0; i < n; ++i) row_[x_ + i] = lut_[src[i]];
+    } else {
+      for (int i = 0; i < n; ++i) row_[x_ + i] = lut_[(src[i / 2] >> (i & 1 ? 0 : 4)) & 15];
+    }
+    x_ += n;
+  }
+
+  const Pixel* lut_;
+  Surface& out_;
+  int width_;
+  int height_;
+  bool topDown_;
+  bool rle4_;
+  int x_ = 0;
+  int y_ = 0;
+  Pixel* row_ = nullptr;
+};
+
+}  // namespace
+
+void DecodeRle(const DibHeader& header, const Pixel* lut, std::span<const std::uint8_t> data,
+               Surface& out) {
+  RlePlayer(header, lut, out).Play(data);
+}
+
+}  // namespace vcl::codec::bmp

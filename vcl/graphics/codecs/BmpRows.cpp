@@ -1,0 +1,165 @@
+#include "vcl/graphics/codecs/BmpRows.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace vcl::codec::bmp {
+
+namespace {
+
+template <int Bits>
+void IndexedRow(const std::uint8_t* src, Pixel* dst, int width, const Pixel* lut) {
+  constexpr int kPerByte = 8 / Bits;
+  constexpr unsigned kMask = (1u << Bits) - 1;
+  int x = 0;
+  for (; x + kPerByte <= width; x += kPerByte) {
+    const unsigned b = *src++;
+    for (int i = 0; i < kPerByte; ++i) dst[x + i] = lut[(b >> (8 - Bits * (i + 1))) & kMask];
+  }
+  if (x < width) {
+    const unsigned b = *src;
+    for (int i = 0; x < width; ++i, ++x) dst[x] = lut[(b >> (8 - Bits * (i + 1))) & kMask];
+  }
+}
+
+void Indexed8Row(const std::uint8_t* src, Pixel* dst, int width, const Pixel* lut) {
+  for (int x = 0; x < width; ++x) dst[x] = lut[src[x]];
+}
+
+void Bgr24Row(const std::uint8_t* src, Pixel* dst, int width) {
+  for (int x = 0; x < width; ++x, src += 3)
+    dst[x] = 0xFF000000u | (Pixel{src[2]} << 16) | (Pixel{src[1]} << 8) | src[0];
+}
+
+// One colour channel of a bit-field pixel, scaled exactly to 8 bits: round(v * 255 / max).
+class Channel {
+ public:
+  explicit Channel(std::uint32_t mask) : mask_(mask) {
+    if (mask == 0) {
+      lut_.assign(1, 0);
+      return;
+    }
+    while (!((mask >> shift_) & 1u)) ++shift_;
+    max_ = mask >> shift_;
+    if (max_ <= 0xFFFF) {
+      lut_.resize(std::size_t{max_} + 1);
+      for (std::uint32_t v = 0; v <= max_; ++v) lut_[v] = Scale(v);
+    }
+  }
+  bool Tabled() const { return !lut_.empty(); }
+  std::uint32_t Tabled(std::uint32_t px) const { return lut_[(px & mask_) >> shift_]; }
+  std::uint32_t Any(std::uint32_t px) const {
+    return Tabled() ? Tabled(px) : Scale((px & mask_) >> shift_);
+  }
+
+ private:
+  std::uint8_t Scale(std::uint32_t v) const {
+    return static_cast<std::uint8_t>((std::uint64_t{v} * 510 + max_) / (std::uint64_t{max_} * 2));
+  }
+  std::uint32_t mask_;
+  int shift_ = 0;
+  std::uint32_t max_ = 0;
+  std::vector<std::uint8_t> lut_;
+};
+
+template <int Bytes>
+std::uint32_t LoadPixel(const std::uint8_t* p) {
+  if constexpr (Bytes == 2)
+    return Le16(p);
+  else
+    return Le32(p);
+}
+
+struct BitFieldDecoder {
+  Channel r, g, b, a;
+  bool alpha;
+
+  // Returns the OR of every alpha sample, so the caller can tell an unused alpha mask.
+  template <int Bytes>
+  std::uint32_t Row(const std::uint8_t* src, Pixel* dst, int width) const {
+    std::uint32_t seen = 0;
+    if (r.Tabled() && g.Tabled() && b.Tabled() && a.Tabled()) {
+      for (int x = 0; x < width; ++x, src += Bytes) {
+        const std::uint32_t px = LoadPixel<Bytes>(src);
+        const std::uint32_t av = a.Tabled(px);
+        seen |= av;
+        dst[x] = ((alpha ? av : 0xFFu) << 24) | (r.Tabled(px) << 16) | (g.Tabled(px) << 8) |
+                 b.Tabled(px);
+      }
+    } else {
+      for (int x = 0; x < width; ++x, src += Bytes) {
+        const std::uint32_t px = LoadPixel<Bytes>(src);
+        const std::uint32_t av = a.Any(px);
+        seen |= av;
+        dst[x] = ((alpha ? av : 0xFFu) << 24) | (r.Any(px) << 16) | (g.Any(px) << 8) | b.Any(px);
+      }
+    }
+    return seen;
+  }
+};
+
+// The common 32-bit layout, B G R and X or A bytes, is a plain copy.
+std::uint32_t Bgra32Row(const std::uint8_t* src, Pixel* dst, int width, bool alpha) {
+  if (!alpha) {
+    for (int x = 0; x < width; ++x) dst[x] = Le32(src + 4 * x) | 0xFF000000u;
+    return 0;
+  }
+  std::uint32_t seen = 0;
+  for (int x = 0; x < width; ++x) {
+    dst[x] = Le32(src + 4 * x);
+    seen |= dst[x];
+  }
+  return seen >> 24;
+}
+
+}  // namespace
+
+bool DecodeRows(const DibHeader& header, const Pixel* lut, const std::uint8_t* bits, Surface& out) {
+  const int w = header.width;
+  const int h = header.height;
+  const auto stride = static_cast<std::ptrdiff_t>(header.rowBytes);
+  auto dstRow = [&](int fileRow) { return out.Row(header.topDown ? fileRow : h - 1 - fileRow); };
+  auto srcRow = [&](int fileRow) { return bits + fileRow * stride; };
+
+  switch (header.bitsPerPixel) {
+    case 1:
+      for (int y = 0; y < h; ++y) IndexedRow<1>(srcRow(y), dstRow(y), w, lut);
+      return false;
+    case 2:
+      for (int y = 0; y < h; ++y) IndexedRow<2>(srcRow(y), dstRow(y), w, lut);
+      return false;
+    case 4:
+      for (int y = 0; y < h; ++y) IndexedRow<4>(srcRow(y), dstRow(y), w, lut);
+      return false;
+    case 8:
+      for (int y = 0; y < h; ++y) Indexed8Row(srcRow(y), dstRow(y), w, lut);
+      return false;
+    case 24:
+      for (int y = 0; y < h; ++y) Bgr24Row(srcRow(y), dstRow(y), w);
+      return false;
+    default:
+      break;
+  }
+
+  const auto& m = header.masks;
+  const bool alpha = m[3] != 0;
+  std::uint32_t seen = 0;
+  if (header.bitsPerPixel == 32 && m[0] == 0x00FF0000 && m[1] == 0x0000FF00 && m[2] == 0x000000FF &&
+      (m[3] == 0 || m[3] == 0xFF000000)) {
+    for (int y = 0; y < h; ++y) seen |= Bgra32Row(srcRow(y), dstRow(y), w, alpha);
+  } else {
+    const BitFieldDecoder decoder{Channel(m[0]), Channel(m[1]), Channel(m[2]), Channel(m[3]),
+                                  alpha};
+    for (int y = 0; y < h; ++y) {
+      seen |= header.bitsPerPixel == 16 ? decoder.Row<2>(srcRow(y), dstRow(y), w)
+                                        : decoder.Row<4>(srcRow(y), dstRow(y), w);
+    }
+  }
+  if (alpha && seen == 0) {
+    for (Pixel& p : out.Data()) p |= 0xFF000000u;
+    return false;
+  }
+  return alpha;
+}
+
+}  // namespace vcl::codec::bmp

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+
+#include "vcl/graphics/Surface.h"
+#include "vcl/graphics/codecs/BmpHeader.h"
+
+namespace vcl::codec::bmp {
+
+// Decodes uncompressed or bit-field rows into out, which is already width x height.
+// bits must hold rowBytes x height bytes (the caller checks). lut has 256 entries: the
+// colour table padded with black. Returns whether the pixels carry a real alpha channel;
+// an alpha mask whose samples are all zero is taken as no alpha (writers often leave it so).
+bool DecodeRows(const DibHeader& header, const Pixel* lut, const std::uint8_t* bits, Surface& out);
+
+}  // namespace vcl::codec::bmp
