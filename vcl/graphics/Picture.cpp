@@ -1,0 +1,266 @@
+#include "vcl/graphics/Picture.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+#include <vector>
+
+#include "vcl/graphics/Exceptions.h"
+#include "vcl/graphics/codecs/Bmp.h"
+
+namespace vcl {
+
+namespace {
+
+// Larger files are refused before they are read: no picture the program handles comes
+// near it, and a mistyped name of some huge file must not exhaust memory.
+constexpr std::uintmax_t kMaxFileSize = 256u << 20;
+
+std::string ExtensionOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const auto dot = name.rfind('.');
+  return dot == std::string::npos ? std::string() : name.substr(dot + 1);
+}
+
+enum class FileKind { Bmp, Ico, Wmf, Emf };
+
+FileKind KindForExtension(const std::string& ext) {
+  std::string lower = ext;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
+    return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  });
+  if (lower == "bmp") return FileKind::Bmp;
+  if (lower == "ico") return FileKind::Ico;
+  if (lower == "wmf") return FileKind::Wmf;
+  if (lower == "emf") return FileKind::Emf;
+  throw EInvalidGraphic(FormatMessage(msg::kUnknownExtension, ext));
+}
+
+using Graphic = std::variant<std::monostate, TBitmap, TIcon, TMetafile>;
+
+Graphic Decode(FileKind kind, std::span<const std::uint8_t> bytes) {
+  switch (kind) {
+    case FileKind::Bmp:
+      return TBitmap::FromBmp(bytes);
+    case FileKind::Ico:
+      return TIcon::FromIco(bytes);
+    case FileKind::Wmf:
+      return TMetafile::FromWmf(bytes);
+    case FileKind::Emf:
+      return TMetafile::FromEmf(bytes);
+  }
+  return {};
+}
+
+// An oversized file gets the message its own loader gives for data it cannot read.
+[[noreturn]] void RejectOversized(FileKind kind) {
+  if (kind != FileKind::Bmp) Decode(kind, {});
+  throw EInvalidGraphic(msg::kInvalidBitmap);
+}
+
+std::vector<std::uint8_t> ReadWholeFile(const std::string& path, FileKind kind) {
+  const auto fail = [&] { return EFOpenError(FormatMessage(msg::kCannotOpen, path)); };
+  // Opening a folder for reading succeeds on Linux; only the read would fail.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) throw fail();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw fail();
+  if (static_cast<std::uintmax_t>(st.st_size) > kMaxFileSize) RejectOversized(kind);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (in.bad() || static_cast<std::size_t>(in.gcount()) != bytes.size()) throw fail();
+  return bytes;
+}
+
+// Straight-alpha "over": exact for the common cases (opaque source, clear source, clear
+// destination) so drawing onto a transparent surface reproduces the picture's pixels.
+Pixel BlendOver(Pixel s, Pixel d) {
+  const unsigned sa = PixelA(s);
+  if (sa == 255) return s;
+  if (sa == 0) return d;
+  const unsigned da = PixelA(d);
+  const unsigned ws = sa * 255, wd = da * (255 - sa), den = ws + wd;
+  const auto channel = [&](unsigned sc, unsigned dc) {
+    return static_cast<std::uint8_t>((sc * ws + dc * wd + den / 2) / den);
+  };
+  return MakePixel(channel(PixelR(s), PixelR(d)), channel(PixelG(s), PixelG(d)),
+                   channel(PixelB(s), PixelB(d)), static_cast<std::uint8_t>((den + 127) / 255));
+}
+
+// Scales src over dest (nearest neighbour, pixel centres) and combines each covered pixel
+// of dst inside clip with op(source, destination).
+template <typename Op>
+void DrawScaled(Surface& dst, const TRect& dest, const TRect& clip, const Surface& src, Op op) {
+  const int dw = dest.Width(), dh = dest.Height();
+  if (dw <= 0 || dh <= 0 || src.Empty()) return;
+  const int x0 = std::max({dest.Left, clip.Left, 0});
+  const int x1 = std::min({dest.Right, clip.Right, dst.Width()});
+  const int y0 = std::max({dest.Top, clip.Top, 0});
+  const int y1 = std::min({dest.Bottom, clip.Bottom, dst.Height()});
+  if (x0 >= x1 || y0 >= y1) return;
+  const auto sample = [](int d, int n, int m) {
+    return static_cast<int>((std::int64_t{2} * d + 1) * m / (std::int64_t{2} * n));
+  };
+  std::vector<int> cols;
+  cols.reserve(static_cast<std::size_t>(x1 - x0));
+  for (int x = x0; x < x1; ++x) cols.push_back(sample(x - dest.Left, dw, src.Width()));
+  for (int y = y0; y < y1; ++y) {
+    const Pixel* in = src.Row(sample(y - dest.Top, dh, src.Height()));
+    Pixel* out = dst.Row(y) + x0;
+    for (int sx : cols) {
+      *out = op(in[sx], *out);
+      ++out;
+    }
+  }
+}
+
+std::vector<std::uint8_t> Encode(const Graphic& graphic) {
+  if (const auto* bitmap = std::get_if<TBitmap>(&graphic)) {
+    // An empty bitmap is written as an empty file, which reads back as an empty bitmap.
+    if (bitmap->Empty()) return {};
+    return bitmap->ToBmp();
+  }
+  if (const auto* icon = std::get_if<TIcon>(&graphic))
+    return codec::EncodeBmp(icon->Image(), 32, {});
+  if (const auto* meta = std::get_if<TMetafile>(&graphic))
+    return codec::EncodeBmp(meta->Render(meta->Width(), meta->Height()), 32, {});
+  return {};
+}
+
+bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Writes beside the target and renames over it, so a failed write never leaves a
+// half-written picture where a good one was.
+void WriteFileSafely(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  const auto fail = [&] { return EFCreateError(FormatMessage(msg::kCannotCreate, path)); };
+  static std::atomic<unsigned> counter{0};
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+    temp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) throw fail();
+  const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  const bool closed = ::close(fd) == 0;
+  if (!written || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    throw fail();
+  }
+}
+
+}  // namespace
+
+TGraphicKind TPicture::Kind() const {
+  switch (graphic_.index()) {
+    case 1:
+      return TGraphicKind::Bitmap;
+    case 2:
+      return TGraphicKind::Icon;
+    case 3:
+      return TGraphicKind::Metafile;
+    default:
+      return TGraphicKind::None;
+  }
+}
+
+int TPicture::Width() const {
+  return std::visit(
+      [](const auto& g) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(g)>, std::monostate>)
+          return 0;
+        else
+          return g.Width();
+      },
+      graphic_);
+}
+
+int TPicture::Height() const {
+  return std::visit(
+      [](const auto& g) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(g)>, std::monostate>)
+          return 0;
+        else
+          return g.Height();
+      },
+      graphic_);
+}
+
+void TPicture::SetBitmap(TBitmap bitmap) {
+  graphic_ = std::move(bitmap);
+  Changed();
+}
+
+void TPicture::Clear() {
+  graphic_ = std::monostate{};
+  Changed();
+}
+
+void TPicture::Assign(const TPicture& other) {
+  if (&other == this) return;
+  graphic_ = other.graphic_;
+  Changed();
+}
+
+void TPicture::LoadFromFile(const std::string& path) {
+  const std::string ext = ExtensionOf(path);
+  const FileKind kind = KindForExtension(ext);
+  const auto bytes = ReadWholeFile(path, kind);
+  graphic_ = Decode(kind, bytes);
+  Changed();
+}
+
+void TPicture::LoadFromBytes(std::span<const std::uint8_t> bytes, const std::string& fileName) {
+  const FileKind kind = KindForExtension(ExtensionOf(fileName));
+  if (bytes.size() > kMaxFileSize) RejectOversized(kind);
+  graphic_ = Decode(kind, bytes);
+  Changed();
+}
+
+void TPicture::SaveToFile(const std::string& path) const {
+  if (Empty()) return;
+  WriteFileSafely(path, Encode(graphic_));
+}
+
+void TPicture::Draw(Surface& dst, const TRect& dest, bool transparent, const TRect& clip) const {
+  if (const auto* bitmap = std::get_if<TBitmap>(&graphic_)) {
+    const Surface& src = bitmap->Pixels();
+    const bool alpha = bitmap->HasAlpha();
+    if (transparent) {
+      const Pixel key = bitmap->TransparentColor() & 0xFFFFFFu;
+      DrawScaled(dst, dest, clip, src, [key, alpha](Pixel s, Pixel d) {
+        if ((s & 0xFFFFFFu) == key) return d;
+        return alpha ? BlendOver(s, d) : Opaque(s);
+      });
+    } else if (alpha) {
+      DrawScaled(dst, dest, clip, src, BlendOver);
+    } else {
+      DrawScaled(dst, dest, clip, src, [](Pixel s, Pixel) { return Opaque(s); });
+    }
+  } else if (const auto* icon = std::get_if<TIcon>(&graphic_)) {
+    DrawScaled(dst, dest, clip, icon->Image(), BlendOver);
+  } else if (const auto* meta = std::get_if<TMetafile>(&graphic_)) {
+    if (dest.Width() <= 0 || dest.Height() <= 0) return;
+    DrawScaled(dst, dest, clip, meta->Render(dest.Width(), dest.Height()), BlendOver);
+  }
+}
+
+}  // namespace vcl
