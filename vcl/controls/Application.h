@@ -3,6 +3,7 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "vcl/controls/Backend.h"
 #include "vcl/controls/Component.h"
@@ -48,10 +49,14 @@ class TApplication : public TComponent {
   static std::string ErrorBoxText(const std::string& message);
 
  private:
+  friend class TForm;  // forms sign in and out, whoever owns them
   void RegisterForm(TForm* form);
+  void FormCreated(TForm* form) { forms_.push_back(form); }
+  void FormDestroyed(TForm* form);
   IBackend& backend_;
   std::string title_;
   TForm* mainForm_ = nullptr;
+  std::vector<TForm*> forms_;  // every live form, for cancelling captures
 };
 
 extern TApplication* Application;

@@ -21,6 +21,9 @@ class TButton : public TWinControl {
   // Called when its form gets a window peer; keeps the native peer in step from then on.
   void AttachPeer(IBackend& backend, IWindowPeer& window);
 
+ protected:
+  void VisibilityChanged() override;
+
  private:
   void UpdatePeer();
   std::string caption_;

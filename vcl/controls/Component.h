@@ -28,6 +28,11 @@ class TComponent : public TObject {
   int ComponentCount() const { return static_cast<int>(components_.size()); }
   TComponent* Components(int index) const { return components_.at(index); }
 
+ protected:
+  // Releases everything owned, newest first. Derived classes whose parts the owned
+  // components still use call this from their own destructor.
+  void DestroyComponents();
+
  private:
   TComponent* owner_;
   std::string name_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "vcl/controls/Component.h"
 #include "vcl/graphics/Surface.h"
 
@@ -55,6 +57,10 @@ class TControl : public TComponent {
   // Draws the control into dst, with the control's top-left at origin, within clip.
   virtual void Paint(Surface& dst, TPoint origin, const TRect& clip);
 
+  // A handle that reads nullptr once this control is destroyed, for holders such as the
+  // pointer router that must not keep a dangling pointer.
+  std::shared_ptr<TControl* const> Handle() const { return handle_; }
+
   // Entry points of the pointer router; each raises the matching event.
   virtual void Click();
   virtual void DblClick();
@@ -65,14 +71,18 @@ class TControl : public TComponent {
  protected:
   // Hook for subclasses: bounds are about to change / have changed.
   virtual void BoundsChanged() {}
+  // Hook for subclasses: Visible has changed.
+  virtual void VisibilityChanged() {}
 
  private:
+  friend class TWinControl;  // orphans its children when it goes
   TWinControl* parent_ = nullptr;
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
   bool visible_ = true;
   TNotifyEvent onClick_, onDblClick_;
   TMouseEvent onMouseDown_, onMouseUp_;
   TMouseMoveEvent onMouseMove_;
+  std::shared_ptr<TControl*> handle_ = std::make_shared<TControl*>(this);
 };
 
 // A control drawn by the library into its parent's composition (images, labels, bevels).

@@ -17,8 +17,8 @@ class TTimer : public TComponent {
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool on);
   int Interval() const { return interval_; }
-  void SetInterval(int ms);  // restarts a running timer
-  void SetOnTimer(TNotifyEvent e) { onTimer_ = std::move(e); }
+  void SetInterval(int ms);         // restarts a running timer
+  void SetOnTimer(TNotifyEvent e);  // restarts a running timer
 
  private:
   void Tick();

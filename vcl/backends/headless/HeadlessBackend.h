@@ -50,6 +50,14 @@ class HeadlessBackend : public IBackend {
   };
   const std::vector<ErrorBox>& ErrorBoxes() const { return errorBoxes_; }
 
+  // Repaint requests from the window peers, in order, for tests that check a change shows.
+  struct Repaint {
+    const TForm* form;
+    TRect rect;  // client coordinates
+  };
+  const std::vector<Repaint>& Repaints() const;
+  void ClearRepaints();
+
   void SetExecutablePath(std::string path) { exePath_ = std::move(path); }
   void SetScreenDepth(int bits) { depth_ = bits; }
 

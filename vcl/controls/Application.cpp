@@ -1,0 +1,85 @@
+#include "vcl/controls/Application.h"
+
+#include <algorithm>
+
+#include "vcl/controls/Form.h"
+
+namespace vcl {
+
+TApplication* Application = nullptr;
+TMouse* Mouse = nullptr;
+
+namespace {
+// The mouse object holds no state of its own; it only asks the backend.
+TMouse theMouse;
+}  // namespace
+
+TApplication::TApplication(IBackend& backend) : TComponent(nullptr), backend_(backend) {
+  Application = this;
+  Mouse = &theMouse;
+}
+
+TApplication::~TApplication() {
+  // Forms still need the application (timers, peers) while they go.
+  DestroyComponents();
+  if (Application == this) {
+    Application = nullptr;
+    Mouse = nullptr;
+  }
+}
+
+void TApplication::RegisterForm(TForm* form) {
+  if (!mainForm_) mainForm_ = form;
+}
+
+void TApplication::FormDestroyed(TForm* form) {
+  std::erase(forms_, form);
+  if (mainForm_ == form) mainForm_ = nullptr;
+}
+
+void TApplication::ShowMainForm() {
+  if (mainForm_) mainForm_->Show();
+}
+
+void TApplication::Run() {
+  ShowMainForm();
+  backend_.RunEventLoop();
+}
+
+void TApplication::Terminate() {
+  backend_.QuitEventLoop();
+}
+
+std::string TApplication::ExeName() const {
+  return backend_.ExecutablePath();
+}
+
+void TApplication::HandleException(const std::exception& e) {
+  // A form may vanish from the list while its captured control handles the release.
+  const std::vector<TForm*> forms = forms_;
+  for (TForm* form : forms) {
+    if (std::find(forms_.begin(), forms_.end(), form) != forms_.end()) form->CancelCapture();
+  }
+  backend_.ShowErrorBox(title_, ErrorBoxText(e.what()));
+}
+
+void TApplication::Dispatch(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& e) {
+    HandleException(e);
+  }
+}
+
+std::string TApplication::ErrorBoxText(const std::string& message) {
+  // Every byte of a multi-byte UTF-8 character is above '.', as is its code point, so the
+  // last byte decides.
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
+  return message;
+}
+
+TPoint TMouse::CursorPos() const {
+  return Application ? Application->Backend().CursorPos() : TPoint{};
+}
+
+}  // namespace vcl

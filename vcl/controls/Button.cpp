@@ -1,0 +1,37 @@
+#include "vcl/controls/Button.h"
+
+namespace vcl {
+
+TButton::TButton(TComponent* owner) : TWinControl(owner) {
+  TControl::SetBounds(0, 0, 75, 25);
+}
+
+TButton::~TButton() {
+  peer_.reset();
+}
+
+void TButton::SetCaption(std::string caption) {
+  if (caption == caption_) return;
+  caption_ = std::move(caption);
+  UpdatePeer();
+}
+
+void TButton::SetBounds(int left, int top, int width, int height) {
+  TWinControl::SetBounds(left, top, width, height);
+  UpdatePeer();
+}
+
+void TButton::AttachPeer(IBackend& backend, IWindowPeer& window) {
+  peer_ = backend.CreateButtonPeer(window, *this);
+  UpdatePeer();
+}
+
+void TButton::VisibilityChanged() {
+  UpdatePeer();
+}
+
+void TButton::UpdatePeer() {
+  if (peer_) peer_->Update();
+}
+
+}  // namespace vcl

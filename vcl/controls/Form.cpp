@@ -1,0 +1,126 @@
+#include "vcl/controls/Form.h"
+
+#include "vcl/controls/Application.h"
+#include "vcl/controls/Button.h"
+#include "vcl/controls/PaintHelpers.h"
+#include "vcl/controls/PointerRouter.h"
+#include "vcl/graphics/Exceptions.h"
+
+namespace vcl {
+
+namespace {
+
+// The window's canvas: reading it composes the client area afresh, so a copy from it
+// equals what the window shows even where the real window is covered. It takes no drawing.
+class FormCanvas : public TCanvas {
+ public:
+  explicit FormCanvas(TForm& form) : form_(form) {}
+
+  const Surface& Pixels() override {
+    composed_ = Surface(form_.ClientWidth(), form_.ClientHeight(), Opaque(form_.Color()));
+    form_.PaintClient(composed_, Bounds(0, 0, composed_.Width(), composed_.Height()));
+    return composed_;
+  }
+
+ protected:
+  Surface& BeginDraw() override { throw EInvalidOperation("Cannot draw on the window's canvas"); }
+  void EndDraw() override {}
+
+ private:
+  TForm& form_;
+  Surface composed_;
+};
+
+void AttachButtons(TWinControl& container, IBackend& backend, IWindowPeer& window) {
+  for (int i = 0; i < container.ControlCount(); ++i) {
+    TControl* child = container.Controls(i);
+    if (auto* button = dynamic_cast<TButton*>(child)) button->AttachPeer(backend, window);
+    if (auto* inner = dynamic_cast<TWinControl*>(child)) AttachButtons(*inner, backend, window);
+  }
+}
+
+}  // namespace
+
+TForm::TForm(TComponent* owner)
+    : TWinControl(owner), router_(std::make_unique<PointerRouter>(*this)) {
+  if (Application) Application->FormCreated(this);
+}
+
+TForm::~TForm() {
+  // Owned controls go first, while the router and the window peer they reach still exist.
+  DestroyComponents();
+  if (Application) Application->FormDestroyed(this);
+  canvas_.reset();
+  router_.reset();
+  peer_.reset();
+}
+
+void TForm::SetCaption(std::string caption) {
+  caption_ = std::move(caption);
+  if (peer_) peer_->SetCaption(caption_);
+}
+
+void TForm::Show() {
+  if (shown_) return;
+  if (!peer_) {
+    if (!Application) return;
+    IBackend& backend = Application->Backend();
+    peer_ = backend.CreateWindowPeer(*this);
+    AttachButtons(*this, backend, *peer_);
+  }
+  peer_->SetGeometry(TPoint{TControl::Left(), TControl::Top()}, ClientWidth(), ClientHeight());
+  peer_->SetCaption(caption_);
+  if (onShow_) Application->Dispatch([this] { onShow_(this); });
+  shown_ = true;
+  peer_->Show();
+}
+
+void TForm::Close() {
+  if (shown_ && peer_) peer_->Hide();
+  shown_ = false;
+  if (Application && Application->MainForm() == this) Application->Terminate();
+}
+
+int TForm::Left() const {
+  return peer_ ? peer_->OuterTopLeft().X : TControl::Left();
+}
+
+int TForm::Top() const {
+  return peer_ ? peer_->OuterTopLeft().Y : TControl::Top();
+}
+
+TPoint TForm::ClientOrigin() const {
+  return peer_ ? peer_->ClientOrigin() : TPoint{TControl::Left(), TControl::Top()};
+}
+
+TCanvas& TForm::Canvas() {
+  if (!canvas_) canvas_ = std::make_unique<FormCanvas>(*this);
+  return *canvas_;
+}
+
+void TForm::DispatchPointer(const PointerInput& input) {
+  router_->Route(input);
+}
+
+void TForm::PaintClient(Surface& dst, const TRect& clip) {
+  Paint(dst, TPoint{}, clip);
+}
+
+void TForm::CancelCapture() {
+  router_->CancelCapture();
+}
+
+TControl* TForm::CaptureControl() const {
+  return router_->CaptureControl();
+}
+
+void TForm::SetBounds(int left, int top, int width, int height) {
+  TWinControl::SetBounds(left, top, width, height);
+  if (peer_) peer_->SetGeometry(TPoint{left, top}, width, height);
+}
+
+void TForm::PaintBackground(Surface& dst, TPoint /*origin*/, const TRect& clip) {
+  dst.FillRect(clip, Opaque(color_));
+}
+
+}  // namespace vcl

@@ -1,0 +1,21 @@
+#include "vcl/controls/Panel.h"
+
+#include "vcl/controls/Application.h"
+#include "vcl/controls/PaintHelpers.h"
+
+namespace vcl {
+
+void TPanel::PaintBackground(Surface& dst, TPoint origin, const TRect& clip) {
+  dst.FillRect(clip, Opaque(color_));
+  const TRect r = Bounds(origin.X, origin.Y, Width(), Height());
+  if (bevelOuter_ == TBevelCut::bvRaised) {
+    detail::Frame3D(dst, r, detail::kHighlightColor, detail::kShadowColor, clip);
+  } else if (bevelOuter_ == TBevelCut::bvLowered) {
+    detail::Frame3D(dst, r, detail::kShadowColor, detail::kHighlightColor, clip);
+  }
+  if (!caption_.empty() && Application) {
+    Application->Backend().DrawText(dst, r, caption_, TAlignment::taCenter, clBlack, clip);
+  }
+}
+
+}  // namespace vcl
