@@ -1,0 +1,475 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "BmpBuilder.h"
+#include "vcl/graphics/codecs/Bmp.h"
+
+namespace {
+
+using bmptest::BmpFields;
+using bmptest::BuildBmp;
+using bmptest::BuildDib;
+using vcl::Pixel;
+using vcl::codec::DecodeBmpFile;
+using vcl::codec::DecodedImage;
+using vcl::codec::DecodeError;
+using vcl::codec::DecodeResult;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint32_t kRle8 = 1;
+constexpr std::uint32_t kRle4 = 2;
+constexpr std::uint32_t kBitFields = 3;
+constexpr std::uint32_t kAlphaBitFields = 6;
+
+// Entry 0 is a colour no test writes on purpose, so untouched pixels stand out.
+const std::vector<Pixel> kPalette = {0xFFFF00FF, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
+
+// The picture as palette indices, top row first, rows split by '/'; '?' for other colours.
+std::string Indices(const DecodeResult& result) {
+  const auto* image = std::get_if<DecodedImage>(&result);
+  if (image == nullptr) return "error " + std::to_string(static_cast<int>(std::get<1>(result)));
+  std::string out;
+  for (int y = 0; y < image->pixels.Height(); ++y) {
+    if (y > 0) out += '/';
+    for (int x = 0; x < image->pixels.Width(); ++x) {
+      const Pixel p = image->pixels.At(x, y);
+      char c = '?';
+      for (std::size_t i = 0; i < kPalette.size(); ++i) {
+        if (kPalette[i] == p) c = static_cast<char>('0' + i);
+      }
+      if (p == vcl::clBlack) c = 'k';
+      out += c;
+    }
+  }
+  return out;
+}
+
+Bytes Cut(Bytes b, std::size_t size) {
+  b.resize(size);
+  return b;
+}
+
+BmpFields Rgb24(int width, int height) {
+  BmpFields f;
+  f.width = width;
+  f.height = height;
+  f.bits.assign(static_cast<std::size_t>((width * 3 + 3) / 4 * 4 * std::abs(height)), 0x40);
+  return f;
+}
+
+template <class T>
+T With(T value, auto change) {
+  change(value);
+  return value;
+}
+
+struct ErrorCase {
+  const char* name;
+  Bytes file;
+  DecodeError error;
+};
+
+class BmpErrors : public testing::TestWithParam<ErrorCase> {};
+
+TEST_P(BmpErrors, GiveTheirError) {
+  const auto result = DecodeBmpFile(GetParam().file);
+  const auto* error = std::get_if<DecodeError>(&result);
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(*error, GetParam().error);
+}
+
+BmpFields Paletted8() {
+  BmpFields f;
+  f.bitsPerPixel = 8;
+  f.palette.assign(256, 0xFF102030);
+  f.bits = {0, 0, 0, 0};
+  return f;
+}
+
+const Bytes kGood = BuildBmp(Rgb24(2, 2));
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, BmpErrors,
+    testing::Values(
+        ErrorCase{"ZeroBytes", {}, DecodeError::Invalid},
+        ErrorCase{"FileHeaderOnly", Cut(kGood, 14), DecodeError::Invalid},
+        ErrorCase{"InfoHeaderCut", Cut(kGood, 40), DecodeError::Invalid},
+        ErrorCase{"WrongSignature", With(kGood, [](Bytes& b) { b[1] = 'A'; }),
+                  DecodeError::Invalid},
+        ErrorCase{"TwoPlanes", BuildBmp(With(Rgb24(2, 2), [](auto& f) { f.planes = 2; })),
+                  DecodeError::Invalid},
+        ErrorCase{"MasksCut",
+                  Cut(BuildBmp(With(Rgb24(1, 1),
+                                    [](auto& f) {
+                                      f.bitsPerPixel = 32;
+                                      f.compression = kBitFields;
+                                      f.masks = {0xFF0000, 0xFF00, 0xFF};
+                                    })),
+                      14 + 40 + 8),
+                  DecodeError::Invalid},
+        ErrorCase{"ColourTableCutShort", Cut(BuildBmp(Paletted8()), 14 + 40 + 100),
+                  DecodeError::ReadError},
+        ErrorCase{"ColourTableLongerThanFile",
+                  BuildBmp(With(Paletted8(), [](auto& f) { f.coloursUsed = 0x40000000; })),
+                  DecodeError::ReadError},
+        ErrorCase{"PixelDataCutShort", Cut(kGood, kGood.size() - 1), DecodeError::ReadError},
+        ErrorCase{"Embedded JPEG", BuildBmp(With(Rgb24(2, 2), [](auto& f) { f.compression = 4; })),
+                  DecodeError::Invalid},
+        ErrorCase{"SixtyFourBits",
+                  BuildBmp(With(Rgb24(1, 1), [](auto& f) { f.bitsPerPixel = 64; })),
+                  DecodeError::Invalid},
+        ErrorCase{"Rle8AtFourBits",
+                  BuildBmp(With(Rgb24(1, 1),
+                                [](auto& f) {
+                                  f.bitsPerPixel = 4;
+                                  f.compression = kRle8;
+                                })),
+                  DecodeError::Invalid},
+        ErrorCase{"UnknownHeaderSize",
+                  BuildBmp(With(Rgb24(1, 1), [](auto& f) { f.headerSize = 66; })),
+                  DecodeError::Invalid},
+        ErrorCase{"NegativeWidth", BuildBmp(With(Rgb24(1, 1), [](auto& f) { f.width = -4; })),
+                  DecodeError::Invalid},
+        ErrorCase{"ZeroWidth", BuildBmp(With(Rgb24(1, 1), [](auto& f) { f.width = 0; })),
+                  DecodeError::Invalid},
+        ErrorCase{"ZeroHeight", BuildBmp(With(Rgb24(1, 1), [](auto& f) { f.height = 0; })),
+                  DecodeError::Invalid},
+        ErrorCase{"MostNegativeHeight",
+                  BuildBmp(With(Rgb24(1, 1), [](auto& f) { f.height = INT32_MIN; })),
+                  DecodeError::Invalid},
+        ErrorCase{"Huge",
+                  BuildBmp(With(Rgb24(1, 1),
+                                [](auto& f) {
+                                  f.width = 3000000;
+                                  f.height = 2000000;
+                                })),
+                  DecodeError::Invalid},
+        ErrorCase{"HugeTopDown",
+                  BuildBmp(With(Rgb24(1, 1),
+                                [](auto& f) {
+                                  f.width = 40000;
+                                  f.height = -40000;
+                                })),
+                  DecodeError::Invalid},
+        ErrorCase{"TallerThanAnySide",
+                  BuildBmp(With(Rgb24(1, 1), [](auto& f) { f.height = 1 << 21; })),
+                  DecodeError::Invalid},
+        // RLE cannot bound its output; a few bytes may not ask for 400 million pixels.
+        ErrorCase{"RleFarBeyondItsData",
+                  BuildBmp(With(Paletted8(),
+                                [](auto& f) {
+                                  f.compression = kRle8;
+                                  f.width = 20000;
+                                  f.height = 20000;
+                                  f.bits = {0, 1};
+                                })),
+                  DecodeError::Invalid}),
+    [](const auto& tp) {
+      std::string name = tp.param.name;
+      std::erase(name, ' ');
+      return name;
+    });
+
+// Pixel data: index 2 then 0 at the offset; the gap holds index 1 twice.
+BmpFields OffsetFixture(std::optional<std::uint32_t> offset) {
+  BmpFields f;
+  f.width = 2;
+  f.bitsPerPixel = 8;
+  f.palette = kPalette;
+  f.gap = {1, 1, 0, 0};
+  f.bits = {2, 0, 0, 0};
+  f.offset = offset;
+  return f;
+}
+
+TEST(BmpOffset, DataStartsAtTheOffsetOnlyWhenItLiesPastTheTableAndInsideTheFile) {
+  const std::uint32_t tableEnd = 14 + 40 + 16;
+  struct Case {
+    const char* name;
+    std::optional<std::uint32_t> offset;
+    const char* expected;
+  } cases[] = {
+      {"gap honoured", std::nullopt, "20"},
+      {"offset right after the table", tableEnd, "11"},
+      {"offset inside the colour table", tableEnd - 4, "11"},
+      {"offset zero", 0, "11"},
+      {"offset at the end of the file", tableEnd + 8, "11"},
+      {"offset far past the file", 0xFFFFFFF0u, "11"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Indices(DecodeBmpFile(BuildBmp(OffsetFixture(c.offset)))), c.expected) << c.name;
+  }
+}
+
+struct RleCase {
+  const char* name;
+  std::uint32_t compression;
+  int width;
+  int height;
+  Bytes data;
+  const char* expected;  // top row first
+};
+
+class BmpRle : public testing::TestWithParam<RleCase> {};
+
+TEST_P(BmpRle, PlaysItsCommands) {
+  const RleCase& c = GetParam();
+  BmpFields f;
+  f.width = c.width;
+  f.height = c.height;
+  f.bitsPerPixel = c.compression == kRle8 ? 8 : 4;
+  f.compression = c.compression;
+  f.palette = kPalette;
+  f.bits = c.data;
+  EXPECT_EQ(Indices(DecodeBmpFile(BuildBmp(f))), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, BmpRle,
+    testing::Values(
+        RleCase{"RunsAndEndOfLine", kRle8, 3, 2, {2, 1, 1, 3, 0, 0, 3, 2, 0, 1}, "222/113"},
+        RleCase{"EndedEarlyLeavesEntry0", kRle8, 3, 2, {2, 1}, "000/110"},
+        RleCase{"EndsInsideACommand", kRle8, 3, 2, {1, 3, 0}, "000/300"},
+        RleCase{"DeltaSkipsToEntry0", kRle8, 3, 2, {1, 1, 0, 2, 1, 1, 1, 2, 0, 1}, "002/100"},
+        RleCase{"DeltaPastTheBottomStops", kRle8, 2, 2, {0, 2, 0, 9, 2, 1}, "00/00"},
+        RleCase{"AbsoluteRunPadded", kRle8, 4, 1, {0, 3, 1, 2, 3, 99, 1, 1, 0, 1}, "1231"},
+        RleCase{"AbsoluteRunCutByTheEnd", kRle8, 4, 1, {0, 4, 3, 2}, "3200"},
+        RleCase{"RunClippedAtTheRowEnd", kRle8, 3, 2, {5, 1, 1, 2}, "000/111"},
+        RleCase{"AbsoluteRunClipped", kRle8, 2, 2, {0, 3, 1, 2, 3, 0, 1, 3}, "00/12"},
+        RleCase{"Rle4RunAlternates", kRle4, 5, 1, {5, 0x12, 0, 1}, "12121"},
+        RleCase{"Rle4AbsoluteRun", kRle4, 5, 1, {0, 3, 0x12, 0x30, 2, 0x33}, "12333"},
+        RleCase{
+            "Rle4AbsoluteRunPadded", kRle4, 6, 1, {0, 5, 0x12, 0x31, 0x20, 0, 1, 0x30}, "123123"},
+        RleCase{"Rle4DeltaAndEarlyEnd", kRle4, 4, 2, {0, 2, 2, 1, 2, 0x11}, "0011/0000"}),
+    [](const auto& tp) { return std::string(tp.param.name); });
+
+TEST(BmpRle, NegativeHeightRunsTopDown) {
+  BmpFields f;
+  f.width = 2;
+  f.height = -2;
+  f.bitsPerPixel = 8;
+  f.compression = kRle8;
+  f.palette = kPalette;
+  f.bits = {2, 1, 0, 0, 2, 2, 0, 1};
+  EXPECT_EQ(Indices(DecodeBmpFile(BuildBmp(f))), "11/22");
+}
+
+TEST(BmpRows, BottomUpUnlessTheHeightIsNegative) {
+  for (const int height : {2, -2}) {
+    BmpFields f;
+    f.width = 3;
+    f.height = height;
+    f.bitsPerPixel = 4;
+    f.palette = kPalette;
+    f.bits = {0x12, 0x30, 0, 0, 0x33, 0x10, 0, 0};
+    EXPECT_EQ(Indices(DecodeBmpFile(BuildBmp(f))), height > 0 ? "331/123" : "123/331") << height;
+  }
+}
+
+TEST(BmpRows, EveryIndexedDepthAndRowPadding) {
+  struct Case {
+    int bits;
+    int width;
+    Bytes data;  // one row, padded
+    const char* expected;
+  } cases[] = {
+      {1, 10, {0b10110000, 0b01000000, 0, 0}, "1011000001"},
+      {2, 5, {0b00011011, 0b10000000, 0, 0}, "01232"},
+      {4, 3, {0x21, 0x30, 0, 0}, "213"},
+      {8, 5, {3, 2, 1, 0, 3, 0, 0, 0}, "32103"},
+  };
+  for (const auto& c : cases) {
+    BmpFields f;
+    f.width = c.width;
+    f.height = 2;
+    f.bitsPerPixel = static_cast<std::uint16_t>(c.bits);
+    f.palette = kPalette;
+    f.palette.resize(std::min<std::size_t>(4, std::size_t{1} << c.bits));
+    f.bits = c.data;
+    f.bits.insert(f.bits.end(), c.data.begin(), c.data.end());
+    EXPECT_EQ(Indices(DecodeBmpFile(BuildBmp(f))), std::string(c.expected) + "/" + c.expected)
+        << c.bits << " bits";
+  }
+}
+
+TEST(BmpPalette, EntriesAreOpaqueAndIndicesPastTheEndAreBlack) {
+  BmpFields f;
+  f.width = 3;
+  f.bitsPerPixel = 8;
+  f.palette = {0x00FF0000, 0x8000FF00};  // reserved bytes 0 and 0x80: not alpha
+  f.bits = {0, 1, 2, 0};
+  const auto result = DecodeBmpFile(BuildBmp(f));
+  const auto& image = std::get<DecodedImage>(result);
+  EXPECT_EQ(image.pixels.Data(), (std::vector<Pixel>{0xFFFF0000, 0xFF00FF00, vcl::clBlack}));
+  EXPECT_EQ(image.palette, (std::vector<Pixel>{0xFFFF0000, 0xFF00FF00}));
+  EXPECT_FALSE(image.hasAlpha);
+}
+
+TEST(BmpBitFields, ChannelsOfAnyWidthScaleExactly) {
+  struct Case {
+    std::uint32_t mask;
+    std::uint32_t sample;  // before shifting into the mask
+    std::uint8_t expected;
+  } cases[] = {
+      {0x1, 1, 255},
+      {0x6, 1, 85},
+      {0x6, 2, 170},
+      {0x700000, 3, 109},
+      {0x700000, 5, 182},
+      {0x1F, 16, 132},
+      {0x7E0, 33, 134},
+      {0x3FF, 512, 128},
+      {0x3FFFF, 131071, 127},
+      {0x3FFFF, 131072, 128},
+      {0xFFFFFFFF, 0x7FFFFFFF, 127},
+      {0xFFFFFFFF, 0x80000000, 128},
+  };
+  for (const auto& c : cases) {
+    int shift = 0;
+    while (!((c.mask >> shift) & 1)) ++shift;
+    const std::uint32_t px = c.sample << shift;
+    BmpFields f;
+    f.bitsPerPixel = 32;
+    f.compression = kBitFields;
+    f.masks = {c.mask, 0, 0};  // green and blue absent: they read 0
+    f.bits = {static_cast<std::uint8_t>(px), static_cast<std::uint8_t>(px >> 8),
+              static_cast<std::uint8_t>(px >> 16), static_cast<std::uint8_t>(px >> 24)};
+    const auto result = DecodeBmpFile(BuildBmp(f));
+    ASSERT_TRUE(std::holds_alternative<DecodedImage>(result));
+    EXPECT_EQ(std::get<DecodedImage>(result).pixels.At(0, 0), vcl::MakePixel(c.expected, 0, 0))
+        << std::hex << "mask " << c.mask << " sample " << c.sample;
+  }
+}
+
+TEST(BmpBitFields, SixteenBitFieldsWithAlpha) {
+  BmpFields f;
+  f.headerSize = 124;
+  f.width = 2;
+  f.bitsPerPixel = 16;
+  f.compression = kBitFields;
+  f.masks = {0xF00, 0x0F0, 0x00F, 0xF000};  // 4-4-4-4
+  f.bits = {0x5F, 0x8A, 0x00, 0xF0};
+  const auto result = DecodeBmpFile(BuildBmp(f));
+  const auto& image = std::get<DecodedImage>(result);
+  EXPECT_TRUE(image.hasAlpha);
+  EXPECT_EQ(image.pixels.Data(), (std::vector<Pixel>{0x88AA55FF, 0xFF000000}));
+}
+
+struct AlphaCase {
+  const char* name;
+  std::uint32_t headerSize;
+  std::uint32_t compression;
+  std::vector<std::uint32_t> masks;
+  std::uint32_t first, second;  // two 32-bit samples
+  bool hasAlpha;
+  Pixel expectedFirst, expectedSecond;
+};
+
+TEST(BmpAlpha, OnlyARealAlphaChannelIsKept) {
+  const AlphaCase cases[] = {
+      {"V5 alpha mask",
+       124,
+       kBitFields,
+       {0xFF0000, 0xFF00, 0xFF, 0xFF000000},
+       0x80102030,
+       0x00405060,
+       true,
+       0x80102030,
+       0x00405060},
+      {"V5 alpha all zero reads opaque",
+       124,
+       kBitFields,
+       {0xFF0000, 0xFF00, 0xFF, 0xFF000000},
+       0x00102030,
+       0x00405060,
+       false,
+       0xFF102030,
+       0xFF405060},
+      {"BI_RGB high byte is not alpha",
+       40,
+       0,
+       {},
+       0x80102030,
+       0x00405060,
+       false,
+       0xFF102030,
+       0xFF405060},
+      {"no alpha mask in a 40-byte header",
+       40,
+       kBitFields,
+       {0xFF, 0xFF00, 0xFF0000},
+       0x80102030,
+       0x00405060,
+       false,
+       0xFF302010,
+       0xFF605040},
+      {"BI_ALPHABITFIELDS",
+       40,
+       kAlphaBitFields,
+       {0xFF00, 0xFF0000, 0xFF000000, 0xFF},
+       0x80102030,
+       0x00405060,
+       true,
+       0x30201080,
+       0x60504000},
+      {"V5 BI_RGB with an alpha mask",
+       124,
+       0,
+       {0, 0, 0, 0xFF000000},
+       0x80102030,
+       0x00405060,
+       true,
+       0x80102030,
+       0x00405060},
+  };
+  for (const auto& c : cases) {
+    BmpFields f;
+    f.headerSize = c.headerSize;
+    f.width = 2;
+    f.bitsPerPixel = 32;
+    f.compression = c.compression;
+    f.masks = c.masks;
+    for (std::uint32_t v : {c.first, c.second}) {
+      for (int i = 0; i < 4; ++i) f.bits.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    }
+    const auto result = DecodeBmpFile(BuildBmp(f));
+    ASSERT_TRUE(std::holds_alternative<DecodedImage>(result)) << c.name;
+    const auto& image = std::get<DecodedImage>(result);
+    EXPECT_EQ(image.hasAlpha, c.hasAlpha) << c.name;
+    EXPECT_EQ(image.pixels.Data(), (std::vector<Pixel>{c.expectedFirst, c.expectedSecond}))
+        << c.name;
+  }
+}
+
+TEST(BmpDib, PackedAndSplitFormsReadLikeTheFile) {
+  BmpFields f;
+  f.width = 3;
+  f.height = 2;
+  f.bitsPerPixel = 8;
+  f.palette = kPalette;
+  f.bits = {1, 2, 3, 0, 3, 2, 1, 0};
+  const Bytes packed = BuildDib(f);
+  const std::size_t split = packed.size() - f.bits.size();
+  EXPECT_EQ(Indices(vcl::codec::DecodeDib(packed)), "321/123");
+  EXPECT_EQ(Indices(vcl::codec::DecodeDib(std::span(packed).first(split),
+                                          std::span(packed).subspan(split))),
+            "321/123");
+  EXPECT_EQ(Indices(vcl::codec::DecodeDib(std::span(packed).first(split - 1), f.bits)), "error 1");
+}
+
+TEST(BmpDib, IconEntriesDecodeTheColourHalfWithItsAlpha) {
+  BmpFields f;
+  f.width = 1;
+  f.height = 4;  // two colour rows, then the AND mask
+  f.bitsPerPixel = 32;
+  f.bits = {0x30, 0x20, 0x10, 0x80, 0x60, 0x50, 0x40, 0x00};
+  const auto result = vcl::codec::DecodeDib(BuildDib(f), {.heightIncludesMask = true});
+  const auto& image = std::get<DecodedImage>(result);
+  EXPECT_TRUE(image.hasAlpha);
+  EXPECT_EQ(image.pixels.Data(), (std::vector<Pixel>{0x00405060, 0x80102030}));
+  // The same bytes as a plain bitmap: four rows wanted, two given, and no alpha.
+  EXPECT_EQ(Indices(vcl::codec::DecodeDib(BuildDib(f))), "error 1");
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+#include "PngReference.h"
+
+#include <stb/stb_image.h>
+
+#include <memory>
+
+namespace bmptest {
+
+namespace {
+
+// 16-bit references (the wide bit-field files) are brought to 8 bits with exact rounding,
+// the same scaling the decoder applies; no gamma or colour conversion on the way.
+std::uint8_t To8(std::uint16_t v) {
+  return static_cast<std::uint8_t>((v * 255u + 32767u) / 65535u);
+}
+
+}  // namespace
+
+std::optional<vcl::Surface> LoadPng(const std::filesystem::path& path) {
+  int w = 0;
+  int h = 0;
+  int channels = 0;
+  vcl::Surface out;
+  if (stbi_is_16_bit(path.c_str())) {
+    std::unique_ptr<stbi_us, void (*)(void*)> data(stbi_load_16(path.c_str(), &w, &h, &channels, 4),
+                                                   stbi_image_free);
+    if (!data) return std::nullopt;
+    out = vcl::Surface(w, h);
+    const stbi_us* p = data.get();
+    for (vcl::Pixel& px : out.Data()) {
+      px = vcl::MakePixel(To8(p[0]), To8(p[1]), To8(p[2]), To8(p[3]));
+      p += 4;
+    }
+    return out;
+  }
+  std::unique_ptr<stbi_uc, void (*)(void*)> data(stbi_load(path.c_str(), &w, &h, &channels, 4),
+                                                 stbi_image_free);
+  if (!data) return std::nullopt;
+  out = vcl::Surface(w, h);
+  const stbi_uc* p = data.get();
+  for (vcl::Pixel& px : out.Data()) {
+    px = vcl::MakePixel(p[0], p[1], p[2], p[3]);
+    p += 4;
+  }
+  return out;
+}
+
+}  // namespace bmptest
