@@ -1,0 +1,119 @@
+#include "ProgramFixture.h"
+
+#include <unistd.h>
+
+#include <fstream>
+
+#include "app/Startup.h"
+
+namespace program_test {
+
+void ProgramTest::SetUp() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(info->test_suite_name()) + "." + info->name();
+  for (char& c : name)
+    if (c == '/') c = '_';
+  dir_ = fs::temp_directory_path() / ("vlmr-prog-" + std::to_string(::getpid()) + "-" + name);
+  fs::remove_all(dir_);
+  fs::create_directories(dir_);
+  backend_.SetExecutablePath((dir_ / "vlmrqle").string());
+  if (StartInSetUp()) Start();
+}
+
+void ProgramTest::Start() {
+  app_.reset();  // one application at a time
+  app_ = std::make_unique<vcl::TApplication>(backend_);
+  StartUp(*app_);
+  app_->ShowMainForm();
+}
+
+void ProgramTest::TearDown() {
+  app_.reset();
+  fs::remove_all(dir_);
+}
+
+vcl::TImage* ProgramTest::Obj(int n) {
+  return dynamic_cast<vcl::TImage*>(Form1->FindComponent("Obj" + std::to_string(n)));
+}
+
+void ProgramTest::ClickButton(vcl::TButton& b) {
+  ClickAt(Screen(b, b.Width() / 2, b.Height() / 2), TMouseButton::mbLeft);
+}
+
+void ProgramTest::PressAt(TPoint screen, TMouseButton button) {
+  backend_.MoveTo(screen);
+  backend_.Press(button);
+}
+
+void ProgramTest::ClickAt(TPoint screen, TMouseButton button) {
+  backend_.MoveTo(screen);
+  backend_.Click(button);
+}
+
+void ProgramTest::DoubleClickHeld() {
+  backend_.Press(TMouseButton::mbLeft);
+  backend_.Release(TMouseButton::mbLeft);
+  // The backend's own double-click always releases; this one goes to the window directly.
+  vcl::PointerInput input;
+  input.action = vcl::PointerInput::Action::DoubleClick;
+  input.button = TMouseButton::mbLeft;
+  const TPoint origin = Form1->ClientOrigin();
+  const TPoint cursor = backend_.CursorPos();
+  input.pos = {cursor.X - origin.X, cursor.Y - origin.Y};
+  input.shift = {vcl::TShiftFlag::ssLeft};
+  Form1->DispatchPointer(input);
+}
+
+vcl::Surface ProgramTest::ExportPixels() {
+  ClickButton(*Form1->Button2);
+  vcl::TPicture p;
+  p.LoadFromFile(ReadyPath().string());
+  return p.Bitmap() ? p.Bitmap()->Pixels() : vcl::Surface{};
+}
+
+vcl::Surface ProgramTest::Compose(const vcl::TPicture& scene,
+                                  const std::vector<Figure>& figures) const {
+  vcl::Surface s(320, 190, vcl::clBtnFace);
+  const vcl::TRect all{0, 0, 320, 190};
+  scene.Draw(s, vcl::Bounds(0, 0, scene.Width(), scene.Height()), false, all);
+  for (const auto& f : figures)
+    f.picture.Draw(s, vcl::Bounds(f.at.X, f.at.Y, f.picture.Width(), f.picture.Height()), true,
+                   all);
+  return s;
+}
+
+std::vector<std::string> ProgramTest::ErrorMessages() const {
+  std::vector<std::string> out;
+  for (const auto& box : backend_.ErrorBoxes()) out.push_back(box.message);
+  return out;
+}
+
+void WriteBmp(const fs::path& path, const vcl::TBitmap& bitmap) {
+  const auto bytes = bitmap.ToBmp();
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+vcl::TBitmap Block(int w, int h, vcl::Pixel ground, vcl::Pixel ink, vcl::TRect inkRect) {
+  vcl::TBitmap b(w, h, vcl::TPixelFormat::pf24bit, ground);
+  b.MutablePixels().FillRect(inkRect, ink);
+  return b;
+}
+
+vcl::Surface Mirrored(const vcl::Surface& s) {
+  vcl::Surface m(s.Width(), s.Height());
+  for (int y = 0; y < s.Height(); ++y)
+    for (int x = 0; x < s.Width(); ++x) m.Set(x, y, s.At(s.Width() - 1 - x, y));
+  return m;
+}
+
+int Differences(const vcl::Surface& a, const vcl::Surface& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return -1;
+  int n = 0;
+  for (std::size_t i = 0; i < a.Data().size(); ++i)
+    n += ((a.Data()[i] ^ b.Data()[i]) & 0xFFFFFFu) != 0;
+  return n;
+}
+
+}  // namespace program_test

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mainwindow/Unit1.h"
+#include "vcl/backends/headless/HeadlessBackend.h"
+
+namespace program_test {
+
+namespace fs = std::filesystem;
+using vcl::TMouseButton;
+using vcl::TPoint;
+using Answer = vcl::headless::HeadlessBackend::DialogAnswer;
+
+// The program started up to its shown window (no event loop) in a fresh program folder,
+// with a headless backend that the test drives.
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Runs the start-up sequence; SetUp calls it unless a test wants to set the backend up first.
+  void Start();
+  virtual bool StartInSetUp() const { return true; }
+
+  TForm1& Form() { return *Form1; }
+  vcl::TImage* Obj(int n);
+  // Screen point of a point in a control's own coordinates.
+  TPoint Screen(const vcl::TControl& c, int x, int y) const { return c.ClientToScreen({x, y}); }
+  TPoint PanelScreen(int x, int y) const { return Screen(*Form1->Panel1, x, y); }
+
+  void ClickButton(vcl::TButton& b);  // a left click at the button's centre
+  void Create(int count = 1) {
+    for (int i = 0; i < count; ++i) ClickButton(*Form1->Button1);
+  }
+  void PressAt(TPoint screen, TMouseButton button = TMouseButton::mbLeft);
+  void ClickAt(TPoint screen, TMouseButton button);
+  // A left double-click at the pointer whose last release has not come (the button is held,
+  // or its release was lost while the dialog was open).
+  void DoubleClickHeld();
+
+  // "Сделать фон", then the file it wrote, read back as pixels.
+  vcl::Surface ExportPixels();
+  fs::path Folder() const { return dir_; }
+  fs::path ReadyPath() const { return dir_ / "ready.bmp"; }
+
+  // The default scene with figures drawn transparently in order, cut to 320 x 190.
+  struct Figure {
+    vcl::TPicture picture;
+    TPoint at;
+  };
+  vcl::Surface Compose(const vcl::TPicture& scene, const std::vector<Figure>& figures) const;
+
+  std::vector<std::string> ErrorMessages() const;
+
+  vcl::headless::HeadlessBackend backend_;
+  std::unique_ptr<vcl::TApplication> app_;
+  fs::path dir_;
+};
+
+// Dialog answers: the user cancels, or confirms a name, after elapsedMs of virtual time.
+inline Answer Cancel(int elapsedMs = 0) {
+  return Answer{false, "", elapsedMs};
+}
+inline Answer Choose(std::string fileName, int elapsedMs = 0) {
+  return Answer{true, std::move(fileName), elapsedMs};
+}
+
+// Writes a bitmap file through the library's own encoder.
+void WriteBmp(const fs::path& path, const vcl::TBitmap& bitmap);
+// A w x h bitmap: ground colour with a block of ink from (x0,y0) to (x1,y1).
+vcl::TBitmap Block(int w, int h, vcl::Pixel ground, vcl::Pixel ink, vcl::TRect inkRect);
+vcl::Surface Mirrored(const vcl::Surface& s);
+// Pixels differing in colour (alpha ignored); -1 when the sizes differ.
+int Differences(const vcl::Surface& a, const vcl::Surface& b);
+
+}  // namespace program_test
