@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "TempDir.h"
+#include "vcl/graphics/Picture.h"
+
+namespace {
+
+struct ToolRun {
+  int exitCode = -1;
+  std::string errors;
+};
+
+// Runs picdump with stderr captured to a file (the shell quoting suits these test paths).
+ToolRun Picdump(const TempDir& dir, const std::string& in, const std::string& out) {
+  const std::string err = dir.File("stderr.txt");
+  const std::string command =
+      std::string("'") + PICDUMP_PATH + "' '" + in + "' '" + out + "' 2>'" + err + "'";
+  const int status = std::system(command.c_str());
+  ToolRun r;
+  if (status != -1 && WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
+  std::ifstream e(err);
+  r.errors.assign(std::istreambuf_iterator<char>(e), std::istreambuf_iterator<char>());
+  return r;
+}
+
+TEST(Picdump, WritesWhatATransparentImageShows) {
+  TempDir dir;
+  ASSERT_FALSE(dir.Path().empty());
+  // 2 x 2: the bottom-left colour (blue) drops out.
+  vcl::Surface s(2, 2, 0xFFFF0000u);
+  s.Set(0, 1, 0xFF0000FFu);
+  vcl::TPicture p;
+  p.SetBitmap(vcl::TBitmap::FromPixels(s, vcl::TPixelFormat::pf24bit));
+  p.SaveToFile(dir.File("in.bmp"));
+
+  const ToolRun r = Picdump(dir, dir.File("in.bmp"), dir.File("out.pam"));
+  EXPECT_EQ(r.exitCode, 0) << r.errors;
+  EXPECT_EQ(r.errors, "");
+  std::ifstream pam(dir.File("out.pam"), std::ios::binary);
+  const std::string all{std::istreambuf_iterator<char>(pam), std::istreambuf_iterator<char>()};
+  const std::string header =
+      "P7\nWIDTH 2\nHEIGHT 2\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
+  ASSERT_EQ(all.substr(0, header.size()), header);
+  const std::string body = all.substr(header.size());
+  const std::string red = {'\xFF', 0, 0, '\xFF'};
+  EXPECT_EQ(body, red + red + std::string(4, '\0') + red);
+}
+
+TEST(Picdump, FailsWithTheLoadersMessage) {
+  TempDir dir;
+  ASSERT_FALSE(dir.Path().empty());
+  const std::array<std::pair<std::string, std::string>, 2> table = {{
+      {dir.File("missing.bmp"), "Cannot open file " + dir.File("missing.bmp") + "\n"},
+      {dir.File("x.jpeg"), "Unknown picture file extension (.jpeg)\n"},
+  }};
+  for (const auto& [in, message] : table) {
+    const ToolRun r = Picdump(dir, in, dir.File("out.pam"));
+    EXPECT_EQ(r.exitCode, 1) << in;
+    EXPECT_EQ(r.errors, message);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.File("out.pam")));
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "vcl/graphics/Exceptions.h"
+#include "vcl/graphics/Picture.h"
+
+namespace vcl {
+namespace {
+
+constexpr Pixel kRed = 0xFFFF0000u;
+constexpr Pixel kGreen = 0xFF00FF00u;
+constexpr Pixel kBlue = 0xFF0000FFu;
+
+// 2 x 2, green in the bottom-left corner (the key colour) and also at the top right.
+TBitmap Keyed(TPixelFormat pf = TPixelFormat::pf24bit) {
+  Surface s(2, 2, kRed);
+  s.Set(0, 1, kGreen);
+  s.Set(1, 0, kGreen);
+  return TBitmap::FromPixels(std::move(s), pf);
+}
+
+TEST(PictureDraw, TransparentBitmapLeavesOutItsKeyColour) {
+  TPicture p;
+  p.SetBitmap(Keyed());
+  Surface dst(4, 4, kBlue);
+  p.Draw(dst, Rect(0, 0, 4, 4), true, Rect(0, 0, 4, 4));
+  // Scaled two times: each source pixel covers a 2 x 2 block.
+  EXPECT_EQ(dst.At(0, 0), kRed);
+  EXPECT_EQ(dst.At(1, 1), kRed);
+  EXPECT_EQ(dst.At(3, 0), kBlue);
+  EXPECT_EQ(dst.At(0, 3), kBlue);
+  EXPECT_EQ(dst.At(3, 3), kRed);
+
+  Surface opaque(4, 4, kBlue);
+  p.Draw(opaque, Rect(0, 0, 4, 4), false, Rect(0, 0, 4, 4));
+  EXPECT_EQ(opaque.At(3, 0), kGreen);
+  EXPECT_EQ(opaque.At(0, 3), kGreen);
+}
+
+TEST(PictureDraw, KeyIsComparedByColourOnly) {
+  Surface s(2, 1, 0x00FFFFFFu);  // fully clear white...
+  s.Set(1, 0, clWhite);          // ...and opaque white
+  TPicture p;
+  p.SetBitmap(TBitmap::FromPixels(std::move(s), TPixelFormat::pf1bit, {clBlack, clWhite}));
+  Surface dst(2, 1, kBlue);
+  p.Draw(dst, Rect(0, 0, 2, 1), true, Rect(0, 0, 2, 1));
+  EXPECT_EQ(dst, Surface(2, 1, kBlue));
+}
+
+TEST(PictureDraw, ClipsToClipAndToTheSurface) {
+  TPicture p;
+  p.SetBitmap(TBitmap(4, 4, TPixelFormat::pf24bit, kRed));
+  Surface dst(3, 3, kBlue);
+  p.Draw(dst, Rect(-1, 1, 3, 5), false, Rect(0, 0, 2, 3));
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 3; ++x)
+      EXPECT_EQ(dst.At(x, y), (y >= 1 && x < 2) ? kRed : kBlue) << x << "," << y;
+}
+
+TEST(PictureDraw, AlphaBitmapBlends) {
+  struct Case {
+    const char* name;
+    Pixel source;
+    bool hasAlpha;
+    bool transparent;
+    Pixel under;
+    Pixel expected;
+  };
+  const Case table[] = {
+      {"half red over opaque blue", 0x80FF0000u, true, false, kBlue, 0xFF80007Fu},
+      {"anything over clear keeps the source", 0x80FF0000u, true, false, 0, 0x80FF0000u},
+      {"clear source keeps what lies beneath", 0x00FF0000u, true, false, kBlue, kBlue},
+      {"no alpha channel: opaque", 0x80FF0000u, false, false, kBlue, kRed},
+      {"alpha and key colour together", 0x80FF0000u, true, true, kBlue, 0xFF80007Fu},
+  };
+  for (const auto& c : table) {
+    Surface s(1, 2, c.source);
+    s.Set(0, 1, kGreen);  // the key colour, bottom left
+    TPicture p;
+    p.SetBitmap(TBitmap::FromPixels(std::move(s), TPixelFormat::pf32bit, {}, c.hasAlpha));
+    Surface dst(1, 2, c.under);
+    p.Draw(dst, Rect(0, 0, 1, 2), c.transparent, Rect(0, 0, 1, 2));
+    EXPECT_EQ(dst.At(0, 0), c.expected) << c.name;
+    if (c.transparent) {
+      EXPECT_EQ(dst.At(0, 1), c.under) << c.name;
+    }
+  }
+}
+
+TEST(PictureChange, EveryChangeIsAnnouncedOnce) {
+  TPicture p;
+  int changes = 0;
+  p.SetOnChange([&] { ++changes; });
+  p.SetBitmap(Keyed());
+  TPicture other;
+  other.SetBitmap(TBitmap(3, 5));
+  p.Assign(other);
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(p.Width(), 3);
+  EXPECT_TRUE(p.Bitmap()->SharesPixelsWith(*other.Bitmap()));
+  p.Assign(p);
+  EXPECT_EQ(changes, 2);
+  p.Clear();
+  EXPECT_EQ(changes, 3);
+  EXPECT_TRUE(p.Empty());
+}
+
+TEST(PictureBytes, NoBytesNamedBmpIsAnEmptyBitmap) {
+  TPicture p;
+  p.LoadFromBytes({}, "nothing.BMP");
+  EXPECT_EQ(p.Kind(), TGraphicKind::Bitmap);
+  EXPECT_EQ(p.Width(), 0);
+  EXPECT_EQ(p.Height(), 0);
+  Surface dst(2, 2, kBlue);
+  p.Draw(dst, Rect(0, 0, 2, 2), true, Rect(0, 0, 2, 2));
+  EXPECT_EQ(dst, Surface(2, 2, kBlue));
+}
+
+TEST(PictureBytes, BadDataGivesTheLoadersMessageAndKeepsThePicture) {
+  struct Case {
+    std::vector<std::uint8_t> bytes;
+    const char* name;
+    const char* message;
+  };
+  const Case table[] = {
+      {{'X', 'Y', 0, 0, 0, 0}, "a.bmp", msg::kInvalidBitmap},
+      {{'B', 'M', 1, 2, 3}, "a.bmp", msg::kInvalidBitmap},
+      {{1, 2, 3}, "a.gif", "Unknown picture file extension (.gif)"},
+      {{1, 2, 3}, "bmp", "Unknown picture file extension (.)"},
+  };
+  for (const auto& c : table) {
+    TPicture p;
+    p.SetBitmap(Keyed());
+    const TBitmap before = *p.Bitmap();
+    int changes = 0;
+    p.SetOnChange([&] { ++changes; });
+    try {
+      p.LoadFromBytes(c.bytes, c.name);
+      ADD_FAILURE() << c.name << " loaded";
+    } catch (const Exception& e) {
+      EXPECT_STREQ(e.what(), c.message) << c.name;
+    }
+    ASSERT_NE(p.Bitmap(), nullptr);
+    EXPECT_TRUE(p.Bitmap()->SharesPixelsWith(before));
+    EXPECT_EQ(changes, 0);
+  }
+}
+
+}  // namespace
+}  // namespace vcl

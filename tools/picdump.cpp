@@ -1,0 +1,65 @@
+// picdump FILE OUT.pam: loads FILE as the program would and writes what a transparent
+// image control draws of it as an RGBA PAM, for comparing with reference renderings.
+#include <QGuiApplication>
+#include <QtGlobal>
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "vcl/graphics/Picture.h"
+
+namespace {
+
+bool WritePam(const std::string& path, const vcl::Surface& s) {
+  std::ofstream out(path, std::ios::binary);
+  out << "P7\nWIDTH " << s.Width() << "\nHEIGHT " << s.Height()
+      << "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
+  std::string row;
+  for (int y = 0; y < s.Height(); ++y) {
+    row.clear();
+    for (int x = 0; x < s.Width(); ++x) {
+      const vcl::Pixel p = s.At(x, y);
+      row += static_cast<char>(vcl::PixelR(p));
+      row += static_cast<char>(vcl::PixelG(p));
+      row += static_cast<char>(vcl::PixelB(p));
+      row += static_cast<char>(vcl::PixelA(p));
+    }
+    out.write(row.data(), static_cast<std::streamsize>(row.size()));
+  }
+  out.flush();
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: picdump FILE OUT.pam\n";
+    return 2;
+  }
+  // Metafile text needs fonts, and fonts need a GUI application; no display is wanted.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  // stderr carries only the loader's message; Qt's start-up chatter would garble it.
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtFatalMsg) std::cerr << text.toStdString() << "\n";
+  });
+  QGuiApplication app(argc, argv);
+
+  try {
+    vcl::TPicture picture;
+    picture.LoadFromFile(argv[1]);
+    vcl::Surface canvas(picture.Width(), picture.Height(), 0);
+    const vcl::TRect all = vcl::Rect(0, 0, picture.Width(), picture.Height());
+    picture.Draw(canvas, all, true, all);
+    if (!WritePam(argv[2], canvas)) {
+      std::cerr << "Cannot create file " << argv[2] << "\n";
+      return 1;
+    }
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
