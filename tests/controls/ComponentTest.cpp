@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "vcl/controls/Control.h"
+#include "vcl/controls/Form.h"
+#include "vcl/controls/Panel.h"
+#include "vcl/controls/SysUtils.h"
+
+namespace controls_test {
+namespace {
+
+using vcl::TComponent;
+
+// Records its name in a shared list when it is destroyed.
+class Tracked : public TComponent {
+ public:
+  Tracked(TComponent* owner, std::string name, std::vector<std::string>& gone)
+      : TComponent(owner), gone_(gone) {
+    SetName(std::move(name));
+  }
+  ~Tracked() override { gone_.push_back(Name()); }
+
+ private:
+  std::vector<std::string>& gone_;
+};
+
+TEST(Component, OwnerReleasesWhatItOwnsNewestFirst) {
+  std::vector<std::string> gone;
+  {
+    TComponent owner(nullptr);
+    new Tracked(&owner, "first", gone);
+    auto* second = new Tracked(&owner, "second", gone);
+    new Tracked(second, "grandchild", gone);
+    new Tracked(&owner, "third", gone);
+  }
+  EXPECT_EQ(gone, (std::vector<std::string>{"third", "second", "grandchild", "first"}));
+}
+
+TEST(Component, DeletingAnOwnedComponentTakesItOffTheOwnersList) {
+  std::vector<std::string> gone;
+  TComponent owner(nullptr);
+  auto* a = new Tracked(&owner, "a", gone);
+  new Tracked(&owner, "b", gone);
+  delete a;
+  ASSERT_EQ(owner.ComponentCount(), 1);
+  EXPECT_EQ(owner.Components(0)->Name(), "b");
+  EXPECT_EQ(owner.FindComponent("a"), nullptr);
+}
+
+TEST(Component, FindComponentIgnoresAsciiCaseAndTakesTheFirstInCreationOrder) {
+  TComponent owner(nullptr);
+  auto* obj1 = new TComponent(&owner);
+  obj1->SetName("Obj1");
+  auto* twin = new TComponent(&owner);
+  twin->SetName("OBJ1");
+  auto* obj10 = new TComponent(&owner);
+  obj10->SetName("Obj10");
+  auto* cyr = new TComponent(&owner);
+  cyr->SetName("Объект");
+  auto* grandchild = new TComponent(obj10);
+  grandchild->SetName("Deep");
+
+  struct Case {
+    const char* query;
+    TComponent* expected;
+  } cases[] = {
+      {"obj1", obj1},    {"OBJ1", obj1}, {"Obj10", obj10}, {"obj", nullptr},
+      {"Obj2", nullptr}, {"", nullptr},  {"Объект", cyr},  {"Deep", nullptr},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(owner.FindComponent(c.query), c.expected) << c.query;
+  }
+}
+
+TEST(Control, DestroyingAChildTakesItOutOfItsParent) {
+  vcl::TForm form(nullptr);
+  auto* panel = new vcl::TPanel(&form);
+  panel->SetParent(&form);
+  auto* a = new vcl::TControl(&form);
+  auto* b = new vcl::TControl(&form);
+  a->SetParent(panel);
+  b->SetParent(panel);
+  delete a;
+  ASSERT_EQ(panel->ControlCount(), 1);
+  EXPECT_EQ(panel->Controls(0), b);
+}
+
+TEST(Control, ParentGoingFirstLeavesChildrenParentless) {
+  vcl::TForm form(nullptr);
+  auto* child = new vcl::TControl(&form);  // older than its parent, so released after it
+  auto* panel = new vcl::TPanel(&form);
+  panel->SetParent(&form);
+  child->SetParent(panel);
+  delete panel;
+  EXPECT_EQ(child->Parent(), nullptr);
+}
+
+TEST(Control, ReparentingMovesToTheTopOfTheNewSiblings) {
+  vcl::TForm form(nullptr);
+  auto* p1 = new vcl::TPanel(&form);
+  auto* p2 = new vcl::TPanel(&form);
+  auto* x = new vcl::TControl(&form);
+  auto* y = new vcl::TControl(&form);
+  y->SetParent(p2);
+  x->SetParent(p1);
+  x->SetParent(p2);
+  EXPECT_EQ(p1->ControlCount(), 0);
+  ASSERT_EQ(p2->ControlCount(), 2);
+  EXPECT_EQ(p2->Controls(1), x);
+}
+
+TEST(Control, CoordinatesThroughNestedParentsWithoutAWindow) {
+  vcl::TForm form(nullptr);
+  form.SetBounds(224, 200, 476, 314);
+  auto* panel = new vcl::TPanel(&form);
+  panel->SetParent(&form);
+  panel->SetBounds(128, 40, 321, 193);
+  auto* c = new vcl::TControl(&form);
+  c->SetParent(panel);
+  c->SetBounds(80, 120, 17, 46);
+  EXPECT_EQ(c->ClientToScreen({1, 2}), (vcl::TPoint{224 + 128 + 80 + 1, 200 + 40 + 120 + 2}));
+  EXPECT_EQ(c->ScreenToClient(c->ClientToScreen({-3, 7})), (vcl::TPoint{-3, 7}));
+  EXPECT_EQ(c->ParentForm(), &form);
+  c->SetVisible(true);
+  panel->SetVisible(false);
+  EXPECT_FALSE(c->Showing());
+}
+
+TEST(SysUtils, PathsAndNumbers) {
+  EXPECT_EQ(vcl::ExtractFilePath("/opt/app/prog"), "/opt/app/");
+  EXPECT_EQ(vcl::ExtractFilePath("/prog"), "/");
+  EXPECT_EQ(vcl::ExtractFilePath("prog"), "");
+  EXPECT_EQ(vcl::ExtractFilePath("/opt/app/"), "/opt/app/");
+  EXPECT_EQ(vcl::IntToStr(0), "0");
+  EXPECT_EQ(vcl::IntToStr(-12), "-12");
+  EXPECT_EQ(vcl::IntToStr(2147483647), "2147483647");
+}
+
+TEST(SysUtils, FileExistsOnlyForRegularFiles) {
+  std::string name = (std::filesystem::temp_directory_path() / "controls_XXXXXX").string();
+  ASSERT_NE(::mkdtemp(name.data()), nullptr);
+  const std::filesystem::path dir = name;
+  std::ofstream(dir / "f.bmp") << "x";
+  EXPECT_TRUE(vcl::FileExists((dir / "f.bmp").string()));
+  EXPECT_FALSE(vcl::FileExists(dir.string()));
+  EXPECT_FALSE(vcl::FileExists((dir / "missing.bmp").string()));
+  EXPECT_FALSE(vcl::FileExists(""));
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace controls_test

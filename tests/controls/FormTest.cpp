@@ -1,0 +1,158 @@
+#include "Harness.h"
+#include "vcl/controls/Bevel.h"
+#include "vcl/controls/Button.h"
+#include "vcl/controls/Image.h"
+#include "vcl/controls/Label.h"
+#include "vcl/controls/Panel.h"
+#include "vcl/graphics/Exceptions.h"
+
+namespace controls_test {
+namespace {
+
+using vcl::Pixel;
+using vcl::TBitmap;
+using vcl::TPixelFormat;
+
+constexpr Pixel kFormColor = vcl::MakePixel(0xF0, 0xF0, 0xF0);
+constexpr Pixel kPanelColor = vcl::MakePixel(0x10, 0x20, 0x30);
+constexpr Pixel kRed = vcl::MakePixel(0xFF, 0, 0);
+constexpr Pixel kBlue = vcl::MakePixel(0, 0, 0xFF);
+constexpr Pixel kGreen = vcl::MakePixel(0, 0xFF, 0);
+constexpr Pixel kYellow = vcl::MakePixel(0xFF, 0xFF, 0);
+
+class FormTest : public AppTest {
+ protected:
+  vcl::TImage* AddImage(vcl::TWinControl* parent, int x, int y, TBitmap bitmap) {
+    auto* img = new vcl::TImage(form_);
+    img->SetParent(parent);
+    img->SetAutoSize(true);
+    img->Picture().SetBitmap(std::move(bitmap));
+    img->SetLeft(x);
+    img->SetTop(y);
+    return img;
+  }
+  vcl::Surface Compose() {
+    vcl::Surface s(form_->ClientWidth(), form_->ClientHeight());
+    form_->PaintClient(s, vcl::Rect(0, 0, s.Width(), s.Height()));
+    return s;
+  }
+};
+
+TEST_F(FormTest, ShowCreatesTheWindowWithGeometryCaptionAndButtonPeers) {
+  form_->SetBounds(224, 200, 476, 314);
+  form_->SetCaption("Main");
+  auto* panel = new vcl::TPanel(form_);
+  panel->SetParent(form_);
+  auto* inner = new vcl::TButton(form_);
+  inner->SetParent(panel);
+  auto* outer = new vcl::TButton(form_);
+  outer->SetParent(form_);
+  EXPECT_EQ(form_->ClientOrigin(), (vcl::TPoint{224, 200})) << "no window yet";
+  backend_.SetFrame(1, 20, 1, 1);
+  bool hadPeerAtShow = false;
+  form_->SetOnShow([&](vcl::TObject*) { hadPeerAtShow = form_->Peer() != nullptr; });
+  form_->Show();
+  ASSERT_NE(form_->Peer(), nullptr);
+  EXPECT_TRUE(hadPeerAtShow);
+  EXPECT_EQ(backend_.buttonPeers, 2);
+  EXPECT_EQ(form_->Left(), 224);
+  EXPECT_EQ(form_->Top(), 200);
+  EXPECT_EQ(form_->ClientOrigin(), (vcl::TPoint{225, 220}));
+  EXPECT_EQ(inner->ClientToScreen({0, 0}), (vcl::TPoint{225, 220}));
+  form_->Close();
+  form_->Show();
+  EXPECT_EQ(backend_.buttonPeers, 2) << "peers are made once";
+}
+
+TEST_F(FormTest, ComposesFormPanelAndChildrenInOrderClippedToTheirParents) {
+  form_->SetClientSize(60, 40);
+  form_->SetColor(kFormColor);
+  auto* panel = new vcl::TPanel(form_);
+  panel->SetParent(form_);
+  panel->SetBounds(10, 5, 30, 20);
+  panel->SetColor(kPanelColor);
+  panel->SetBevelOuter(vcl::TBevelCut::bvNone);
+  AddImage(panel, -5, -5, TBitmap(12, 12, TPixelFormat::pf24bit, kRed));
+  AddImage(panel, 3, 3, TBitmap(6, 6, TPixelFormat::pf24bit, kBlue));  // above the red one
+  AddImage(panel, 20, 10, TBitmap(5, 5, TPixelFormat::pf24bit, kRed))->SetVisible(false);
+  TBitmap keyed(4, 4, TPixelFormat::pf24bit, kGreen);
+  keyed.MutablePixels().Set(2, 1, kYellow);
+  AddImage(panel, 20, 10, std::move(keyed))->SetTransparent(true);
+
+  vcl::Surface s = Compose();
+  struct Probe {
+    int x, y;
+    Pixel color;
+  } probes[] = {
+      {9, 5, kFormColor},     // left of the panel
+      {10, 5, kRed},          // red image's visible corner, clipped at the panel's edge
+      {5, 0, kFormColor},     // the red image's clipped part does not spill onto the form
+      {16, 7, kRed},          // red's last column, above the blue image
+      {14, 9, kBlue},         // blue over red where they overlap
+      {18, 13, kBlue},        // blue's last pixel
+      {19, 14, kPanelColor},  // past the blue image
+      {30, 15, kPanelColor},  // hidden image draws nothing; the keyed green leaves the panel
+      {32, 16, kYellow},      // the one kept pixel of the transparent image
+      {39, 24, kPanelColor},  // panel's last pixel
+      {40, 25, kFormColor},   // right and bottom edges excluded
+  };
+  for (const Probe& p : probes) {
+    EXPECT_EQ(vcl::Opaque(s.At(p.x, p.y)), p.color) << p.x << "," << p.y;
+  }
+}
+
+TEST_F(FormTest, SunkenBevelHasShadowTopLeftAndWhiteBottomRight) {
+  form_->SetClientSize(10, 10);
+  form_->SetColor(kFormColor);
+  auto* bevel = new vcl::TBevel(form_);
+  bevel->SetParent(form_);
+  bevel->SetBounds(1, 1, 5, 4);
+  const Pixel shadow = vcl::MakePixel(0x80, 0x80, 0x80);
+  const Pixel white = vcl::clWhite;
+  vcl::Surface s = Compose();
+  // Bevel-relative points: the top and left lines are shadow except the corners the
+  // bottom and right lines take.
+  struct Probe {
+    int x, y;
+    Pixel color;
+  } probes[] = {{0, 0, shadow},     {3, 0, shadow},       {4, 0, white},     {0, 2, shadow},
+                {0, 3, white},      {4, 3, white},        {2, 3, white},     {4, 1, white},
+                {2, 1, kFormColor}, {-1, -1, kFormColor}, {5, 4, kFormColor}};
+  for (const Probe& p : probes) {
+    EXPECT_EQ(vcl::Opaque(s.At(p.x + 1, p.y + 1)), p.color) << p.x << "," << p.y;
+  }
+}
+
+TEST_F(FormTest, CanvasReadsAFreshCompositionAndTakesNoDrawing) {
+  form_->SetClientSize(20, 10);
+  auto* img = AddImage(form_, 2, 2, TBitmap(3, 3, TPixelFormat::pf24bit, kRed));
+  vcl::TCanvas& canvas = form_->Canvas();
+  EXPECT_EQ(canvas.Pixels(), Compose());
+  img->SetVisible(false);
+  EXPECT_EQ(vcl::Opaque(canvas.Pixels().At(3, 3)), vcl::clBtnFace);
+
+  vcl::TImage target(form_);
+  target.Picture().SetBitmap(TBitmap(20, 10));
+  target.Canvas().CopyRect(vcl::Rect(0, 0, 20, 10), canvas, vcl::Rect(0, 0, 20, 10));
+  EXPECT_EQ(target.Picture().Bitmap()->Pixels(), canvas.Pixels());
+  EXPECT_THROW(canvas.CopyRect(vcl::Rect(0, 0, 2, 2), target.Canvas(), vcl::Rect(0, 0, 2, 2)),
+               vcl::EInvalidOperation);
+}
+
+TEST_F(FormTest, LabelRepaintsOnlyWhenItsTextChanges) {
+  form_->SetClientSize(100, 50);
+  auto* label = new vcl::TLabel(form_);
+  label->SetParent(form_);
+  label->SetBounds(5, 6, 40, 13);
+  label->SetCaption("before");  // no window yet: nothing to ask
+  form_->Show();
+  backend_.ClearRepaints();
+  label->SetCaption("before");
+  EXPECT_TRUE(backend_.Repaints().empty());
+  label->SetCaption("after");
+  ASSERT_EQ(backend_.Repaints().size(), 1u);
+  EXPECT_EQ(backend_.Repaints()[0].rect, vcl::Bounds(5, 6, 40, 13));
+}
+
+}  // namespace
+}  // namespace controls_test

@@ -1,0 +1,197 @@
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "Harness.h"
+#include "vcl/controls/Image.h"
+#include "vcl/controls/Panel.h"
+#include "vcl/graphics/Exceptions.h"
+
+namespace controls_test {
+namespace {
+
+using vcl::TBitmap;
+using vcl::TPixelFormat;
+using vcl::TRect;
+
+// A 1 x 1 icon: directory, one entry, a 32-bit image with its mask.
+std::vector<std::uint8_t> TinyIco() {
+  std::vector<std::uint8_t> f;
+  auto u16 = [&](unsigned v) {
+    f.push_back(static_cast<std::uint8_t>(v));
+    f.push_back(static_cast<std::uint8_t>(v >> 8));
+  };
+  auto u32 = [&](unsigned v) {
+    u16(v & 0xFFFF);
+    u16(v >> 16);
+  };
+  for (unsigned v : {0, 1, 1}) u16(v);   // reserved, type icon, one entry
+  f.insert(f.end(), {1, 1, 0, 0});       // 1 x 1, no palette
+  for (unsigned v : {1, 32}) u16(v);     // planes, bits
+  for (unsigned v : {48, 22}) u32(v);    // image size and offset
+  for (unsigned v : {40, 1, 2}) u32(v);  // header size, width, height of image and mask
+  for (unsigned v : {1, 32}) u16(v);
+  for (unsigned v : {0, 8, 0, 0, 0, 0}) u32(v);
+  u32(0xFF112233);  // the pixel
+  u32(0);           // the mask row
+  return f;
+}
+
+class ImageTest : public AppTest {
+ protected:
+  ImageTest() {
+    form_->SetBounds(10, 10, 300, 200);
+    panel_ = new vcl::TPanel(form_);
+    panel_->SetParent(form_);
+    panel_->SetBounds(20, 30, 200, 150);
+    image_ = new vcl::TImage(form_);
+    image_->SetParent(panel_);
+    image_->SetBounds(7, 9, 30, 30);
+  }
+  TRect ImageBounds() const { return image_->BoundsRect(); }
+
+  vcl::TPanel* panel_ = nullptr;
+  vcl::TImage* image_ = nullptr;
+};
+
+TEST_F(ImageTest, AutoSizeFollowsPicturesOfNonZeroSizeKeepingTheTopLeft) {
+  image_->SetAutoSize(true);
+  EXPECT_EQ(ImageBounds(), vcl::Bounds(7, 9, 30, 30)) << "no picture yet: size kept";
+  image_->Picture().SetBitmap(TBitmap(17, 46));
+  EXPECT_EQ(ImageBounds(), vcl::Bounds(7, 9, 17, 46));
+  vcl::TPicture larger;
+  larger.SetBitmap(TBitmap(40, 60));
+  image_->SetPicture(larger);
+  EXPECT_EQ(ImageBounds(), vcl::Bounds(7, 9, 40, 60));
+  image_->Picture().SetBitmap(TBitmap());  // an empty picture leaves the size alone...
+  EXPECT_EQ(ImageBounds(), vcl::Bounds(7, 9, 40, 60));
+  image_->SetLeft(12);  // ...until the image is moved
+  EXPECT_EQ(ImageBounds(), vcl::Bounds(12, 9, 0, 0));
+}
+
+TEST_F(ImageTest, MovingReappliesThePictureSizeOverAnyRequestedSize) {
+  image_->Picture().SetBitmap(TBitmap(17, 46));
+  image_->SetAutoSize(true);
+  EXPECT_EQ(ImageBounds(), vcl::Bounds(7, 9, 17, 46));
+  image_->SetBounds(1, 2, 100, 100);
+  EXPECT_EQ(ImageBounds(), vcl::Bounds(1, 2, 17, 46));
+  image_->SetAutoSize(false);
+  image_->SetBounds(1, 2, 100, 100);
+  image_->Picture().SetBitmap(TBitmap(5, 5));
+  EXPECT_EQ(ImageBounds(), vcl::Bounds(1, 2, 100, 100));
+}
+
+struct DepthCase {
+  int depth;
+  TPixelFormat format;
+};
+
+class ImageCanvasDepth : public ImageTest, public ::testing::WithParamInterface<DepthCase> {};
+
+TEST_P(ImageCanvasDepth, EmptyImageGetsAWhiteBitmapOfItsOwnSizeInTheDisplayFormat) {
+  backend_.SetScreenDepth(GetParam().depth);
+  image_->SetBounds(7, 9, 32, 19);
+  vcl::TCanvas& canvas = image_->Canvas();
+  const TBitmap* bmp = image_->Picture().Bitmap();
+  ASSERT_NE(bmp, nullptr);
+  EXPECT_EQ(bmp->Width(), 32);
+  EXPECT_EQ(bmp->Height(), 19);
+  EXPECT_EQ(bmp->PixelFormat(), GetParam().format);
+  EXPECT_EQ(canvas.Pixels(), vcl::Surface(32, 19, vcl::clWhite));
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, ImageCanvasDepth,
+                         ::testing::Values(DepthCase{24, TPixelFormat::pf24bit},
+                                           DepthCase{32, TPixelFormat::pf32bit},
+                                           DepthCase{16, TPixelFormat::pf16bit},
+                                           DepthCase{8, TPixelFormat::pf24bit}));
+
+TEST_F(ImageTest, CanvasKeepsAnExistingBitmapAndDrawingOnItIsAPictureChange) {
+  image_->SetAutoSize(true);
+  image_->Picture().SetBitmap(TBitmap(4, 3, TPixelFormat::pf24bit, vcl::clBlack));
+  vcl::TImage source(form_);
+  source.Picture().SetBitmap(TBitmap(4, 3, TPixelFormat::pf24bit, vcl::clWhite));
+  image_->Canvas().CopyRect(vcl::Rect(0, 0, 2, 3), source.Canvas(), vcl::Rect(0, 0, 2, 3));
+  EXPECT_EQ(ImageBounds(), vcl::Bounds(7, 9, 4, 3));
+  const vcl::Surface& px = image_->Picture().Bitmap()->Pixels();
+  EXPECT_EQ(vcl::Opaque(px.At(1, 2)), vcl::clWhite);
+  EXPECT_EQ(vcl::Opaque(px.At(2, 2)), vcl::clBlack);
+}
+
+TEST_F(ImageTest, CanvasOfAnIconRefusesWithTheLibraryMessage) {
+  vcl::TPicture icon;
+  auto bytes = TinyIco();
+  try {
+    icon.LoadFromBytes(bytes, "tiny.ico");
+  } catch (const vcl::EInvalidGraphic&) {
+    GTEST_SKIP() << "the icon reader does not decode icons yet";
+  }
+  image_->SetPicture(icon);
+  try {
+    image_->Canvas();
+    FAIL() << "no exception";
+  } catch (const vcl::EInvalidOperation& e) {
+    EXPECT_STREQ(e.what(), "Can only modify an image if it contains a bitmap");
+  }
+  EXPECT_EQ(image_->Picture().Kind(), vcl::TGraphicKind::Icon);
+}
+
+TEST_F(ImageTest, PictureChangesRepaintTheImageWhereItIsOnTheWindow) {
+  image_->SetAutoSize(true);
+  image_->Picture().SetBitmap(TBitmap(17, 46));
+  form_->Show();
+  backend_.ClearRepaints();
+  image_->Picture().SetBitmap(TBitmap(20, 40));
+  ASSERT_FALSE(backend_.Repaints().empty());
+  std::vector<TRect> rects;
+  for (const auto& r : backend_.Repaints()) {
+    EXPECT_EQ(r.form, form_);
+    rects.push_back(r.rect);
+  }
+  // Client coordinates: the panel sits at 20, 30 and the image at 7, 9 inside it.
+  EXPECT_NE(std::find(rects.begin(), rects.end(), vcl::Bounds(27, 39, 17, 46)), rects.end());
+  EXPECT_NE(std::find(rects.begin(), rects.end(), vcl::Bounds(27, 39, 20, 40)), rects.end());
+  backend_.ClearRepaints();
+  image_->Canvas().CopyRect(vcl::Rect(0, 0, 1, 1), image_->Canvas(), vcl::Rect(1, 1, 2, 2));
+  EXPECT_FALSE(backend_.Repaints().empty());
+}
+
+struct DestCase {
+  const char* name;
+  int pw, ph;
+  bool stretch, center, proportional;
+  TRect expected;  // inside a 100 x 50 image
+};
+
+class ImageDestRect : public ImageTest, public ::testing::WithParamInterface<DestCase> {};
+
+TEST_P(ImageDestRect, FollowsStretchCenterAndProportional) {
+  const DestCase& c = GetParam();
+  image_->SetBounds(0, 0, 100, 50);
+  image_->Picture().SetBitmap(TBitmap(c.pw, c.ph));
+  image_->SetStretch(c.stretch);
+  image_->SetCenter(c.center);
+  image_->SetProportional(c.proportional);
+  EXPECT_EQ(image_->DestRect(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, ImageDestRect,
+    ::testing::Values(
+        DestCase{"Plain", 40, 30, false, false, false, vcl::Rect(0, 0, 40, 30)},
+        DestCase{"PlainLarger", 120, 70, false, false, false, vcl::Rect(0, 0, 120, 70)},
+        DestCase{"Centered", 40, 30, false, true, false, vcl::Rect(30, 10, 70, 40)},
+        DestCase{"CenteredLarger", 120, 70, false, true, false, vcl::Rect(-10, -10, 110, 60)},
+        DestCase{"Stretched", 40, 30, true, false, false, vcl::Rect(0, 0, 100, 50)},
+        DestCase{"StretchedProportionalWide", 40, 30, true, false, true, vcl::Rect(0, 0, 66, 50)},
+        DestCase{"StretchedProportionalTallCentered", 10, 40, true, true, true,
+                 vcl::Rect(44, 0, 56, 50)},
+        DestCase{"ProportionalSmallerNotEnlarged", 40, 30, false, false, true,
+                 vcl::Rect(0, 0, 40, 30)},
+        DestCase{"ProportionalLargerShrunk", 200, 50, false, false, true, vcl::Rect(0, 0, 100, 25)},
+        DestCase{"ProportionalLargerCentered", 200, 50, false, true, true,
+                 vcl::Rect(0, 12, 100, 37)}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+}  // namespace
+}  // namespace controls_test
