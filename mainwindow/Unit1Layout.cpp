@@ -7,10 +7,7 @@
 #include <variant>
 
 #include "mainwindow/Unit1.h"
-
-#ifdef VLMR_HAVE_RESOURCES
 #include "resources/StoredPictures.h"
-#endif
 
 namespace {
 
@@ -176,14 +173,9 @@ const TimerRow kTimers[] = {
 constexpr const char* kLoadPicFilter = "Bitmaps (*.bmp)|*.bmp";
 
 void LoadStored(vcl::TImage& image, StoredPicture which) {
-#ifdef VLMR_HAVE_RESOURCES
   image.Picture().SetBitmap(vcl::TBitmap::FromBmp(which == StoredPicture::TemplateFigure
                                                       ? resources::TemplateFigureBmp()
                                                       : resources::DefaultSceneBmp()));
-#else
-  (void)image;
-  (void)which;
-#endif
 }
 
 // Settings that only some kinds of control have.
