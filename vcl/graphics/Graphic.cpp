@@ -1,25 +1,83 @@
 #include "vcl/graphics/Graphic.h"
 
 #include "vcl/graphics/Exceptions.h"
+#include "vcl/graphics/codecs/Ico.h"
+#include "vcl/graphics/metafile/BoundsDevice.h"
+#include "vcl/graphics/metafile/MetafileData.h"
+#include "vcl/graphics/metafile/Player.h"
+#include "vcl/graphics/metafile/QtDevice.h"
 
-// Placeholder until the icon and metafile readers land.
 namespace vcl {
-struct TMetafile::Data {};
+
+namespace {
+// One message for every damaged file of a kind: the user can do nothing more with details.
+constexpr const char* kInvalidIcon = "Icon image is not valid";
+constexpr const char* kInvalidMetafile = "Metafile is not valid";
+// Some writers put a WMF's drawing partly outside its own box. Such a file is shown whole,
+// its drawn bounds fitted to the output, as Windows shows it when it converts the file
+// without picture information; a drawing inside its box keeps the box's margins.
+meta::Affine WmfFit(const TMetafile::Data& data, int width, int height) {
+  if (data.emf) return {};
+  meta::BoundsDevice bounds;
+  meta::Player(data, bounds, width, height).Run();
+  if (!bounds.Found()) return {};
+  const meta::RectF& b = bounds.Bounds();
+  constexpr double kSlack = 1;  // anti-aliased edges may reach a pixel out
+  if (b.left >= -kSlack && b.top >= -kSlack && b.right <= width + kSlack &&
+      b.bottom <= height + kSlack)
+    return {};
+  const double bw = b.right - b.left, bh = b.bottom - b.top;
+  if (!(bw > 0 && bh > 0)) return {};
+  return meta::Translate(-b.left, -b.top).Then(meta::ScaleBy(width / bw, height / bh));
+}
+
+}  // namespace
+
 TIcon::TIcon(Surface image) : image_(std::make_shared<const Surface>(std::move(image))) {}
+
 const Surface& TIcon::Image() const {
   static const Surface empty;
   return image_ ? *image_ : empty;
 }
-TIcon TIcon::FromIco(std::span<const std::uint8_t>) { throw EInvalidGraphic("Invalid icon"); }
+
+TIcon TIcon::FromIco(std::span<const std::uint8_t> file) {
+  auto pixels = codec::DecodeIco(file);
+  if (!pixels) throw EInvalidGraphic(kInvalidIcon);
+  return TIcon(std::move(*pixels));
+}
+
 TMetafile::TMetafile(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
-TMetafile TMetafile::FromWmf(std::span<const std::uint8_t>) {
-  throw EInvalidGraphic("Invalid metafile");
+
+TMetafile TMetafile::FromWmf(std::span<const std::uint8_t> file) {
+  auto data = meta::ParseWmf(file);
+  if (!data) throw EInvalidGraphic(kInvalidMetafile);
+  return TMetafile(std::move(data));
 }
-TMetafile TMetafile::FromEmf(std::span<const std::uint8_t>) {
-  throw EInvalidGraphic("Invalid metafile");
+
+TMetafile TMetafile::FromEmf(std::span<const std::uint8_t> file) {
+  auto data = meta::ParseEmf(file);
+  if (!data) throw EInvalidGraphic(kInvalidMetafile);
+  return TMetafile(std::move(data));
 }
-int TMetafile::Width() const { return 0; }
-int TMetafile::Height() const { return 0; }
-bool TMetafile::IsEmf() const { return false; }
-Surface TMetafile::Render(int width, int height) const { return Surface(width, height); }
+
+int TMetafile::Width() const {
+  return data_ ? data_->width : 0;
+}
+int TMetafile::Height() const {
+  return data_ ? data_->height : 0;
+}
+bool TMetafile::IsEmf() const {
+  return data_ && data_->emf;
+}
+
+Surface TMetafile::Render(int width, int height) const {
+  if (width <= 0 || height <= 0) return Surface();
+  // Beyond this the caller asked for more memory than any picture here should take.
+  if (width > meta::kMaxMetafileSide || height > meta::kMaxMetafileSide) return Surface();
+  if (!data_) return Surface(width, height);
+  meta::QtDevice device(width, height);
+  meta::Player(*data_, device, width, height, WmfFit(*data_, width, height)).Run();
+  return device.Result();
+}
+
 }  // namespace vcl

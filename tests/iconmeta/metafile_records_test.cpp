@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include "TestFiles.h"
+#include "vcl/graphics/Graphic.h"
+
+// The player, one behaviour at a time, on hand-made 100 x 100 pictures where a logical unit
+// is one pixel.
+namespace {
+
+using iconmeta::EmfBuilder;
+using iconmeta::WmfBuilder;
+using iconmeta::Writer;
+using vcl::MakePixel;
+using vcl::Pixel;
+using vcl::Surface;
+using vcl::TMetafile;
+
+constexpr Pixel kRed = MakePixel(255, 0, 0);
+constexpr Pixel kBlue = MakePixel(0, 0, 255);
+
+Writer Rect(int l, int t, int r, int b) {
+  return Writer().S32(l).S32(t).S32(r).S32(b);
+}
+Writer Brush(std::uint32_t index, std::uint32_t colorRef) {
+  return Writer().U32(index).U32(0).U32(colorRef).U32(0);
+}
+Writer U32(std::uint32_t v) {
+  return Writer().U32(v);
+}
+
+// Red brush in slot 1 and blue in slot 2, no pen: shapes show their exact fill.
+EmfBuilder Emf() {
+  EmfBuilder b;
+  b.Record(39, Brush(1, 0x0000FF)).Record(39, Brush(2, 0xFF0000));
+  b.Record(37, U32(0x80000008));  // NULL_PEN
+  return b;
+}
+
+Surface Play(const EmfBuilder& b, int size = 100) {
+  return TMetafile::FromEmf(b.Finish(100, 100)).Render(size, size);
+}
+
+TEST(EmfPlayer, RectangleFillsItsAreaAndLeavesTheRestTransparent) {
+  const Surface out = Play(Emf().Record(37, U32(1)).Record(43, Rect(10, 20, 50, 60)));
+  EXPECT_EQ(out.At(30, 40), kRed);
+  EXPECT_EQ(out.At(5, 5), 0u);
+  EXPECT_EQ(out.At(70, 40), 0u);
+}
+
+TEST(EmfPlayer, RenderScalesTheFrameToTheRequestedSize) {
+  const Surface out = Play(Emf().Record(37, U32(1)).Record(43, Rect(0, 0, 50, 50)), 200);
+  EXPECT_EQ(out.At(90, 90), kRed);
+  EXPECT_EQ(out.At(110, 110), 0u);
+}
+
+TEST(EmfPlayer, RestoreDcBringsBackTheSelectedBrush) {
+  const Surface out = Play(Emf()
+                               .Record(37, U32(2))
+                               .Record(33, {})
+                               .Record(37, U32(1))
+                               .Record(34, Writer().S32(-1))
+                               .Record(43, Rect(10, 10, 30, 30)));
+  EXPECT_EQ(out.At(20, 20), kBlue);
+}
+
+TEST(EmfPlayer, WorldTransformMovesAndScalesShapes) {
+  // Scale by 2, then move 10 right: the 0..10 square covers 10..30.
+  const Writer xform = Writer().F32(2).F32(0).F32(0).F32(2).F32(10).F32(0);
+  const Surface out =
+      Play(Emf().Record(37, U32(1)).Record(35, xform).Record(43, Rect(0, 0, 10, 10)));
+  EXPECT_EQ(out.At(25, 15), kRed);
+  EXPECT_EQ(out.At(5, 5), 0u);
+  EXPECT_EQ(out.At(35, 5), 0u);
+}
+
+TEST(EmfPlayer, AnisotropicMappingStretchesWindowOntoViewport) {
+  const Surface out = Play(Emf()
+                               .Record(17, U32(8))
+                               .Record(9, Writer().S32(10).S32(10))
+                               .Record(11, Writer().S32(100).S32(100))
+                               .Record(37, U32(1))
+                               .Record(43, Rect(0, 0, 5, 5)));
+  EXPECT_EQ(out.At(45, 45), kRed);
+  EXPECT_EQ(out.At(55, 55), 0u);
+}
+
+TEST(EmfPlayer, ClipRectanglesLimitDrawingUntilRestored) {
+  const Surface out = Play(Emf()
+                               .Record(37, U32(1))
+                               .Record(33, {})
+                               .Record(30, Rect(0, 0, 50, 100))  // intersect: left half
+                               .Record(29, Rect(0, 0, 20, 100))  // exclude a strip
+                               .Record(43, Rect(0, 0, 100, 50))
+                               .Record(34, Writer().S32(-1))
+                               .Record(37, U32(2))
+                               .Record(43, Rect(0, 60, 100, 100)));
+  EXPECT_EQ(out.At(10, 25), 0u) << "excluded";
+  EXPECT_EQ(out.At(35, 25), kRed);
+  EXPECT_EQ(out.At(75, 25), 0u) << "outside the intersection";
+  EXPECT_EQ(out.At(75, 80), kBlue) << "clip gone after RestoreDC";
+}
+
+TEST(EmfPlayer, PathIsDrawnOnlyByFillPath) {
+  EmfBuilder b = Emf();
+  b.Record(37, U32(1)).Record(59, {});
+  b.Record(27, Writer().S32(10).S32(10));
+  b.Record(54, Writer().S32(90).S32(10));
+  b.Record(54, Writer().S32(90).S32(90));
+  b.Record(61, {}).Record(60, {});
+  EXPECT_EQ(Play(b).At(80, 20), 0u) << "a recorded path draws nothing by itself";
+  b.Record(62, Rect(0, 0, 100, 100));
+  const Surface out = Play(b);
+  EXPECT_EQ(out.At(80, 20), kRed);
+  EXPECT_EQ(out.At(20, 80), 0u) << "the other half of the square";
+}
+
+TEST(EmfPlayer, EllipseStaysInsideItsBox) {
+  const Surface out = Play(Emf().Record(37, U32(1)).Record(42, Rect(0, 0, 100, 50)));
+  EXPECT_EQ(out.At(50, 25), kRed);
+  EXPECT_EQ(out.At(3, 3), 0u);
+  EXPECT_EQ(out.At(50, 70), 0u);
+}
+
+TEST(EmfPlayer, StretchDibitsScalesTheBitmapUpright) {
+  // A 2 x 2 24-bit bottom-up DIB: bottom row blue, blue; top row red, white.
+  Writer dib;
+  dib.U32(40).S32(2).S32(2).U16(1).U16(24).U32(0).U32(16).S32(0).S32(0).U32(0).U32(0);
+  Writer bits;
+  bits.U8(255).U8(0).U8(0).U8(255).U8(0).U8(0).U16(0);
+  bits.U8(0).U8(0).U8(255).U8(255).U8(255).U8(255).U16(0);
+  const std::uint32_t offBmi = 8 + 72, offBits = offBmi + 40;
+  Writer rec;
+  rec.Put(Rect(0, 0, 0, 0).bytes).S32(20).S32(20).S32(0).S32(0).S32(2).S32(2);
+  rec.U32(offBmi).U32(40).U32(offBits).U32(16).U32(0).U32(0x00CC0020).S32(40).S32(40);
+  rec.Put(dib.bytes).Put(bits.bytes);
+  const Surface out = Play(EmfBuilder().Record(81, rec));
+  EXPECT_EQ(out.At(25, 25), kRed);
+  EXPECT_EQ(out.At(55, 25), MakePixel(255, 255, 255));
+  EXPECT_EQ(out.At(25, 55), kBlue);
+  EXPECT_EQ(out.At(10, 10), 0u);
+}
+
+TEST(EmfPlayer, PlusCommentsAndUnknownRecordsAreSkipped) {
+  Writer plus;
+  plus.U32(16).U32(0x2B464D45).U32(0xDEADBEEF).U32(0xFFFFFFFF);  // "EMF+" and junk
+  const Surface out = Play(Emf()
+                               .Record(70, plus)
+                               .Record(0x7777, U32(1))
+                               .Record(37, U32(1))
+                               .Record(43, Rect(10, 10, 30, 30)));
+  EXPECT_EQ(out.At(20, 20), kRed);
+}
+
+TEST(EmfPlayer, TextIsDrawnInTheTextColour) {
+  // 40-pixel "M" in blue, top-left aligned at 10,10.
+  Writer font;
+  font.U32(3).S32(-40).S32(0).S32(0).S32(0).S32(700).U32(0).U32(0);
+  for (int i = 0; i < 32; ++i) font.U16(i < 4 ? "Sans"[i] : 0);
+  Writer text;
+  text.Put(Rect(0, 0, 0, 0).bytes).U32(1).F32(1).F32(1);
+  text.S32(10).S32(10).U32(1).U32(8 + 68).U32(0).Put(Rect(0, 0, 0, 0).bytes).U32(0);
+  text.U16('M').U16(0);
+  const Surface out = Play(EmfBuilder()
+                               .Record(82, font)
+                               .Record(37, U32(3))
+                               .Record(24, U32(0xFF0000))
+                               .Record(18, U32(1))  // transparent background
+                               .Record(84, text));
+  int blue = 0, other = 0;
+  for (Pixel p : out.Data()) {
+    if (vcl::PixelA(p) == 0) continue;
+    (vcl::PixelB(p) > 0 && vcl::PixelR(p) == 0 && vcl::PixelG(p) == 0) ? ++blue : ++other;
+  }
+  EXPECT_GT(blue, 50);
+  EXPECT_EQ(other, 0);
+  EXPECT_EQ(out.At(5, 5), 0u);
+}
+
+// --- WMF ---
+
+TEST(WmfPlayer, NewObjectsTakeTheLowestFreeSlot) {
+  // Red goes to slot 0, blue to 1; deleting 0 and creating green puts green in slot 0.
+  const WmfBuilder b = WmfBuilder()
+                           .Record(0x02FC, {0, 0x00FF, 0, 0})
+                           .Record(0x02FC, {0, 0x0000, 0x00FF, 0})
+                           .Record(0x01F0, {0})
+                           .Record(0x02FC, {0, 0xFF00, 0, 0})
+                           .Record(0x02FA, {5, 0, 0, 0, 0})  // null pen, slot 2
+                           .Record(0x012D, {2})
+                           .Record(0x012D, {0})
+                           .Record(0x041B, {50, 50, 0, 0})
+                           .Record(0x012D, {1})
+                           .Record(0x041B, {100, 100, 50, 50});
+  const Surface out = TMetafile::FromWmf(b.Finish(100, 100)).Render(100, 100);
+  EXPECT_EQ(out.At(25, 25), MakePixel(0, 255, 0));
+  EXPECT_EQ(out.At(75, 75), kBlue);
+}
+
+TEST(WmfPlayer, WindowRecordsMapOntoTheDestination) {
+  // The records draw in a 0..1000 window; the placeable box says 100 x 100 pixels.
+  const WmfBuilder b = WmfBuilder()
+                           .Record(0x020B, {0, 0})
+                           .Record(0x020C, {1000, 1000})
+                           .Record(0x02FC, {0, 0x00FF, 0, 0})
+                           .Record(0x012D, {0})
+                           .Record(0x02FA, {5, 0, 0, 0, 0})
+                           .Record(0x012D, {1})
+                           .Record(0x0418, {1000, 1000, 500, 500});  // ellipse, bottom-right
+  const Surface out = TMetafile::FromWmf(b.Finish(100, 100)).Render(100, 100);
+  EXPECT_EQ(out.At(75, 75), kRed);
+  EXPECT_EQ(out.At(25, 25), 0u);
+}
+
+TEST(WmfPlayer, PolyPolygonFillsRingsByTheFillMode) {
+  // An outer square and an inner one: alternate fill leaves a hole, winding fills it.
+  const std::vector<int> rings = {2,  4,  4,  10, 10, 90, 10, 90, 90, 10,
+                                  90, 30, 30, 70, 30, 70, 70, 30, 70};
+  for (int mode : {1, 2}) {
+    const WmfBuilder b = WmfBuilder()
+                             .Record(0x0106, {mode})
+                             .Record(0x02FC, {0, 0x00FF, 0, 0})
+                             .Record(0x012D, {0})
+                             .Record(0x02FA, {5, 0, 0, 0, 0})
+                             .Record(0x012D, {1})
+                             .Record(0x0538, rings);
+    const Surface out = TMetafile::FromWmf(b.Finish(100, 100)).Render(100, 100);
+    EXPECT_EQ(out.At(20, 20), kRed) << "mode " << mode;
+    EXPECT_EQ(out.At(50, 50), mode == 1 ? 0u : kRed) << "mode " << mode;
+  }
+}
+
+}  // namespace

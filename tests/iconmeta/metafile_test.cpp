@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include "TestFiles.h"
+#include "vcl/graphics/Exceptions.h"
+#include "vcl/graphics/Graphic.h"
+
+namespace {
+
+using iconmeta::EmfBuilder;
+using iconmeta::WmfBuilder;
+using iconmeta::Writer;
+using vcl::TMetafile;
+
+struct RenderCase {
+  const char* file;
+  bool emf;
+  const char* reference;
+};
+
+// Windows' own renders; ours may anti-alias edges differently, hence a mean, not equality.
+// Measured: 6.1 and 3.3 (WMF at 82 and 164 pixels), 0.6 and 5.3 (EMF at 1625 square and
+// 82 x 164), of 255 per channel; the small renders are mostly edge pixels.
+const RenderCase kRenders[] = {
+    {"wmf/pillow/drawing.wmf", false, "wmf/pillow/drawing_wmf_ref.png"},
+    {"wmf/pillow/drawing.wmf", false, "wmf/pillow/drawing_wmf_ref_144.png"},
+    {"emf/pillow/drawing.emf", true, "emf/pillow/drawing_emf_ref.png"},
+    {"emf/pillow/drawing.emf", true, "emf/pillow/drawing_emf_ref_72_144.png"},
+};
+
+TEST(MetafileFiles, MatchWindowsRendersAtTheirSize) {
+  REQUIRE_TESTDATA(data);
+  for (const auto& c : kRenders) {
+    SCOPED_TRACE(c.reference);
+    const auto bytes = iconmeta::ReadFile(data / c.file);
+    const TMetafile meta = c.emf ? TMetafile::FromEmf(bytes) : TMetafile::FromWmf(bytes);
+    EXPECT_EQ(meta.IsEmf(), c.emf);
+    const vcl::Surface want = iconmeta::LoadPng(data / c.reference);
+    const vcl::Surface got = meta.Render(want.Width(), want.Height());
+    ASSERT_EQ(got.Width(), want.Width());
+    const double diff = iconmeta::MeanDifferenceOverWhite(got, want);
+    RecordProperty("mean_difference", std::to_string(diff));
+    EXPECT_LT(diff, 8.0);
+    // The circle leaves the corners untouched: they stay transparent.
+    EXPECT_EQ(vcl::PixelA(got.At(0, 0)), 0);
+    EXPECT_EQ(vcl::PixelA(got.At(got.Width() - 1, got.Height() - 1)), 0);
+    EXPECT_EQ(got.At(got.Width() / 2, got.Height() / 2), vcl::MakePixel(255, 0, 0));
+  }
+}
+
+TEST(MetafileFiles, SizeAtNinetySixPixelsPerInch) {
+  REQUIRE_TESTDATA(data);
+  // WMF: 1369 units at 1200 per inch; EMF: a frame of 28.99 mm.
+  const TMetafile wmf = TMetafile::FromWmf(iconmeta::ReadFile(data / "wmf/pillow/drawing.wmf"));
+  const TMetafile emf = TMetafile::FromEmf(iconmeta::ReadFile(data / "emf/pillow/drawing.emf"));
+  EXPECT_EQ(wmf.Width(), 110);
+  EXPECT_EQ(wmf.Height(), 110);
+  EXPECT_EQ(emf.Width(), 110);
+  EXPECT_EQ(emf.Height(), 110);
+}
+
+TEST(MetafileFixtures, SizeOfAWmfWithoutPlaceableHeaderComesFromItsWindow) {
+  Writer w;
+  w.U16(1).U16(9).U16(0x300).U32(0).U16(0).U32(0).U16(0);
+  w.U32(4).U16(0x0103).U16(6);              // MM_TWIPS: 1440 units per inch
+  w.U32(5).U16(0x020C).S16(720).S16(2880);  // window extent: 2 x 0.5 inches
+  w.U32(3).U16(0);
+  const TMetafile meta = TMetafile::FromWmf(w.bytes);
+  EXPECT_EQ(meta.Width(), 192);
+  EXPECT_EQ(meta.Height(), 48);
+}
+
+std::vector<std::uint8_t> Cut(std::vector<std::uint8_t> v, std::size_t drop) {
+  v.resize(v.size() - drop);
+  return v;
+}
+
+TEST(MetafileFixtures, BrokenFilesGiveOneMessage) {
+  const auto wmf = WmfBuilder().Record(0x041B, {10, 10, 0, 0}).Finish(20, 20);
+  auto wmfPastEnd = wmf;
+  wmfPastEnd[22 + 18] = 0x40;  // first record claims 64 words
+  auto wmfZeroSize = wmf;
+  wmfZeroSize[22 + 18] = 0;  // a record of no size would never advance
+  auto wmfInchZero = wmf;
+  wmfInchZero[14] = 0;
+  Writer noWindow;
+  noWindow.U16(1).U16(9).U16(0x300).U32(0).U16(0).U32(0).U16(0).U32(3).U16(0);
+
+  const auto emf = EmfBuilder().Record(43, Writer().S32(0).S32(0).S32(5).S32(5)).Finish(20, 20);
+  auto emfSignature = emf;
+  emfSignature[40] = 'X';
+  auto emfPastEnd = emf;
+  emfPastEnd[88 + 4] = 0xF0;
+  auto emfZeroSize = emf;
+  emfZeroSize[88 + 4] = 0;
+  auto emfOddSize = emf;
+  emfOddSize[88 + 4] = 26;
+  auto emfNoFrame = emf;
+  for (std::size_t i = 8; i < 40; ++i) emfNoFrame[i] = i >= 16 && i < 24 ? 0xFF : 0;
+
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    bool emf;
+  } cases[] = {
+      {"empty WMF", {}, false},
+      {"WMF header only half there", Cut(wmf, wmf.size() - 30), false},
+      {"WMF record size past the end", wmfPastEnd, false},
+      {"WMF record of size zero", wmfZeroSize, false},
+      {"placeable WMF with 0 units per inch", wmfInchZero, false},
+      {"WMF without placeable header or window", noWindow.bytes, false},
+      {"WMF cut inside a record", Cut(wmf, 8), false},
+      {"empty EMF", {}, true},
+      {"EMF without signature", emfSignature, true},
+      {"EMF record size past the end", emfPastEnd, true},
+      {"EMF record of size zero", emfZeroSize, true},
+      {"EMF record size not a multiple of 4", emfOddSize, true},
+      {"EMF without frame or bounds", emfNoFrame, true},
+      {"EMF cut inside a record", Cut(emf, 4), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      c.emf ? TMetafile::FromEmf(c.bytes) : TMetafile::FromWmf(c.bytes);
+      ADD_FAILURE() << "accepted";
+    } catch (const vcl::EInvalidGraphic& e) {
+      EXPECT_STREQ(e.what(), "Metafile is not valid");
+    }
+  }
+}
+
+TEST(MetafileFixtures, HostileCountsAreSkippedAndLaterRecordsStillPlay) {
+  // Each bad record claims far more points or objects than it holds; the red rectangle
+  // after them must still be drawn.
+  const Writer redBrush = Writer().U32(1).U32(0).U32(0x0000FF).U32(0);
+  const EmfBuilder emf =
+      EmfBuilder()
+          .Record(3, Writer().S32(0).S32(0).S32(9).S32(9).U32(0x7FFFFFFF).S32(1).S32(1))
+          .Record(8, Writer().S32(0).S32(0).S32(9).S32(9).U32(0x40000000).U32(0x40000000))
+          .Record(91, Writer().S32(0).S32(0).S32(9).S32(9).U32(2).U32(4).U32(3).U32(0xFFFFFFF0))
+          .Record(39, Writer().U32(0xFFFFFFF0).U32(0).U32(0x00FF00).U32(0))  // index too big
+          .Record(37, Writer().U32(0xFFFFFFF0))
+          .Record(39, redBrush)
+          .Record(37, Writer().U32(1))
+          .Record(37, Writer().U32(0x80000008))  // NULL_PEN
+          .Record(43, Writer().S32(2).S32(2).S32(8).S32(8));
+  const vcl::Surface emfOut = TMetafile::FromEmf(emf.Finish(10, 10)).Render(10, 10);
+  EXPECT_EQ(emfOut.At(5, 5), vcl::MakePixel(255, 0, 0));
+
+  const WmfBuilder wmf = WmfBuilder()
+                             .Record(0x0324, {0x7FFF, 1, 1})     // polygon of 32767 points
+                             .Record(0x0538, {0x7FFF, 3, 3})     // poly-polygon, same
+                             .Record(0x02FC, {0, 0x00FF, 0, 0})  // red brush, slot 0
+                             .Record(0x012D, {0})
+                             .Record(0x041B, {8, 8, 2, 2});
+  const vcl::Surface wmfOut = TMetafile::FromWmf(wmf.Finish(10, 10)).Render(10, 10);
+  EXPECT_EQ(wmfOut.At(5, 5), vcl::MakePixel(255, 0, 0));
+}
+
+TEST(MetafileFixtures, RenderSizesOutsideTheBoundsGiveAnEmptyPicture) {
+  const TMetafile meta = TMetafile::FromWmf(WmfBuilder().Finish(10, 10));
+  EXPECT_TRUE(meta.Render(0, 10).Empty());
+  EXPECT_TRUE(meta.Render(-5, 10).Empty());
+  EXPECT_TRUE(meta.Render(100000, 10).Empty());
+  const vcl::Surface blank = meta.Render(3, 2);
+  EXPECT_EQ(blank, vcl::Surface(3, 2, 0));
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vcl/graphics/Surface.h"
+#include "vcl/graphics/metafile/Geometry.h"
+
+namespace vcl::meta {
+
+// Everything below is in output pixels: the player has already applied the metafile's
+// mapping, world transform and the scaling to the requested size.
+
+enum class PenStyle { Solid, Dash, Dot, DashDot, DashDotDot, Null };
+enum class PenCap { Round, Square, Flat };
+enum class PenJoin { Round, Bevel, Miter };
+
+struct DevPen {
+  PenStyle style = PenStyle::Solid;
+  double width = 1;
+  Pixel color = clBlack;
+  PenCap cap = PenCap::Round;
+  PenJoin join = PenJoin::Round;
+  double miterLimit = 10;
+};
+
+enum class BrushStyle { Solid, Null, Hatched, Pattern };
+
+struct DevBrush {
+  BrushStyle style = BrushStyle::Solid;
+  Pixel color = clWhite;
+  int hatch = 0;  // 0 horizontal, 1 vertical, 2 forward diagonal, 3 back, 4 cross, 5 diag cross
+  std::optional<Pixel> background;         // hatch gaps, when the background mode is opaque
+  std::shared_ptr<const Surface> pattern;  // for Pattern
+};
+
+struct DevFont {
+  std::string family;  // UTF-8
+  double pixelSize = 16;
+  int weight = 400;  // 100 to 900
+  bool italic = false;
+  bool underline = false;
+  bool strikeOut = false;
+};
+
+inline DevBrush SolidBrush(Pixel color) {
+  DevBrush brush;
+  brush.color = color;
+  return brush;
+}
+
+enum class TextHAlign { Left, Center, Right };
+enum class TextVAlign { Top, Baseline, Bottom };
+
+struct TextRun {
+  std::u16string text;
+  PointF origin;
+  double angle = 0;  // degrees, counter-clockwise on screen
+  DevFont font;
+  Pixel color = clBlack;
+  std::optional<Pixel> background;
+  TextHAlign hAlign = TextHAlign::Left;
+  TextVAlign vAlign = TextVAlign::Top;
+  std::vector<double> advances;  // per character, in pixels; empty for the font's own
+};
+
+// Where a bitmap goes: the source rectangle is cropped already, and srcToDevice maps its
+// pixel (0,0)-(w,h) square onto the output.
+enum class BlitOp { Copy, And, Or, Xor, AlphaBlend };
+
+struct ClipStep {
+  enum class Kind { Reset, Intersect, Unite, Exclude };
+  Kind kind = Kind::Reset;
+  Path area;
+};
+
+// The raster the player draws on.
+class Device {
+ public:
+  virtual ~Device() = default;
+  virtual void SetClip(const std::vector<ClipStep>& steps) = 0;
+  virtual void Fill(const Path& path, const DevBrush& brush, bool winding) = 0;
+  virtual void Stroke(const Path& path, const DevPen& pen) = 0;
+  virtual bool CanDrawText() const = 0;
+  virtual void Text(const TextRun& run) = 0;
+  virtual void Image(const Surface& image, const Affine& srcToDevice, BlitOp op,
+                     int constantAlpha) = 0;
+};
+
+}  // namespace vcl::meta

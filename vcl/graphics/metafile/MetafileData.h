@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "vcl/graphics/Graphic.h"
+#include "vcl/graphics/metafile/Geometry.h"
+
+namespace vcl {
+
+// A metafile after its header and record framing were checked: each record lies wholly
+// inside the bytes, so the player never has to re-check the framing.
+struct TMetafile::Data {
+  struct Record {
+    std::uint32_t type = 0;  // WMF function number or EMF record type
+    std::uint32_t offset = 0;
+    std::uint32_t size = 0;  // bytes, header included
+  };
+
+  bool emf = false;
+  std::vector<std::uint8_t> bytes;
+  std::vector<Record> records;
+  int width = 0;  // pixels at 96 per inch
+  int height = 0;
+  // WMF: the picture's rectangle in logical units (the starting window). EMF: the frame in
+  // reference-device pixels, the space the records draw in.
+  meta::RectF frame;
+  // EMF: reference-device pixels per millimetre, for the metric mapping modes.
+  double pixelsPerMmX = 96 / 25.4;
+  double pixelsPerMmY = 96 / 25.4;
+
+  std::span<const std::uint8_t> RecordBytes(const Record& r) const {
+    return std::span<const std::uint8_t>(bytes).subspan(r.offset, r.size);
+  }
+};
+
+namespace meta {
+
+// Records beyond this many are not played: a bound on the work one picture can cause.
+inline constexpr std::size_t kMaxRecords = 1 << 20;
+// Largest picture side, at 96 pixels per inch and when rendering.
+inline constexpr int kMaxMetafileSide = 16384;
+
+// Nothing when the header or the record framing is broken.
+std::shared_ptr<const TMetafile::Data> ParseWmf(std::span<const std::uint8_t> file);
+std::shared_ptr<const TMetafile::Data> ParseEmf(std::span<const std::uint8_t> file);
+
+}  // namespace meta
+}  // namespace vcl

@@ -1,0 +1,319 @@
+#include "vcl/graphics/metafile/Player.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vcl::meta {
+
+namespace {
+
+constexpr std::size_t kMaxSavedStates = 256;
+// Each clip change replays the whole list, so it stays short.
+constexpr std::size_t kMaxClipSteps = 256;
+constexpr std::uint32_t kMaxObjects = 65536;
+
+bool Finite(const Affine& t) {
+  return std::isfinite(t.m11) && std::isfinite(t.m12) && std::isfinite(t.m21) &&
+         std::isfinite(t.m22) && std::isfinite(t.dx) && std::isfinite(t.dy);
+}
+
+}  // namespace
+
+Pixel ColorRef(std::uint32_t value) {
+  return MakePixel(static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+                   static_cast<std::uint8_t>(value >> 16));
+}
+
+std::optional<std::vector<PointF>> ReadPoints16(const Bytes& r, std::size_t at, std::size_t count,
+                                                bool yFirst) {
+  if (!r.Has(at, count * 4)) return std::nullopt;
+  std::vector<PointF> points(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const double a = r.S16(at + i * 4), b = r.S16(at + i * 4 + 2);
+    points[i] = yFirst ? PointF{b, a} : PointF{a, b};
+  }
+  return points;
+}
+
+std::optional<std::vector<PointF>> ReadPoints32(const Bytes& r, std::size_t at, std::size_t count) {
+  if (!r.Has(at, count * 8)) return std::nullopt;
+  std::vector<PointF> points(count);
+  for (std::size_t i = 0; i < count; ++i)
+    points[i] = {static_cast<double>(r.S32(at + i * 8)),
+                 static_cast<double>(r.S32(at + i * 8 + 4))};
+  return points;
+}
+
+Player::Player(const TMetafile::Data& data, Device& device, int width, int height,
+               const Affine& fit)
+    : data_(data), device_(device) {
+  const RectF& f = data.frame;
+  const double fw = f.right - f.left, fh = f.bottom - f.top;
+  if (data.emf) {
+    output_ = Translate(-f.left, -f.top).Then(ScaleBy(width / fw, height / fh));
+  } else {
+    // WMF draws straight into the destination through its window; the frame is the
+    // window it starts with.
+    state_.mapMode = 8;
+    state_.windowOrg = {f.left, f.top};
+    state_.windowExt = {fw, fh};
+    state_.viewportExt = {static_cast<double>(width), static_cast<double>(height)};
+  }
+  output_ = output_.Then(fit);
+  defaultFontPixels_ = 16.0 * height / std::max(1, data.height);
+}
+
+void Player::Run() {
+  for (const auto& record : data_.records) {
+    const Bytes r(data_.RecordBytes(record));
+    if (data_.emf)
+      PlayEmf(r, record.type);
+    else
+      PlayWmf(r, record.type);
+  }
+}
+
+Affine Player::PageTransform() const {
+  const DcState& s = state_;
+  double sx = 1, sy = 1;
+  auto metric = [&](double mmPerUnit, bool flipY) {
+    sx = data_.pixelsPerMmX * mmPerUnit;
+    sy = data_.pixelsPerMmY * mmPerUnit * (flipY ? -1 : 1);
+  };
+  switch (s.mapMode) {
+    case 2:
+      metric(0.1, true);
+      break;
+    case 3:
+      metric(0.01, true);
+      break;
+    case 4:
+      metric(0.254, true);
+      break;
+    case 5:
+      metric(0.0254, true);
+      break;
+    case 6:
+      metric(25.4 / 1440, true);
+      break;
+    case 7:
+    case 8: {
+      if (s.windowExt.x == 0 || s.windowExt.y == 0) break;
+      sx = s.viewportExt.x / s.windowExt.x;
+      sy = s.viewportExt.y / s.windowExt.y;
+      if (s.mapMode == 7) {
+        const double m = std::min(std::abs(sx), std::abs(sy));
+        sx = std::copysign(m, sx);
+        sy = std::copysign(m, sy);
+      }
+      break;
+    }
+    default:  // MM_TEXT: a logical unit is a pixel and the origins still apply
+      break;
+  }
+  return Translate(-s.windowOrg.x, -s.windowOrg.y)
+      .Then(ScaleBy(sx, sy))
+      .Then(Translate(s.viewportOrg.x, s.viewportOrg.y));
+}
+
+DevPen Player::MakePen() const {
+  const LogPen& p = state_.pen;
+  DevPen pen;
+  pen.style = p.style;
+  pen.color = p.color;
+  pen.cap = p.cap;
+  pen.join = p.join;
+  pen.miterLimit = state_.miterLimit;
+  // Lines are never thinner than a pixel, however far the picture is scaled down.
+  pen.width = p.cosmetic ? 1 : std::max(1.0, std::abs(p.width) * ToDevice().Scale());
+  if (!std::isfinite(pen.width) || pen.width > 1e5) pen.width = 1;
+  // Dashes exist only for thin pens; wider ones draw solid.
+  if (pen.width > 1 && p.style != PenStyle::Null) pen.style = PenStyle::Solid;
+  return pen;
+}
+
+DevBrush Player::MakeBrush() const {
+  DevBrush b;
+  b.style = state_.brush.style;
+  b.color = state_.brush.color;
+  b.hatch = state_.brush.hatch;
+  b.pattern = state_.brush.pattern;
+  if (state_.backOpaque) b.background = state_.backColor;
+  return b;
+}
+
+void Player::FillDevice(const Path& device) {
+  device_.Fill(device, MakeBrush(), state_.winding);
+}
+
+void Player::StrokeDevice(const Path& device) {
+  device_.Stroke(device, MakePen());
+}
+
+void Player::Shape(const Path& logical, bool fill, bool stroke) {
+  const Affine t = ToDevice();
+  if (!Finite(t)) return;
+  const Path device = logical.Mapped(t);
+  if (recording_) {
+    path_.Append(device);
+    return;
+  }
+  if (fill) FillDevice(device);
+  if (stroke) StrokeDevice(device);
+}
+
+void Player::MoveTo(PointF p) {
+  state_.current = p;
+  if (recording_) path_.MoveTo(ToDevice().Map(p));
+}
+
+void Player::PolyTo(const std::vector<PointF>& points, bool bezier) {
+  if (points.empty()) return;
+  Path path;
+  if (recording_) {
+    // Continue the figure under construction, or start one at the current position.
+    if (path_.Empty() || path_.elements.back().op == Path::Op::Close)
+      path_.MoveTo(ToDevice().Map(state_.current));
+  } else {
+    path.MoveTo(state_.current);
+  }
+  std::size_t i = 0;
+  if (bezier) {
+    for (; i + 3 <= points.size(); i += 3) path.CubicTo(points[i], points[i + 1], points[i + 2]);
+  } else {
+    for (; i < points.size(); ++i) path.LineTo(points[i]);
+  }
+  if (i == 0) return;
+  state_.current = points[i - 1];
+  if (recording_) {
+    for (auto e : path.elements) {
+      for (auto& p : e.p) p = ToDevice().Map(p);
+      path_.elements.push_back(e);
+    }
+    return;
+  }
+  Shape(path, false, true);
+}
+
+void Player::Poly(const std::vector<PointF>& points, bool closed, bool bezier) {
+  if (points.empty()) return;
+  Path path;
+  path.MoveTo(points[0]);
+  if (bezier) {
+    for (std::size_t i = 1; i + 3 <= points.size(); i += 3)
+      path.CubicTo(points[i], points[i + 1], points[i + 2]);
+  } else {
+    for (std::size_t i = 1; i < points.size(); ++i) path.LineTo(points[i]);
+  }
+  if (closed) path.Close();
+  Shape(path, closed, true);
+}
+
+void Player::PolyPoly(const std::vector<std::vector<PointF>>& polys, bool closed) {
+  Path path;
+  for (const auto& poly : polys) {
+    if (poly.empty()) continue;
+    path.MoveTo(poly[0]);
+    for (std::size_t i = 1; i < poly.size(); ++i) path.LineTo(poly[i]);
+    if (closed) path.Close();
+  }
+  // One fill for all, so overlapping rings make holes by the fill mode.
+  Shape(path, closed, true);
+}
+
+void Player::Save() {
+  if (saved_.size() < kMaxSavedStates) saved_.push_back(state_);
+}
+
+void Player::Restore(int which) {
+  // Negative counts back from the newest; positive names an absolute level (1 the first).
+  std::size_t target;
+  if (which < 0) {
+    if (static_cast<std::size_t>(-static_cast<long long>(which)) > saved_.size()) return;
+    target = saved_.size() - static_cast<std::size_t>(-static_cast<long long>(which));
+  } else {
+    if (which < 1 || static_cast<std::size_t>(which) > saved_.size()) return;
+    target = static_cast<std::size_t>(which) - 1;
+  }
+  const bool clipChanged = !saved_[target].clip.empty() || !state_.clip.empty();
+  state_ = std::move(saved_[target]);
+  saved_.resize(target);
+  if (clipChanged) device_.SetClip(state_.clip);
+}
+
+void Player::AddClip(ClipStep step) {
+  if (step.kind == ClipStep::Kind::Reset) {
+    state_.clip.clear();
+  } else {
+    if (state_.clip.size() >= kMaxClipSteps) return;
+    state_.clip.push_back(std::move(step));
+  }
+  device_.SetClip(state_.clip);
+}
+
+void Player::Select(const GdiObject& object) {
+  if (const auto* pen = std::get_if<LogPen>(&object)) state_.pen = *pen;
+  if (const auto* brush = std::get_if<LogBrush>(&object)) state_.brush = *brush;
+  if (const auto* font = std::get_if<LogFont>(&object)) state_.font = *font;
+}
+
+void Player::SelectStock(std::uint32_t index) {
+  auto brush = [&](BrushStyle style, std::uint8_t grey) {
+    state_.brush = {style, MakePixel(grey, grey, grey), 0, nullptr};
+  };
+  auto pen = [&](PenStyle style, Pixel color) { state_.pen = {style, 0, true, color}; };
+  switch (index) {
+    case 0:
+      return brush(BrushStyle::Solid, 255);
+    case 1:
+      return brush(BrushStyle::Solid, 192);
+    case 2:
+      return brush(BrushStyle::Solid, 128);
+    case 3:
+      return brush(BrushStyle::Solid, 64);
+    case 4:
+      return brush(BrushStyle::Solid, 0);
+    case 5:
+      return brush(BrushStyle::Null, 0);
+    case 6:
+      return pen(PenStyle::Solid, clWhite);
+    case 7:
+      return pen(PenStyle::Solid, clBlack);
+    case 8:
+      return pen(PenStyle::Null, clBlack);
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 16:
+    case 17:
+      state_.font = LogFont{};
+      return;
+    default:
+      return;
+  }
+}
+
+bool Player::PutObject(std::uint32_t index, GdiObject object) {
+  if (index >= kMaxObjects) return false;
+  objects_[index] = std::move(object);
+  return true;
+}
+
+void Player::AddObject(GdiObject object) {
+  while (firstFree_ < kMaxObjects && objects_.contains(firstFree_)) ++firstFree_;
+  if (firstFree_ >= kMaxObjects) return;
+  objects_[firstFree_++] = std::move(object);
+}
+
+const GdiObject* Player::FindObject(std::uint32_t index) const {
+  const auto it = objects_.find(index);
+  return it == objects_.end() ? nullptr : &it->second;
+}
+
+void Player::DeleteObject(std::uint32_t index) {
+  if (objects_.erase(index) != 0) firstFree_ = std::min(firstFree_, index);
+}
+
+}  // namespace vcl::meta

@@ -1,0 +1,152 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "vcl/graphics/codecs/Bmp.h"
+#include "vcl/graphics/metafile/Bytes.h"
+#include "vcl/graphics/metafile/Device.h"
+#include "vcl/graphics/metafile/MetafileData.h"
+
+namespace vcl::meta {
+
+struct LogPen {
+  PenStyle style = PenStyle::Solid;
+  double width = 0;  // logical units; 0 draws one pixel wide
+  bool cosmetic = true;
+  Pixel color = clBlack;
+  PenCap cap = PenCap::Round;
+  PenJoin join = PenJoin::Round;
+};
+
+struct LogBrush {
+  BrushStyle style = BrushStyle::Solid;
+  Pixel color = clWhite;
+  int hatch = 0;
+  std::shared_ptr<const Surface> pattern;
+};
+
+struct LogFont {
+  std::string family;
+  double height = 0;  // logical units; negative: character height, 0: the default size
+  int weight = 400;
+  bool italic = false;
+  bool underline = false;
+  bool strikeOut = false;
+  double escapement = 0;  // tenths of a degree
+  int charset = 0;
+};
+
+// Palettes and regions take a slot in the object table but draw nothing here.
+using GdiObject = std::variant<std::monostate, LogPen, LogBrush, LogFont>;
+
+// Everything SaveDC keeps.
+struct DcState {
+  int mapMode = 1;
+  PointF windowOrg{0, 0};
+  PointF windowExt{1, 1};
+  PointF viewportOrg{0, 0};
+  PointF viewportExt{1, 1};
+  Affine world;
+  LogPen pen;
+  LogBrush brush;
+  LogFont font;
+  Pixel textColor = clBlack;
+  Pixel backColor = clWhite;
+  bool backOpaque = true;
+  bool winding = false;
+  bool clockwise = false;
+  unsigned textAlign = 0;
+  double miterLimit = 10;
+  PointF current;
+  std::vector<ClipStep> clip;
+};
+
+// Plays a parsed metafile onto a device. The record parsers (WMF and EMF) sit in their own
+// files and share the state, object table and drawing helpers here.
+class Player {
+ public:
+  // fit, when given, maps the output once more (a WMF drawn outside its own box).
+  Player(const TMetafile::Data& data, Device& device, int width, int height,
+         const Affine& fit = {});
+  void Run();
+
+ private:
+  // Records of one format.
+  void PlayWmf(Bytes r, std::uint32_t function);
+  void PlayEmf(Bytes r, std::uint32_t type);
+  // Helpers for the bigger record groups.
+  void WmfCreateObject(Bytes r, std::uint32_t function);
+  void WmfText(Bytes r, std::uint32_t function);
+  void WmfBitmap(Bytes r, std::uint32_t function);
+  void EmfPoly(Bytes r, std::uint32_t type);
+  void EmfCreateObject(Bytes r, std::uint32_t type);
+  void EmfText(Bytes r);
+  void EmfBitmap(Bytes r, std::uint32_t type);
+  void EmfClipRegion(Bytes r);
+
+  // Mapping from logical units to output pixels.
+  Affine PageTransform() const;
+  Affine ToDevice() const { return state_.world.Then(PageTransform()).Then(output_); }
+  Affine ReferenceToDevice() const { return output_; }
+
+  // Shapes in logical units: drawn, or added to the path under construction.
+  void Shape(const Path& logical, bool fill, bool stroke);
+  void FillDevice(const Path& device);
+  void StrokeDevice(const Path& device);
+  DevPen MakePen() const;
+  DevBrush MakeBrush() const;
+  void MoveTo(PointF p);
+  void PolyTo(const std::vector<PointF>& points, bool bezier);
+  void Poly(const std::vector<PointF>& points, bool closed, bool bezier);
+  void PolyPoly(const std::vector<std::vector<PointF>>& polys, bool closed);
+
+  void Text(PointF logical, std::u16string text, std::vector<double> logicalAdvances,
+            unsigned options, std::optional<RectF> opaqueRect);
+  // A DIB either packed (bits empty) or with its pixel data apart.
+  struct Dib {
+    std::span<const std::uint8_t> info;
+    std::span<const std::uint8_t> bits;
+    bool Empty() const { return info.empty(); }
+  };
+  // Source coordinates count from the DIB's last row when sourceFromBottom is set and the
+  // DIB is stored bottom-up (the DIB-to-device records).
+  void Blit(Dib dib, RectF source, bool sourceFromBottom, RectF destination, std::uint32_t rop,
+            std::optional<int> blendAlpha = {});
+  void PatternBlit(RectF destination, std::uint32_t rop);
+
+  void Save();
+  void Restore(int which);
+  void AddClip(ClipStep step);
+  void Select(const GdiObject& object);
+  void SelectStock(std::uint32_t index);
+  bool PutObject(std::uint32_t index, GdiObject object);  // EMF: at an index
+  void AddObject(GdiObject object);                       // WMF: lowest free slot
+  const GdiObject* FindObject(std::uint32_t index) const;
+  void DeleteObject(std::uint32_t index);
+
+  const TMetafile::Data& data_;
+  Device& device_;
+  Affine output_;
+  double defaultFontPixels_ = 16;
+  DcState state_;
+  std::vector<DcState> saved_;
+  std::unordered_map<std::uint32_t, GdiObject> objects_;
+  std::uint32_t firstFree_ = 0;
+  bool recording_ = false;
+  Path path_;  // in output pixels, as GDI keeps paths in device space
+};
+
+// Reads a 16-bit point list; nothing when count points do not fit.
+std::optional<std::vector<PointF>> ReadPoints16(const Bytes& r, std::size_t at, std::size_t count,
+                                                bool yFirst = false);
+std::optional<std::vector<PointF>> ReadPoints32(const Bytes& r, std::size_t at, std::size_t count);
+Pixel ColorRef(std::uint32_t value);
+// Logical objects from the fields both formats share.
+LogPen MakeLogPen(unsigned style, double width, Pixel color, bool geometric);
+LogBrush MakeLogBrush(unsigned style, Pixel color, int hatch);
+
+}  // namespace vcl::meta

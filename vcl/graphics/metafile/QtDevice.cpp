@@ -1,0 +1,234 @@
+#include "vcl/graphics/metafile/QtDevice.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPainterPath>
+#include <cmath>
+#include <cstring>
+
+namespace vcl::meta {
+
+namespace {
+
+QColor ToQColor(Pixel p) {
+  return QColor(PixelR(p), PixelG(p), PixelB(p), PixelA(p));
+}
+
+QPainterPath ToQPath(const Path& path, bool winding) {
+  QPainterPath out;
+  out.setFillRule(winding ? Qt::WindingFill : Qt::OddEvenFill);
+  for (const auto& e : path.elements) {
+    switch (e.op) {
+      case Path::Op::Move:
+        out.moveTo(e.p[0].x, e.p[0].y);
+        break;
+      case Path::Op::Line:
+        out.lineTo(e.p[0].x, e.p[0].y);
+        break;
+      case Path::Op::Cubic:
+        out.cubicTo(e.p[0].x, e.p[0].y, e.p[1].x, e.p[1].y, e.p[2].x, e.p[2].y);
+        break;
+      case Path::Op::Close:
+        out.closeSubpath();
+        break;
+    }
+  }
+  return out;
+}
+
+QImage ToQImage(const Surface& s) {
+  QImage img(s.Width(), s.Height(), QImage::Format_ARGB32);
+  for (int y = 0; y < s.Height(); ++y)
+    std::memcpy(img.scanLine(y), s.Row(y), static_cast<std::size_t>(s.Width()) * 4);
+  return img;
+}
+
+QBrush ToQBrush(const DevBrush& b) {
+  switch (b.style) {
+    case BrushStyle::Null:
+      return Qt::NoBrush;
+    case BrushStyle::Hatched: {
+      static constexpr Qt::BrushStyle kHatch[] = {Qt::HorPattern,   Qt::VerPattern,
+                                                  Qt::FDiagPattern, Qt::BDiagPattern,
+                                                  Qt::CrossPattern, Qt::DiagCrossPattern};
+      return QBrush(ToQColor(b.color), kHatch[b.hatch >= 0 && b.hatch < 6 ? b.hatch : 0]);
+    }
+    case BrushStyle::Pattern:
+      if (b.pattern && !b.pattern->Empty()) return QBrush(ToQImage(*b.pattern));
+      return QBrush(ToQColor(b.color));
+    case BrushStyle::Solid:
+      break;
+  }
+  return QBrush(ToQColor(b.color));
+}
+
+}  // namespace
+
+QtDevice::QtDevice(int width, int height)
+    : image_(width, height, QImage::Format_ARGB32_Premultiplied) {
+  image_.fill(Qt::transparent);
+  painter_.begin(&image_);
+  painter_.setRenderHint(QPainter::Antialiasing);
+  painter_.setRenderHint(QPainter::SmoothPixmapTransform);
+}
+
+QtDevice::~QtDevice() {
+  if (painter_.isActive()) painter_.end();
+}
+
+void QtDevice::SetClip(const std::vector<ClipStep>& steps) {
+  QPainterPath clip;
+  bool clipped = false;
+  const QRectF all(-1e6, -1e6, 2e6, 2e6);
+  for (const auto& step : steps) {
+    const QPainterPath area = ToQPath(step.area, true);
+    switch (step.kind) {
+      case ClipStep::Kind::Reset:
+        clipped = false;
+        clip = QPainterPath();
+        break;
+      case ClipStep::Kind::Intersect:
+        clip = clipped ? clip.intersected(area) : area;
+        clipped = true;
+        break;
+      case ClipStep::Kind::Unite:
+        if (clipped) clip = clip.united(area);
+        break;
+      case ClipStep::Kind::Exclude: {
+        if (!clipped) clip.addRect(all);
+        clip = clip.subtracted(area);
+        clipped = true;
+        break;
+      }
+    }
+  }
+  if (clipped)
+    painter_.setClipPath(clip);
+  else
+    painter_.setClipping(false);
+}
+
+void QtDevice::Fill(const Path& path, const DevBrush& brush, bool winding) {
+  if (brush.style == BrushStyle::Null || path.Empty()) return;
+  const QPainterPath qpath = ToQPath(path, winding);
+  if (brush.style == BrushStyle::Hatched && brush.background)
+    painter_.fillPath(qpath, ToQColor(*brush.background));
+  painter_.fillPath(qpath, ToQBrush(brush));
+}
+
+void QtDevice::Stroke(const Path& path, const DevPen& pen) {
+  if (pen.style == PenStyle::Null || path.Empty()) return;
+  QPen qpen(ToQColor(pen.color));
+  qpen.setWidthF(pen.width);
+  switch (pen.style) {
+    case PenStyle::Dash:
+      qpen.setStyle(Qt::DashLine);
+      break;
+    case PenStyle::Dot:
+      qpen.setStyle(Qt::DotLine);
+      break;
+    case PenStyle::DashDot:
+      qpen.setStyle(Qt::DashDotLine);
+      break;
+    case PenStyle::DashDotDot:
+      qpen.setStyle(Qt::DashDotDotLine);
+      break;
+    default:
+      break;
+  }
+  qpen.setCapStyle(pen.cap == PenCap::Flat     ? Qt::FlatCap
+                   : pen.cap == PenCap::Square ? Qt::SquareCap
+                                               : Qt::RoundCap);
+  qpen.setJoinStyle(pen.join == PenJoin::Miter   ? Qt::MiterJoin
+                    : pen.join == PenJoin::Bevel ? Qt::BevelJoin
+                                                 : Qt::RoundJoin);
+  qpen.setMiterLimit(pen.miterLimit);
+  painter_.strokePath(ToQPath(path, true), qpen);
+}
+
+bool QtDevice::CanDrawText() const {
+  return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+void QtDevice::Text(const TextRun& run) {
+  if (!CanDrawText() || run.text.empty()) return;
+  QFont font(QString::fromStdString(run.font.family));
+  font.setPixelSize(std::max(1, static_cast<int>(std::lround(run.font.pixelSize))));
+  font.setWeight(static_cast<QFont::Weight>(std::clamp(run.font.weight, 100, 900)));
+  font.setItalic(run.font.italic);
+  font.setUnderline(run.font.underline);
+  font.setStrikeOut(run.font.strikeOut);
+  const QString text = QString::fromUtf16(run.text.data(), static_cast<qsizetype>(run.text.size()));
+  const QFontMetricsF metrics(font);
+
+  double width = 0;
+  if (run.advances.size() == run.text.size()) {
+    for (double a : run.advances) width += a;
+  } else {
+    width = metrics.horizontalAdvance(text);
+  }
+  double x = 0;
+  if (run.hAlign == TextHAlign::Center) x = -width / 2;
+  if (run.hAlign == TextHAlign::Right) x = -width;
+  double baseline = 0;
+  if (run.vAlign == TextVAlign::Top) baseline = metrics.ascent();
+  if (run.vAlign == TextVAlign::Bottom) baseline = -metrics.descent();
+
+  painter_.save();
+  painter_.translate(run.origin.x, run.origin.y);
+  painter_.rotate(-run.angle);
+  if (run.background) {
+    painter_.fillRect(QRectF(x, baseline - metrics.ascent(), width, metrics.height()),
+                      ToQColor(*run.background));
+  }
+  painter_.setFont(font);
+  painter_.setPen(ToQColor(run.color));
+  if (run.advances.size() == run.text.size()) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      painter_.drawText(QPointF(x, baseline), QString(text[i]));
+      x += run.advances[static_cast<std::size_t>(i)];
+    }
+  } else {
+    painter_.drawText(QPointF(x, baseline), text);
+  }
+  painter_.restore();
+}
+
+void QtDevice::Image(const Surface& image, const Affine& t, BlitOp op, int constantAlpha) {
+  if (image.Empty()) return;
+  QImage src = ToQImage(image);
+  painter_.save();
+  painter_.setTransform(QTransform(t.m11, t.m12, t.m21, t.m22, t.dx, t.dy), true);
+  switch (op) {
+    case BlitOp::Copy:
+      painter_.setCompositionMode(QPainter::CompositionMode_Source);
+      break;
+    case BlitOp::And:
+      painter_.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+      break;
+    case BlitOp::Or:
+      painter_.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
+      break;
+    case BlitOp::Xor:
+      painter_.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+      break;
+    case BlitOp::AlphaBlend:
+      painter_.setOpacity(std::clamp(constantAlpha, 0, 255) / 255.0);
+      break;
+  }
+  // Scaled copies should not smear transparent edges into the neighbours.
+  painter_.setRenderHint(QPainter::Antialiasing, false);
+  painter_.drawImage(QRectF(0, 0, image.Width(), image.Height()), src);
+  painter_.restore();
+}
+
+Surface QtDevice::Result() {
+  if (painter_.isActive()) painter_.end();
+  const QImage straight = image_.convertToFormat(QImage::Format_ARGB32);
+  Surface out(straight.width(), straight.height());
+  for (int y = 0; y < out.Height(); ++y)
+    std::memcpy(out.Row(y), straight.constScanLine(y), static_cast<std::size_t>(out.Width()) * 4);
+  return out;
+}
+
+}  // namespace vcl::meta

@@ -1,0 +1,317 @@
+#include <algorithm>
+#include <cmath>
+
+#include "vcl/graphics/metafile/Player.h"
+
+// WMF records: 16-bit coordinates, most of them stored last-first (y before x, bottom
+// before top), objects placed in the lowest free slot of the table.
+namespace vcl::meta {
+
+namespace {
+
+constexpr std::size_t P = 6;  // parameters start after size and function
+
+RectF ReversedRect(const Bytes& r, std::size_t at) {
+  return {static_cast<double>(r.S16(at + 6)), static_cast<double>(r.S16(at + 4)),
+          static_cast<double>(r.S16(at + 2)), static_cast<double>(r.S16(at))};
+}
+
+PointF ReversedPoint(const Bytes& r, std::size_t at) {
+  return {static_cast<double>(r.S16(at + 2)), static_cast<double>(r.S16(at))};
+}
+
+// WMF text is in the font's code page; Cyrillic fonts are common enough to decode, the rest
+// is read as Latin-1.
+std::u16string DecodeAnsi(std::span<const std::uint8_t> bytes, int charset) {
+  std::u16string out;
+  out.reserve(bytes.size());
+  for (std::uint8_t b : bytes) {
+    char16_t c = b;
+    if (charset == 204) {
+      if (b >= 0xC0)
+        c = static_cast<char16_t>(0x0410 + (b - 0xC0));
+      else if (b == 0xA8)
+        c = 0x0401;
+      else if (b == 0xB8)
+        c = 0x0451;
+    }
+    out.push_back(c);
+  }
+  return out;
+}
+
+PenStyle PenStyleOf(unsigned style) {
+  switch (style & 0xF) {
+    case 1:
+      return PenStyle::Dash;
+    case 2:
+    case 8:
+      return PenStyle::Dot;
+    case 3:
+      return PenStyle::DashDot;
+    case 4:
+      return PenStyle::DashDotDot;
+    case 5:
+      return PenStyle::Null;
+    default:
+      return PenStyle::Solid;
+  }
+}
+
+}  // namespace
+
+LogPen MakeLogPen(unsigned style, double width, Pixel color, bool geometric) {
+  LogPen pen;
+  pen.style = PenStyleOf(style);
+  pen.width = width;
+  pen.cosmetic = !geometric || width == 0;
+  pen.color = color;
+  const unsigned cap = style & 0xF00, join = style & 0xF000;
+  pen.cap = cap == 0x100 ? PenCap::Square : cap == 0x200 ? PenCap::Flat : PenCap::Round;
+  pen.join = join == 0x1000 ? PenJoin::Bevel : join == 0x2000 ? PenJoin::Miter : PenJoin::Round;
+  return pen;
+}
+
+LogBrush MakeLogBrush(unsigned style, Pixel color, int hatch) {
+  LogBrush brush;
+  brush.color = color;
+  brush.hatch = hatch;
+  switch (style) {
+    case 1:
+      brush.style = BrushStyle::Null;
+      break;
+    case 2:
+      brush.style = BrushStyle::Hatched;
+      break;
+    default:
+      brush.style = BrushStyle::Solid;
+      break;
+  }
+  return brush;
+}
+
+void Player::WmfCreateObject(Bytes r, std::uint32_t function) {
+  switch (function) {
+    case 0x02FA:  // CREATEPENINDIRECT
+      return AddObject(MakeLogPen(r.U16(P), r.S16(P + 2), ColorRef(r.U32(P + 6)), true));
+    case 0x02FC:  // CREATEBRUSHINDIRECT
+      return AddObject(MakeLogBrush(r.U16(P), ColorRef(r.U32(P + 2)), r.U16(P + 6)));
+    case 0x02FB: {  // CREATEFONTINDIRECT
+      LogFont font;
+      font.height = r.S16(P);
+      font.escapement = r.S16(P + 4);
+      font.weight = r.S16(P + 8);
+      font.italic = r.U8(P + 10) != 0;
+      font.underline = r.U8(P + 11) != 0;
+      font.strikeOut = r.U8(P + 12) != 0;
+      font.charset = r.U8(P + 13);
+      for (std::size_t i = P + 18; i < r.Size() && i < P + 18 + 32 && r.U8(i) != 0; ++i)
+        font.family.push_back(static_cast<char>(r.U8(i) < 0x80 ? r.U8(i) : '?'));
+      return AddObject(font);
+    }
+    case 0x0142: {  // DIBCREATEPATTERNBRUSH
+      LogBrush brush;
+      brush.style = BrushStyle::Pattern;
+      brush.color = clBlack;
+      auto decoded = codec::DecodeDib(r.Sub(P + 4, r.Size() - std::min(r.Size(), P + 4)));
+      if (auto* image = std::get_if<codec::DecodedImage>(&decoded))
+        brush.pattern = std::make_shared<const Surface>(std::move(image->pixels));
+      else
+        brush.style = BrushStyle::Solid;
+      return AddObject(brush);
+    }
+    default:  // palettes, regions, old bitmap brushes: they still take a slot
+      return AddObject(std::monostate{});
+  }
+}
+
+void Player::WmfText(Bytes r, std::uint32_t function) {
+  const int charset = state_.font.charset;
+  if (function == 0x0521) {  // TEXTOUT: count, string (padded to a word), y, x
+    const std::size_t count = r.U16(P);
+    const std::size_t padded = (count + 1) & ~std::size_t{1};
+    if (!r.Has(P + 2, padded + 4)) return;
+    const PointF at = ReversedPoint(r, P + 2 + padded);
+    return Text(at, DecodeAnsi(r.Sub(P + 2, count), charset), {}, 0, std::nullopt);
+  }
+  // EXTTEXTOUT: y, x, count, options, [rectangle], string, [advances]
+  const PointF at = ReversedPoint(r, P);
+  const std::size_t count = r.U16(P + 4);
+  const unsigned options = r.U16(P + 6);
+  std::size_t pos = P + 8;
+  std::optional<RectF> rect;
+  if (options & 6) {
+    rect = RectF{static_cast<double>(r.S16(pos)), static_cast<double>(r.S16(pos + 2)),
+                 static_cast<double>(r.S16(pos + 4)), static_cast<double>(r.S16(pos + 6))};
+    pos += 8;
+  }
+  if (!r.Has(pos, count)) return;
+  std::vector<double> advances;
+  const std::size_t dxAt = pos + ((count + 1) & ~std::size_t{1});
+  if (r.Has(dxAt, count * 2)) {
+    for (std::size_t i = 0; i < count; ++i) advances.push_back(r.S16(dxAt + i * 2));
+  }
+  Text(at, DecodeAnsi(r.Sub(pos, count), charset), std::move(advances), options, rect);
+}
+
+void Player::WmfBitmap(Bytes r, std::uint32_t function) {
+  const std::size_t words = r.Size() / 2;
+  auto rest = [&](std::size_t at) { return r.Sub(at, r.Size() - std::min(r.Size(), at)); };
+  auto rect = [](double x, double y, double w, double h) { return RectF{x, y, x + w, y + h}; };
+  const std::uint32_t rop = r.U32(P);
+  switch (function) {
+    case 0x061D:  // PATBLT: rop, h, w, y, x
+      return PatternBlit(rect(r.S16(P + 10), r.S16(P + 8), r.S16(P + 6), r.S16(P + 4)), rop);
+    case 0x0940: {  // DIBBITBLT: rop, ySrc, xSrc, [reserved], h, w, yDst, xDst, [DIB]
+      const bool noBitmap = words == (function >> 8) + 3;
+      const std::size_t at = P + 8 + (noBitmap ? 2 : 0);
+      const double h = r.S16(at), w = r.S16(at + 2);
+      const RectF dst = rect(r.S16(at + 6), r.S16(at + 4), w, h);
+      if (noBitmap) return PatternBlit(dst, rop);
+      return Blit({rest(at + 8), {}}, rect(r.S16(P + 6), r.S16(P + 4), w, h), false, dst, rop);
+    }
+    case 0x0B41: {  // DIBSTRETCHBLT: rop, hSrc, wSrc, ySrc, xSrc, [reserved], hDst, wDst, y, x
+      const bool noBitmap = words == (function >> 8) + 3;
+      const std::size_t at = P + 12 + (noBitmap ? 2 : 0);
+      const RectF dst = rect(r.S16(at + 6), r.S16(at + 4), r.S16(at + 2), r.S16(at));
+      if (noBitmap) return PatternBlit(dst, rop);
+      const RectF src = rect(r.S16(P + 10), r.S16(P + 8), r.S16(P + 6), r.S16(P + 4));
+      return Blit({rest(at + 8), {}}, src, false, dst, rop);
+    }
+    case 0x0F43: {  // STRETCHDIB: rop, usage, hSrc, wSrc, ySrc, xSrc, hDst, wDst, y, x, DIB
+      const RectF src = rect(r.S16(P + 12), r.S16(P + 10), r.S16(P + 8), r.S16(P + 6));
+      const RectF dst = rect(r.S16(P + 20), r.S16(P + 18), r.S16(P + 16), r.S16(P + 14));
+      return Blit({rest(P + 22), {}}, src, true, dst, rop);
+    }
+    case 0x0D33: {  // SETDIBTODEV: usage, scans, start, ySrc, xSrc, h, w, y, x, DIB
+      const double w = r.S16(P + 12), h = r.S16(P + 10);
+      const RectF src = rect(r.S16(P + 8), r.S16(P + 6), w, h);
+      const RectF dst = rect(r.S16(P + 16), r.S16(P + 14), w, h);
+      return Blit({rest(P + 18), {}}, src, true, dst, 0x00CC0020);
+    }
+    default:
+      return;
+  }
+}
+
+void Player::PlayWmf(Bytes r, std::uint32_t function) {
+  DcState& s = state_;
+  switch (function) {
+    case 0x0103:  // SETMAPMODE: the destination stays the viewport whatever the mode
+      return;
+    case 0x020B:
+      s.windowOrg = ReversedPoint(r, P);
+      return;
+    case 0x020C:
+      s.windowExt = ReversedPoint(r, P);
+      return;
+    case 0x020F: {
+      const PointF d = ReversedPoint(r, P);
+      s.windowOrg = {s.windowOrg.x + d.x, s.windowOrg.y + d.y};
+      return;
+    }
+    case 0x0410: {  // SCALEWINDOWEXT: yDenom, yNum, xDenom, xNum
+      const double yd = r.S16(P), yn = r.S16(P + 2), xd = r.S16(P + 4), xn = r.S16(P + 6);
+      if (xd != 0 && yd != 0) s.windowExt = {s.windowExt.x * xn / xd, s.windowExt.y * yn / yd};
+      return;
+    }
+    case 0x001E:
+      return Save();
+    case 0x0127:
+      return Restore(r.S16(P));
+    case 0x0201:
+      s.backColor = ColorRef(r.U32(P));
+      return;
+    case 0x0102:
+      s.backOpaque = r.U16(P) == 2;
+      return;
+    case 0x0106:
+      s.winding = r.U16(P) == 2;
+      return;
+    case 0x0209:
+      s.textColor = ColorRef(r.U32(P));
+      return;
+    case 0x012E:
+      s.textAlign = r.U16(P);
+      return;
+    case 0x012D:
+      if (const GdiObject* object = FindObject(r.U16(P))) Select(*object);
+      return;
+    case 0x01F0:
+      return DeleteObject(r.U16(P));
+    case 0x02FA:
+    case 0x02FB:
+    case 0x02FC:
+    case 0x0142:
+    case 0x00F7:
+    case 0x01F9:
+    case 0x06FF:
+      return WmfCreateObject(r, function);
+    case 0x0214:
+      return MoveTo(ReversedPoint(r, P));
+    case 0x0213:
+      return PolyTo({ReversedPoint(r, P)}, false);
+    case 0x0325:
+    case 0x0324: {
+      const auto points = ReadPoints16(r, P + 2, r.U16(P));
+      if (points) Poly(*points, function == 0x0324, false);
+      return;
+    }
+    case 0x0538: {  // POLYPOLYGON: polygon count, point counts, points
+      const std::size_t n = r.U16(P);
+      if (!r.Has(P + 2, n * 2)) return;
+      std::vector<std::vector<PointF>> polys;
+      std::size_t at = P + 2 + n * 2;
+      for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t count = r.U16(P + 2 + i * 2);
+        auto points = ReadPoints16(r, at, count);
+        if (!points) return;
+        polys.push_back(std::move(*points));
+        at += count * 4;
+      }
+      return PolyPoly(polys, true);
+    }
+    case 0x041B:
+      return Shape(RectPath(ReversedRect(r, P)), true, true);
+    case 0x061C:
+      return Shape(RoundRectPath(ReversedRect(r, P + 4), r.S16(P + 2), r.S16(P)), true, true);
+    case 0x0418:
+      return Shape(EllipsePath(ReversedRect(r, P)), true, true);
+    case 0x0817:
+    case 0x0830:
+    case 0x081A: {
+      Path path;
+      const ArcKind kind = function == 0x0817   ? ArcKind::Open
+                           : function == 0x0830 ? ArcKind::Chord
+                                                : ArcKind::Pie;
+      AddArc(path, ReversedRect(r, P + 8), ReversedPoint(r, P + 4), ReversedPoint(r, P),
+             s.clockwise, kind);
+      return Shape(path, kind != ArcKind::Open, true);
+    }
+    case 0x041F: {  // SETPIXEL: colour, y, x
+      const PointF p = ReversedPoint(r, P + 4);
+      const Affine t = ToDevice();
+      const PointF d = t.Map(p);
+      Path px =
+          RectPath({std::floor(d.x), std::floor(d.y), std::floor(d.x) + 1, std::floor(d.y) + 1});
+      return device_.Fill(px, SolidBrush(ColorRef(r.U32(P))), false);
+    }
+    case 0x0521:
+    case 0x0A32:
+      return WmfText(r, function);
+    case 0x061D:
+    case 0x0940:
+    case 0x0B41:
+    case 0x0F43:
+    case 0x0D33:
+      return WmfBitmap(r, function);
+    case 0x0416:
+      return AddClip({ClipStep::Kind::Intersect, RectPath(ReversedRect(r, P)).Mapped(ToDevice())});
+    case 0x0415:
+      return AddClip({ClipStep::Kind::Exclude, RectPath(ReversedRect(r, P)).Mapped(ToDevice())});
+    default:  // escapes, palettes and anything else draw nothing
+      return;
+  }
+}
+
+}  // namespace vcl::meta
