@@ -68,4 +68,19 @@ TEST(Picdump, FailsWithTheLoadersMessage) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("out.pam")));
 }
 
+TEST(Picdump, DumpsASharedTestPicture) {
+  const std::string in = std::string(VLMR_TESTDATA_DIR) + "/bmpsuite/g/pal8.bmp";
+  if (!std::filesystem::exists(in)) GTEST_SKIP() << "shared test pictures not present";
+  TempDir dir;
+  ASSERT_FALSE(dir.Path().empty());
+  const ToolRun r = Picdump(dir, in, dir.File("out.pam"));
+  ASSERT_EQ(r.exitCode, 0) << r.errors;
+  std::ifstream pam(dir.File("out.pam"), std::ios::binary);
+  const std::string all{std::istreambuf_iterator<char>(pam), std::istreambuf_iterator<char>()};
+  const std::string header =
+      "P7\nWIDTH 127\nHEIGHT 64\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
+  EXPECT_EQ(all.substr(0, header.size()), header);
+  EXPECT_EQ(all.size(), header.size() + 127u * 64u * 4u);
+}
+
 }  // namespace

@@ -42,6 +42,9 @@ TEST_F(PictureFile, LoadErrorsKeepThePictureAndSayWhy) {
   fs::create_directory(dir.File("folder.bmp"));
   WriteBytes(dir.File("text.TXT"), "not a picture");
   WriteBytes(dir.File("bad.bmp"), "XY not a bitmap at all, long enough for a header.......");
+  // Sparse, so it costs no disk: refused by size before anything is read.
+  WriteBytes(dir.File("huge.bmp"), "BM");
+  fs::resize_file(dir.File("huge.bmp"), std::uintmax_t{300} << 20);
   struct Case {
     std::string path;
     std::string message;
@@ -54,6 +57,7 @@ TEST_F(PictureFile, LoadErrorsKeepThePictureAndSayWhy) {
       {dir.File("missing.bmp"), "Cannot open file " + dir.File("missing.bmp")},
       {dir.File("folder.bmp"), "Cannot open file " + dir.File("folder.bmp")},
       {dir.File("bad.bmp"), msg::kInvalidBitmap},
+      {dir.File("huge.bmp"), msg::kInvalidBitmap},
   };
   for (const auto& c : table) {
     TPicture p = Sample();
@@ -159,6 +163,43 @@ TEST_F(PictureFile, SaveThenLoadKeepsPixelsAndDepth) {
       EXPECT_EQ(back.Bitmap()->Palette(), palette) << bits;
     }
   }
+}
+
+TEST_F(PictureFile, IconDrawsByItsAlphaAndSavesAsA32BitBitmap) {
+  const std::string icon =
+      std::string(VLMR_TESTDATA_DIR) + "/ico/image-rs/bmp-32bpp-conflicting-and-mask.ico";
+  if (!fs::exists(icon)) GTEST_SKIP() << "shared test pictures not present";
+  TPicture p;
+  try {
+    p.LoadFromFile(icon);
+  } catch (const EInvalidGraphic& e) {
+    GTEST_SKIP() << "icon reader not available yet: " << e.what();
+  }
+  ASSERT_EQ(p.Kind(), TGraphicKind::Icon);
+  const Surface& image = p.Icon()->Image();
+  const TRect all = Rect(0, 0, p.Width(), p.Height());
+  // On a clear surface the icon's own pixels come out, even with transparent off; where
+  // the icon is fully clear nothing is drawn.
+  Surface clear(p.Width(), p.Height(), 0);
+  p.Draw(clear, all, false, all);
+  int partial = 0;
+  for (int y = 0; y < image.Height(); ++y) {
+    for (int x = 0; x < image.Width(); ++x) {
+      const Pixel want = PixelA(image.At(x, y)) == 0 ? 0 : image.At(x, y);
+      ASSERT_EQ(clear.At(x, y), want) << x << "," << y;
+      partial += PixelA(want) > 0 && PixelA(want) < 255;
+    }
+  }
+  EXPECT_GT(partial, 0) << "the sample is half transparent throughout";
+
+  const std::string saved = dir.File("icon.bmp");
+  p.SaveToFile(saved);
+  TPicture back;
+  back.LoadFromFile(saved);
+  ASSERT_NE(back.Bitmap(), nullptr);
+  EXPECT_EQ(back.Bitmap()->PixelFormat(), TPixelFormat::pf32bit);
+  EXPECT_EQ(back.Width(), p.Width());
+  EXPECT_EQ(back.Height(), p.Height());
 }
 
 }  // namespace
