@@ -17,6 +17,7 @@ struct Sample {
   const char* file;  // relative to data/
   int width, height;
   bool figure;  // a figure on a flat ground, or a whole scene
+  friend void PrintTo(const Sample& s, std::ostream* os) { *os << s.file; }
 };
 
 const Sample kSamples[] = {

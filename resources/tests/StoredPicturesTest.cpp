@@ -28,6 +28,7 @@ struct Stored {
   std::function<std::span<const std::uint8_t>()> bytes;
   std::function<DrawnPicture()> drawn;
   int width, height;
+  friend void PrintTo(const Stored& s, std::ostream* os) { *os << s.name; }
 };
 
 const Stored kStored[] = {
