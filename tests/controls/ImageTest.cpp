@@ -121,11 +121,7 @@ TEST_F(ImageTest, CanvasKeepsAnExistingBitmapAndDrawingOnItIsAPictureChange) {
 TEST_F(ImageTest, CanvasOfAnIconRefusesWithTheLibraryMessage) {
   vcl::TPicture icon;
   auto bytes = TinyIco();
-  try {
-    icon.LoadFromBytes(bytes, "tiny.ico");
-  } catch (const vcl::EInvalidGraphic&) {
-    GTEST_SKIP() << "the icon reader does not decode icons yet";
-  }
+  icon.LoadFromBytes(bytes, "tiny.ico");
   image_->SetPicture(icon);
   try {
     image_->Canvas();
