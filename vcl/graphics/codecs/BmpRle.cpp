@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "vcl/graphics/codecs/BmpRows.h"
+
 namespace vcl::codec::bmp {
 
 namespace {
@@ -73,7 +75,7 @@ class RlePlayer {
   void Literal(const std::uint8_t* src, unsigned count) {
     const int n = Room(count);
     if (!rle4_) {
-      for (int i = 0; i < n; ++i) row_[x_ + i] = lut_[src[i]];
+      Indexed8Row(src, row_ + x_, n, lut_);
     } else {
       for (int i = 0; i < n; ++i) row_[x_ + i] = lut_[(src[i / 2] >> (i & 1 ? 0 : 4)) & 15];
     }

@@ -1,7 +1,12 @@
 #include "vcl/graphics/codecs/BmpRows.h"
 
 #include <cstddef>
+#include <cstring>
 #include <vector>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace vcl::codec::bmp {
 
@@ -22,13 +27,32 @@ void IndexedRow(const std::uint8_t* src, Pixel* dst, int width, const Pixel* lut
   }
 }
 
-void Indexed8Row(const std::uint8_t* src, Pixel* dst, int width, const Pixel* lut) {
-  for (int x = 0; x < width; ++x) dst[x] = lut[src[x]];
+Pixel Bgr(const std::uint8_t* p) {
+  return 0xFF000000u | (Pixel{p[2]} << 16) | (Pixel{p[1]} << 8) | p[0];
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("ssse3"))) void Bgr24RowSsse3(const std::uint8_t* src, Pixel* dst,
+                                                    int width) {
+  const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  int x = 0;
+  // Each 16-byte load uses 12; stopping 6 pixels short keeps it inside the row's bytes.
+  for (; x + 6 <= width; x += 4, src += 12) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x),
+                     _mm_or_si128(_mm_shuffle_epi8(v, spread), opaque));
+  }
+  for (; x < width; ++x, src += 3) dst[x] = Bgr(src);
+}
+#endif
+
 void Bgr24Row(const std::uint8_t* src, Pixel* dst, int width) {
-  for (int x = 0; x < width; ++x, src += 3)
-    dst[x] = 0xFF000000u | (Pixel{src[2]} << 16) | (Pixel{src[1]} << 8) | src[0];
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool ssse3 = __builtin_cpu_supports("ssse3");
+  if (ssse3) return Bgr24RowSsse3(src, dst, width);
+#endif
+  for (int x = 0; x < width; ++x, src += 3) dst[x] = Bgr(src);
 }
 
 // One colour channel of a bit-field pixel, scaled exactly to 8 bits: round(v * 255 / max).
@@ -113,6 +137,17 @@ std::uint32_t Bgra32Row(const std::uint8_t* src, Pixel* dst, int width, bool alp
 }
 
 }  // namespace
+
+void Indexed8Row(const std::uint8_t* src, Pixel* dst, int width, const Pixel* lut) {
+  // Eight indices per load keeps the loop on the table lookups rather than byte loads.
+  int x = 0;
+  for (; x + 8 <= width; x += 8) {
+    std::uint64_t v;
+    std::memcpy(&v, src + x, 8);
+    for (int i = 0; i < 8; ++i) dst[x + i] = lut[(v >> (8 * i)) & 0xFF];
+  }
+  for (; x < width; ++x) dst[x] = lut[src[x]];
+}
 
 bool DecodeRows(const DibHeader& header, const Pixel* lut, const std::uint8_t* bits, Surface& out) {
   const int w = header.width;

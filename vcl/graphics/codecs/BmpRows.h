@@ -11,6 +11,9 @@ namespace vcl::codec::bmp {
 // bits must hold rowBytes x height bytes (the caller checks). lut has 256 entries: the
 // colour table padded with black. Returns whether the pixels carry a real alpha channel;
 // an alpha mask whose samples are all zero is taken as no alpha (writers often leave it so).
+// One row of 8-bit indices through the 256-entry table (RLE8 literal runs use it too).
+void Indexed8Row(const std::uint8_t* src, Pixel* dst, int width, const Pixel* lut);
+
 bool DecodeRows(const DibHeader& header, const Pixel* lut, const std::uint8_t* bits, Surface& out);
 
 }  // namespace vcl::codec::bmp

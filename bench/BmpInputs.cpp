@@ -1,0 +1,149 @@
+#include "BmpInputs.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace bmpbench {
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr int kW = 4000;
+constexpr int kH = 3000;
+
+void Put(Bytes& out, std::uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+// File header, an information header of headerSize bytes (masks inside it for V5), a
+// 256-grey colour table when paletted, then the pixel data.
+Bytes File(int width, int height, int bits, std::uint32_t compression, std::uint32_t headerSize,
+           const Bytes& data) {
+  const std::uint32_t table = bits <= 8 ? 256 * 4 : 0;
+  const std::uint32_t offset = 14 + headerSize + table;
+  Bytes out{'B', 'M'};
+  Put(out, offset + static_cast<std::uint32_t>(data.size()), 4);
+  Put(out, 0, 4);
+  Put(out, offset, 4);
+  Put(out, headerSize, 4);
+  Put(out, static_cast<std::uint32_t>(width), 4);
+  Put(out, static_cast<std::uint32_t>(height), 4);
+  Put(out, 1, 2);
+  Put(out, static_cast<std::uint32_t>(bits), 2);
+  Put(out, compression, 4);
+  Put(out, static_cast<std::uint32_t>(data.size()), 4);
+  Put(out, 2835, 4);
+  Put(out, 2835, 4);
+  Put(out, bits <= 8 ? 256 : 0, 4);
+  Put(out, 0, 4);
+  if (headerSize >= 56) {
+    for (std::uint32_t mask : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u})
+      Put(out, mask, 4);
+  }
+  out.resize(14 + headerSize, 0);
+  for (std::uint32_t i = 0; i < table / 4; ++i) Put(out, i * 0x010101u, 4);
+  out.insert(out.end(), data.begin(), data.end());
+  return out;
+}
+
+// A smooth picture with some detail, so no decoder meets a degenerate case.
+std::uint8_t Sample(int x, int y, int channel) {
+  return static_cast<std::uint8_t>((x * (channel + 1) + y * (3 - channel) + (x ^ y)) & 0xFF);
+}
+
+Bytes Uncompressed(int bits) {
+  const std::size_t row = (static_cast<std::size_t>(kW) * bits / 8 + 3) / 4 * 4;
+  Bytes data(row * kH, 0);
+  for (int y = 0; y < kH; ++y) {
+    std::uint8_t* p = data.data() + row * y;
+    for (int x = 0; x < kW; ++x) {
+      if (bits == 8) {
+        *p++ = Sample(x, y, 0);
+      } else {
+        for (int c = 0; c < 3; ++c) *p++ = Sample(x, y, c);
+        if (bits == 32) *p++ = 255;
+      }
+    }
+  }
+  return data;
+}
+
+// Each row: runs of the given lengths cycling through colours, an end of line; at the end,
+// end of bitmap.
+Bytes RleRuns(int width, int height, int runLength) {
+  Bytes data;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0, i = 0; x < width; ++i) {
+      const int n = std::min({runLength + (i % 3), width - x, 255});
+      data.push_back(static_cast<std::uint8_t>(n));
+      data.push_back(static_cast<std::uint8_t>(y + 7 * i));
+      x += n;
+    }
+    data.push_back(0);
+    data.push_back(0);
+  }
+  data.push_back(0);
+  data.push_back(1);
+  return data;
+}
+
+Bytes RleAbsolute(int width, int height) {
+  Bytes data;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width;) {
+      const int n = std::min(width - x, 255);
+      if (n < 3) {
+        data.push_back(static_cast<std::uint8_t>(n));
+        data.push_back(Sample(x, y, 0));
+      } else {
+        data.push_back(0);
+        data.push_back(static_cast<std::uint8_t>(n));
+        for (int i = 0; i < n; ++i) data.push_back(Sample(x + i, y, 1));
+        if (n & 1) data.push_back(0);
+      }
+      x += n;
+    }
+    data.push_back(0);
+    data.push_back(0);
+  }
+  data.push_back(0);
+  data.push_back(1);
+  return data;
+}
+
+// A small scene: flat sky runs, a band of literal detail, short runs below.
+Bytes RleScene(int width, int height) {
+  Bytes data;
+  for (int y = 0; y < height; ++y) {
+    if (y < height / 3) {
+      const Bytes row = RleRuns(width, 1, 80);
+      data.insert(data.end(), row.begin(), row.end() - 2);
+    } else if (y < 2 * height / 3) {
+      const Bytes row = RleAbsolute(width, 1);
+      data.insert(data.end(), row.begin(), row.end() - 2);
+    } else {
+      const Bytes row = RleRuns(width, 1, 3);
+      data.insert(data.end(), row.begin(), row.end() - 2);
+    }
+  }
+  data.push_back(0);
+  data.push_back(1);
+  return data;
+}
+
+}  // namespace
+
+std::vector<Input> MakeInputs() {
+  return {
+      {"rgb24_4000x3000", kW, kH, false, File(kW, kH, 24, 0, 40, Uncompressed(24))},
+      {"bitfields32_v5_4000x3000", kW, kH, false, File(kW, kH, 32, 3, 124, Uncompressed(32))},
+      {"pal8_4000x3000", kW, kH, false, File(kW, kH, 8, 0, 40, Uncompressed(8))},
+      {"rle8_flat_4000x3000", kW, kH, true, File(kW, kH, 8, 1, 40, RleRuns(kW, kH, 255))},
+      {"rle8_busy_4000x3000", kW, kH, true, File(kW, kH, 8, 1, 40, RleRuns(kW, kH, 1))},
+      {"rle8_absolute_4000x3000", kW, kH, true, File(kW, kH, 8, 1, 40, RleAbsolute(kW, kH))},
+      {"rle8_320x190", 320, 190, true, File(320, 190, 8, 1, 40, RleScene(320, 190))},
+  };
+}
+
+}  // namespace bmpbench
