@@ -170,7 +170,12 @@ TEST(IconFixtures, InvalidFilesAllGiveTheOneMessage) {
   Writer brokenPng;
   brokenPng.Put({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'});
   brokenPng.U8(0).U8(0).U8(0).U8(16).U8(0).U8(0).U8(0).U8(16).U8(8).U8(6).U8(0).U8(0).U8(0);
-  brokenPng.U32(0xDEADBEEF).Put(std::vector<std::uint8_t>(40, 0x55));
+  brokenPng.U32(0xDEADBEEF);  // wrong CRC: libpng's error path
+  brokenPng.Put({0, 0, 0, 8, 'I', 'D', 'A', 'T'}).Put(std::vector<std::uint8_t>(12, 0x55));
+  brokenPng.Put({0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82});
+  Writer longChunk;
+  longChunk.Put(std::vector<std::uint8_t>(brokenPng.bytes.begin(), brokenPng.bytes.begin() + 33));
+  longChunk.Put({0x62, 0, 0, 0, 't', 'E', 'X', 't'}).Put(std::vector<std::uint8_t>(16, 'a'));
 
   const struct {
     const char* what;
@@ -186,6 +191,7 @@ TEST(IconFixtures, InvalidFilesAllGiveTheOneMessage) {
       {"AND mask cut short", maskCut},
       {"PNG of 5000 x 5000", IconFile({hugePng.bytes})},
       {"PNG with damaged data", IconFile({brokenPng.bytes})},
+      {"PNG chunk of 1.6 GB in a small entry", IconFile({longChunk.bytes})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

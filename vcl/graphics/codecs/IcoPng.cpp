@@ -79,6 +79,20 @@ class PngReader {
   png_infop info_ = nullptr;
 };
 
+// Every chunk must fit in the data we hold. libpng allocates (and clears) a chunk's declared
+// length before reading it, so a 1.6 GB text chunk in a 300-byte entry would cost seconds.
+bool ChunksFit(std::span<const std::uint8_t> data) {
+  std::size_t pos = 8;
+  while (pos < data.size()) {
+    if (data.size() - pos < 12) return false;
+    const std::uint64_t length = Be32(data.data() + pos);
+    if (length > data.size() - pos - 12) return false;
+    if (std::memcmp(data.data() + pos + 4, "IEND", 4) == 0) return true;
+    pos += 12 + length;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::optional<PngInfo> PeekPng(std::span<const std::uint8_t> data) {
@@ -106,6 +120,7 @@ std::optional<PngInfo> PeekPng(std::span<const std::uint8_t> data) {
 }
 
 std::optional<Surface> DecodePng(std::span<const std::uint8_t> data, int maxSide) {
+  if (!IsPng(data) || !ChunksFit(data)) return std::nullopt;
   PngReader reader(data);
   if (!reader.Ok()) return std::nullopt;
   png_uint_32 width = 0;

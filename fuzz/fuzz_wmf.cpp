@@ -1,0 +1,18 @@
+// WMF reader and player: parse, then play every record into a small raster.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "vcl/graphics/Exceptions.h"
+#include "vcl/graphics/Graphic.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  try {
+    const vcl::TMetafile meta = vcl::TMetafile::FromWmf(std::span(data, size));
+    const vcl::Surface out = meta.Render(std::min(meta.Width(), 256), std::min(meta.Height(), 256));
+    if (out.Width() != std::min(meta.Width(), 256)) __builtin_trap();
+  } catch (const vcl::EInvalidGraphic&) {
+  }
+  return 0;
+}
