@@ -103,13 +103,18 @@ Canvas Winter() {
   });
   Fir(c, 40, 168, 64, Hex(0x2E5446), Hex(0x426C5A), true);
   Fir(c, 282, 160, 52, Hex(0x2E5446), Hex(0x426C5A), true);
-  // A snowman.
-  c.Draw(Ellipse(200, 162, 13, 11),
-         RoundShade(200, 162, 13, 11, Hex(0xFFFFFF), Hex(0xEEF2F8), Hex(0xC8D4E6)));
-  c.Draw(Ellipse(200, 144, 9, 8),
-         RoundShade(200, 144, 9, 8, Hex(0xFFFFFF), Hex(0xEEF2F8), Hex(0xC8D4E6)));
-  c.Draw(Ellipse(200, 130, 6.5, 6),
-         RoundShade(200, 130, 6.5, 6, Hex(0xFFFFFF), Hex(0xEEF2F8), Hex(0xC8D4E6)));
+  // A snowman with stick arms and a scarf; a grey rim keeps white apart from white.
+  const Rgb stick = Hex(0x6A4A30);
+  c.Draw(Polygon({{191, 141}, {178, 132}, {177, 133}, {190, 143}}), stick);
+  c.Draw(Polygon({{209, 141}, {222, 131}, {223, 132}, {210, 143}}), stick);
+  const std::array<std::array<double, 3>, 3> balls{{{162, 13, 11}, {144, 9, 8}, {130, 6.5, 6}}};
+  for (const auto& [cy, rx, ry] : balls) {
+    c.Draw(Ellipse(200, cy, rx + 1, ry + 1), Hex(0xA8B6CC));
+    c.Draw(Ellipse(200, cy, rx, ry),
+           RoundShade(200, cy, rx, ry, Hex(0xFFFFFF), Hex(0xF0F4FA), Hex(0xD6E0EE)));
+  }
+  c.Draw(Rect(193, 135, 207, 138), Hex(0xD03A3A));
+  c.Draw(Rect(203, 135, 206, 143), Hex(0xB02C2C));
   c.Draw(Rect(193, 120, 207, 123), Hex(0x282830));
   c.Draw(Rect(195, 112, 205, 121), Hex(0x282830));
   c.Draw(Polygon({{201, 130}, {208, 132}, {201, 132}}), Hex(0xF08030));
@@ -162,7 +167,7 @@ Canvas Night() {
   }
   c.Draw(Rect(144, 140, 152, 160), Hex(0x5A4030));
   c.Draw(Polygon({{128, 160}, {138, 160}, {132, 190}, {112, 190}}),
-         Hex(0x3A3428));  // light on the path
+         Hex(0x4A4232));  // light on the path
   return c;
 }
 
