@@ -1,7 +1,6 @@
-// picgen: draws the program's stored pictures and its sample pictures, and
-// writes them as Windows BMP files plus C++ sources that embed the two stored
-// ones. Everything is drawn from shapes and formulas (no random source), so
-// every run gives the same bytes.
+// picgen: draws the program's stored pictures and its sample pictures, and writes them as
+// Windows BMP files plus C++ sources that embed the two stored ones. Everything is drawn
+// from shapes and formulas (no random source), so every run gives the same bytes.
 //
 // Usage: picgen <output folder>
 #include <cstdint>
@@ -60,8 +59,7 @@ std::string StoredSource(const Bytes& figure, const Bytes& scene) {
          "}  // namespace resources\n";
 }
 
-// The same two pictures as drawn, before encoding, so tests can check what
-// decodes.
+// The same two pictures as drawn, before encoding, so tests can check what decodes.
 std::string DrawnSource(const Indexed& figure, const Indexed& scene) {
   auto one = [](const std::string& name, const Indexed& img) {
     std::vector<std::uint32_t> palette;
@@ -94,8 +92,7 @@ int main(int argc, char** argv) {
     WriteFile(out / "default_scene.bmp", sceneBmp);
     WriteText(out / "StoredPictures.gen.cpp", StoredSource(figureBmp, sceneBmp));
     WriteText(out / "DrawnPictures.gen.cpp", DrawnSource(figure, scene));
-    // The samples use several encodings on purpose: they exercise the picture
-    // loader.
+    // The samples use several encodings on purpose: they exercise the picture loader.
     WriteFile(out / "data" / "girl.bmp", Bmp8(Quantise(Girl()), true));
     WriteFile(out / "data" / "tree.bmp", Bmp24(SampleTree()));
     WriteFile(out / "data" / "house.bmp", Bmp8(Quantise(House()), false));

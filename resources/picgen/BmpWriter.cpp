@@ -44,9 +44,8 @@ Bytes Headers(int width, int height, int bits, std::uint32_t compression, std::u
   return b;
 }
 
-// One row of RLE8: runs of two or more as encoded runs, stretches of three or
-// more unrepeated pixels as absolute runs (padded to a word), then an
-// end-of-line.
+// One row of RLE8: runs of two or more as encoded runs, stretches of three or more
+// unrepeated pixels as absolute runs (padded to a word), then an end-of-line.
 void EncodeRle8Row(const std::uint8_t* p, int width, Bytes& out) {
   int i = 0;
   while (i < width) {
@@ -62,8 +61,8 @@ void EncodeRle8Row(const std::uint8_t* p, int width, Bytes& out) {
     while (j < width && j - i < 255 && !(j + 2 < width && p[j] == p[j + 1] && p[j] == p[j + 2]))
       ++j;
     const int n = j - i;
-    if (n < 3) {  // absolute mode needs three or more; single runs cost the same
-                  // here
+    // Absolute mode needs three or more pixels; below that, runs of one cost the same.
+    if (n < 3) {
       for (int k = 0; k < n; ++k) {
         out.push_back(1);
         out.push_back(p[i + k]);

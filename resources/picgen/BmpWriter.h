@@ -1,7 +1,6 @@
 #pragma once
 
-// Windows BMP files: 14-byte file header, 40-byte information header, rows
-// bottom-up.
+// Windows BMP files: 14-byte file header, 40-byte information header, rows bottom-up.
 #include <cstdint>
 #include <vector>
 

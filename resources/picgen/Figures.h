@@ -1,8 +1,7 @@
 #pragma once
 
-// Figures, each on a flat ground of its own that fills the bottom-left pixel:
-// the ground is the colour left out when a figure is drawn, so nothing on the
-// figure may match it.
+// Figures, each on a flat ground of its own that fills the bottom-left pixel: the ground is
+// the colour left out when a figure is drawn, so nothing on the figure may match it.
 #include "resources/picgen/Raster.h"
 
 namespace picgen {

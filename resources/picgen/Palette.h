@@ -1,7 +1,7 @@
 #pragma once
 
-// Reduces a drawing to a 256-entry palette: exact when it has 256 colours or
-// fewer, median cut otherwise.
+// Turns a drawing into palette indices. Drawings meant for 8-bit files are banded into 256
+// colours or fewer, so the palette is exact and nothing is dithered away.
 #include <cstdint>
 #include <vector>
 

@@ -30,8 +30,7 @@ inline Rgb Mix(Rgb a, Rgb b, double t) {
           Clamp8(a.b + (b.b - a.b) * t)};
 }
 
-// Snaps t to one of `bands` steps, so gradients stay flat along rows and few in
-// colours.
+// Snaps t to one of `bands` steps, so gradients stay flat along rows and few in colours.
 inline double Band(double t, int bands) {
   const double step = std::min(std::floor(std::clamp(t, 0.0, 1.0) * bands), bands - 1.0);
   return bands > 1 ? step / (bands - 1) : 0.0;
@@ -41,8 +40,7 @@ inline Rgb Gradient(Rgb a, Rgb b, double t, int bands) {
   return Mix(a, b, Band(t, bands));
 }
 
-// A fixed hash in place of random numbers: same input, same output, on every
-// machine.
+// A fixed hash in place of random numbers: same input, same output, on every machine.
 inline std::uint32_t Hash(int x, int y, std::uint32_t seed) {
   std::uint32_t h = seed * 0x9E3779B1u ^ static_cast<std::uint32_t>(x) * 0x85EBCA77u ^
                     static_cast<std::uint32_t>(y) * 0xC2B2AE3Du;
@@ -84,8 +82,7 @@ inline Shape Both(Shape a, Shape b) {
   return [=](double x, double y) { return a(x, y) && b(x, y); };
 }
 
-// Three tones lit from the upper left, for round things (heads, tree crowns,
-// clouds).
+// Three tones lit from the upper left, for round things (heads, tree crowns, clouds).
 inline Paint RoundShade(double cx, double cy, double rx, double ry, Rgb light, Rgb mid, Rgb dark) {
   return [=](double x, double y) {
     const double lit = -((x - cx) / rx * 0.6 + (y - cy) / ry * 0.8);
@@ -109,8 +106,8 @@ class Canvas {
   int Height() const { return height_; }
   Rgb At(int x, int y) const { return px_[Index(x, y)]; }
 
-  // A figure's ground is its transparent colour: nothing drawn on it may match
-  // it exactly, or that pixel would vanish when the figure is shown.
+  // A figure's ground is its transparent colour: nothing drawn on it may match it exactly,
+  // or that pixel would vanish when the figure is shown.
   void ProtectKey(Rgb key) {
     key_ = key;
     hasKey_ = true;

@@ -21,8 +21,7 @@ void Tree(Canvas& c, double x, double baseY, double s) {
                   {x + 2.6 * s, baseY - 40 * s},
                   {x + 4 * s, baseY}}),
          SideShade(x - 4 * s, x + 4 * s, barkLight, bark, barkDark));
-  // Back puffs first; each puff is lit on its own so the crown reads as clumps
-  // of leaves.
+  // Back puffs first; each puff is lit on its own so the crown reads as clumps of leaves.
   const std::array<std::array<double, 3>, 6> crowns{
       {{-14, -40, 13}, {14, -39, 14}, {0, -48, 18}, {-8, -60, 13}, {9, -60, 12}, {-2, -70, 9}}};
   for (const auto& k : crowns) {

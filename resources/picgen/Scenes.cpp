@@ -42,8 +42,7 @@ Canvas DefaultScene() {
     return Gradient(Hex(0x6CB04A), Hex(0x3F8A36), (y - 147) / 43, 6);
   });
 
-  // The path winds from the foot of the hills to the bottom edge, widening as
-  // it nears.
+  // The path winds from the foot of the hills to the bottom edge, widening as it nears.
   const auto pathCentre = [](double y) {
     return 150 + 30 * std::sin((y - 126) * 0.05) + (y - 126) * 0.2;
   };
