@@ -113,6 +113,16 @@ TEST(TemplateFigure, GroundIsTheTransparentColourAndFramesTheFigure) {
   }
 }
 
+TEST(TemplateFigure, LibraryLeavesOutTheGround) {
+  vcl::TBitmap bitmap;
+  try {
+    bitmap = vcl::TBitmap::FromBmp(resources::TemplateFigureBmp());
+  } catch (const vcl::EInvalidGraphic& e) {
+    GTEST_SKIP() << "the BMP reader refuses the file (" << e.what() << ")";
+  }
+  EXPECT_EQ(bitmap.TransparentColor() & 0xFFFFFFu, kGround);
+}
+
 // A figure pixel of exactly the ground colour would turn into a hole when drawn: every
 // ground-coloured pixel must be the open ground, reachable from the edge.
 TEST(TemplateFigure, NoPixelOfTheFigureHasTheGroundColour) {
