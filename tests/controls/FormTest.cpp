@@ -62,6 +62,9 @@ TEST_F(FormTest, ShowCreatesTheWindowWithGeometryCaptionAndButtonPeers) {
   form_->Close();
   form_->Show();
   EXPECT_EQ(backend_.buttonPeers, 2) << "peers are made once";
+  auto* late = new vcl::TButton(form_);
+  late->SetParent(panel);
+  EXPECT_EQ(backend_.buttonPeers, 3) << "a button added to a shown window";
 }
 
 TEST_F(FormTest, ComposesFormPanelAndChildrenInOrderClippedToTheirParents) {

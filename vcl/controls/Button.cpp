@@ -1,5 +1,8 @@
 #include "vcl/controls/Button.h"
 
+#include "vcl/controls/Application.h"
+#include "vcl/controls/Form.h"
+
 namespace vcl {
 
 TButton::TButton(TComponent* owner) : TWinControl(owner) {
@@ -27,6 +30,16 @@ void TButton::AttachPeer(IBackend& backend, IWindowPeer& window) {
 }
 
 void TButton::VisibilityChanged() {
+  UpdatePeer();
+}
+
+void TButton::ParentChanged() {
+  // A button put on a window that already exists gets its native peer at once.
+  TForm* form = ParentForm();
+  if (!peer_ && form && form->Peer() && Application) {
+    AttachPeer(Application->Backend(), *form->Peer());
+    return;
+  }
   UpdatePeer();
 }
 

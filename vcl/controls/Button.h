@@ -23,6 +23,7 @@ class TButton : public TWinControl {
 
  protected:
   void VisibilityChanged() override;
+  void ParentChanged() override;
 
  private:
   void UpdatePeer();

@@ -47,6 +47,7 @@ void TControl::SetParent(TWinControl* parent) {
     parent_->children_.push_back(this);
     Invalidate();
   }
+  ParentChanged();
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {

@@ -73,6 +73,8 @@ class TControl : public TComponent {
   virtual void BoundsChanged() {}
   // Hook for subclasses: Visible has changed.
   virtual void VisibilityChanged() {}
+  // Hook for subclasses: the control has a new parent (or none).
+  virtual void ParentChanged() {}
 
  private:
   friend class TWinControl;  // orphans its children when it goes

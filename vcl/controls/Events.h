@@ -12,7 +12,15 @@ class TObject {
 
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 
-enum class TShiftFlag : std::uint8_t { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
+enum class TShiftFlag : std::uint8_t {
+  ssShift,
+  ssAlt,
+  ssCtrl,
+  ssLeft,
+  ssRight,
+  ssMiddle,
+  ssDouble
+};
 
 // A set of modifier keys, held buttons and the double-click flag.
 class TShiftState {
