@@ -151,7 +151,7 @@ TEST(TemplateFigure, NoPixelOfTheFigureHasTheGroundColour) {
         EXPECT_NE(ColourAt(d, x, y), kGround) << "enclosed ground at " << x << ", " << y;
       }
     }
-  // A standing figure fills a good part of its box, not a few specks.
+  // A standing figure fills a good part of its box, not a few stray dots.
   EXPECT_GT(figure, d.width * d.height / 3);
 }
 
