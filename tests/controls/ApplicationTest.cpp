@@ -23,7 +23,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FullStopCase{"abc", "abc."}, FullStopCase{"abc.", "abc."},
                       FullStopCase{"ends with )", "ends with )"},  // ')' sorts before '.'
                       FullStopCase{"dash-", "dash-"}, FullStopCase{"slash/", "slash/."},
-                      FullStopCase{"Cannot open file /tmp/x.bmp", "Cannot open file /tmp/x.bmp."},
+                      FullStopCase{"Cannot open file /home/u/x.bmp",
+                                   "Cannot open file /home/u/x.bmp."},
                       FullStopCase{"Unknown picture file extension (.gif)",
                                    "Unknown picture file extension (.gif)"},
                       FullStopCase{"Ошибка", "Ошибка."}, FullStopCase{"", ""}));
