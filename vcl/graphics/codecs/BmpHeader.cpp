@@ -1,5 +1,6 @@
 #include "vcl/graphics/codecs/BmpHeader.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace vcl::codec::bmp {
