@@ -66,7 +66,8 @@ struct TimerRow {
 // Later rows draw above earlier ones on the same parent.
 // clang-format off
 const ControlRow kControls[] = {
-  // field               name          parent           left  top width height shown settings, events
+  // field               name          parent          left  top width height shown
+  //   settings, events
   {&TForm1::Bevel1,     "Bevel1",     nullptr,          120,  32,  337, 209, true,  {}, {}},
   {&TForm1::Label1,     "Label1",     nullptr,           16, 232,   82,  13, false,
    {.caption = "Номер объекта:"}, {}},

@@ -61,14 +61,18 @@ TEST_F(ProgramTest, HoverLineNamesTheFigureUnderThePointer) {
   struct Step {
     TPoint panelPoint;
     const char* caption;
+    const char* what;
   };
   const Step steps[] = {
-      {{85, 130}, "Объект 12"},  {{20, 20}, ""},            // the background clears it
-      {{96, 130}, "Объект 12"},  {{97, 130}, "Объект 11"},  // straight from one figure to the next
-      {{113, 130}, "Объект 11"}, {{114, 130}, ""},
+      {{85, 130}, "Объект 12", "onto the topmost figure"},
+      {{20, 20}, "", "the background clears it"},
+      {{96, 130}, "Объект 12", "back onto the figure"},
+      {{97, 130}, "Объект 11", "straight onto the next figure"},
+      {{113, 130}, "Объект 11", "its last column"},
+      {{114, 130}, "", "off its right edge"},
   };
   for (const Step& s : steps) {
-    SCOPED_TRACE(testing::Message() << s.panelPoint.X << "," << s.panelPoint.Y);
+    SCOPED_TRACE(s.what);
     backend_.MoveTo(PanelScreen(s.panelPoint.X, s.panelPoint.Y));
     EXPECT_EQ(Form().SeeNameObj->Caption(), s.caption);
   }
