@@ -4,5 +4,5 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
 cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVLMR_BENCH=OFF
-cmake --build "$root/build/release" --target vlmrqle resources_data
+cmake --build "$root/build/release" --target vlmrqle sample_pictures
 exec "$root/build/release/bin/vlmrqle"

@@ -218,7 +218,9 @@ std::optional<vcl::TPoint> X11Session::ClientOrigin(const std::string& windowId)
 }
 
 void X11Session::MoveTo(vcl::TPoint p) const {
-  Xdotool({"mousemove", "--sync", std::to_string(p.X), std::to_string(p.Y)});
+  // No --sync: it waits forever when the pointer is already there.
+  Xdotool({"mousemove", std::to_string(p.X), std::to_string(p.Y)});
+  Sleep(std::chrono::milliseconds(30));
 }
 void X11Session::Down(int button) const {
   Xdotool({"mousedown", std::to_string(button)});

@@ -75,8 +75,12 @@ class ProgramE2E : public ::testing::Test {
     fs::copy_file(VLMR_PROGRAM, dir_ / "vlmrqle");
     fs::copy(fs::path(VLMR_PROGRAM).parent_path() / "data", dir_ / "data",
              fs::copy_options::recursive);
+    // Qt wants a private runtime folder; keep it out of the program folder.
+    runtime_ = dir_.string() + ".run";
+    fs::create_directories(runtime_);
+    fs::permissions(runtime_, fs::perms::owner_all);
     auto env = session_.Env();
-    env.push_back("XDG_RUNTIME_DIR=" + dir_.string());
+    env.push_back("XDG_RUNTIME_DIR=" + runtime_.string());
     program_ = e2e::Process({(dir_ / "vlmrqle").string()}, env, (dir_.string() + ".log"));
     auto id = session_.FindWindow(kCaption, 15s);
     ASSERT_TRUE(id) << "the main window did not appear";
@@ -88,7 +92,10 @@ class ProgramE2E : public ::testing::Test {
   }
   void TearDown() override {
     program_.Kill();
-    if (!dir_.empty()) fs::remove_all(dir_);
+    if (dir_.empty()) return;
+    fs::remove_all(dir_);
+    fs::remove_all(runtime_);
+    if (!HasFailure()) fs::remove(dir_.string() + ".log");
   }
 
   TPoint Client(TPoint p) const { return {client_.X + p.X, client_.Y + p.Y}; }
@@ -115,6 +122,7 @@ class ProgramE2E : public ::testing::Test {
 
   e2e::X11Session session_;
   fs::path dir_;
+  fs::path runtime_;
   e2e::Process program_;
   std::string window_;
   TPoint client_;
