@@ -107,6 +107,24 @@ TEST(PictureChange, EveryChangeIsAnnouncedOnce) {
   EXPECT_TRUE(p.Empty());
 }
 
+TEST(PictureChange, CopiesLeaveTheHandlerWithTheOwner) {
+  int ownerChanges = 0;
+  TPicture owned;
+  owned.SetOnChange([&] { ++ownerChanges; });
+  owned.SetBitmap(Keyed());
+
+  TPicture copy = owned;
+  copy.Clear();
+  EXPECT_EQ(ownerChanges, 1);
+  EXPECT_EQ(owned.Kind(), TGraphicKind::Bitmap);
+
+  owned = copy;  // assigning into the owner's picture is a change it hears about
+  EXPECT_EQ(ownerChanges, 2);
+  EXPECT_TRUE(owned.Empty());
+  owned.SetBitmap(Keyed());
+  EXPECT_EQ(ownerChanges, 3);
+}
+
 TEST(PictureBytes, NoBytesNamedBmpIsAnEmptyBitmap) {
   TPicture p;
   p.LoadFromBytes({}, "nothing.BMP");

@@ -221,11 +221,9 @@ void TPicture::Assign(const TPicture& other) {
 }
 
 void TPicture::LoadFromFile(const std::string& path) {
-  const std::string ext = ExtensionOf(path);
-  const FileKind kind = KindForExtension(ext);
-  const auto bytes = ReadWholeFile(path, kind);
-  graphic_ = Decode(kind, bytes);
-  Changed();
+  // The extension is checked before the file is opened: a bad name fails on its name.
+  const auto bytes = ReadWholeFile(path, KindForExtension(ExtensionOf(path)));
+  LoadFromBytes(bytes, path);
 }
 
 void TPicture::LoadFromBytes(std::span<const std::uint8_t> bytes, const std::string& fileName) {

@@ -16,8 +16,13 @@ enum class TGraphicKind { None, Bitmap, Icon, Metafile };
 class TPicture {
  public:
   TPicture() = default;
-  TPicture(const TPicture&) = default;
-  TPicture& operator=(const TPicture&) = default;
+  // A copy takes the graphic only: the change handler stays with the picture's owner, so
+  // assigning into an image's picture still tells the image.
+  TPicture(const TPicture& other) : graphic_(other.graphic_) {}
+  TPicture& operator=(const TPicture& other) {
+    Assign(other);
+    return *this;
+  }
 
   TGraphicKind Kind() const;
   bool Empty() const { return Kind() == TGraphicKind::None; }
