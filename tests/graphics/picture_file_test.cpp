@@ -120,15 +120,21 @@ TEST_F(PictureFile, EmptyPictureWritesNothing) {
   EXPECT_FALSE(fs::exists(dir.File("none.bmp")));
 }
 
-TEST_F(PictureFile, EmptyBitmapRoundTripsAsAnEmptyFile) {
+TEST_F(PictureFile, ZeroByteBitmapIsRefusedAndLeavesThePicture) {
   TPicture p;
   p.SetBitmap(TBitmap());
   p.SaveToFile(dir.File("empty.bmp"));
-  EXPECT_EQ(fs::file_size(dir.File("empty.bmp")), 0u);
+  EXPECT_FALSE(fs::exists(dir.File("empty.bmp")));
+
+  std::ofstream(dir.File("empty.bmp")).close();
   TPicture back = Sample();
-  back.LoadFromFile(dir.File("empty.bmp"));
-  EXPECT_EQ(back.Kind(), TGraphicKind::Bitmap);
-  EXPECT_EQ(back.Width(), 0);
+  try {
+    back.LoadFromFile(dir.File("empty.bmp"));
+    FAIL() << "a zero-byte bitmap loaded";
+  } catch (const EInvalidGraphic& e) {
+    EXPECT_STREQ(e.what(), "Bitmap image is not valid");
+  }
+  EXPECT_EQ(back.Width(), Sample().Width());
 }
 
 TEST_F(PictureFile, SaveThenLoadKeepsPixelsAndDepth) {

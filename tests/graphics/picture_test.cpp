@@ -125,17 +125,6 @@ TEST(PictureChange, CopiesLeaveTheHandlerWithTheOwner) {
   EXPECT_EQ(ownerChanges, 3);
 }
 
-TEST(PictureBytes, NoBytesNamedBmpIsAnEmptyBitmap) {
-  TPicture p;
-  p.LoadFromBytes({}, "nothing.BMP");
-  EXPECT_EQ(p.Kind(), TGraphicKind::Bitmap);
-  EXPECT_EQ(p.Width(), 0);
-  EXPECT_EQ(p.Height(), 0);
-  Surface dst(2, 2, kBlue);
-  p.Draw(dst, Rect(0, 0, 2, 2), true, Rect(0, 0, 2, 2));
-  EXPECT_EQ(dst, Surface(2, 2, kBlue));
-}
-
 TEST(PictureBytes, BadDataGivesTheLoadersMessageAndKeepsThePicture) {
   struct Case {
     std::vector<std::uint8_t> bytes;

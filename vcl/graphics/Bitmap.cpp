@@ -185,8 +185,8 @@ Pixel TBitmap::TransparentColor() const {
 }
 
 TBitmap TBitmap::FromBmp(std::span<const std::uint8_t> file) {
-  // A file of no bytes at all reads as an empty bitmap, not as an error.
-  if (file.empty()) return TBitmap();
+  // A file of no bytes is refused like any other broken header: loading it as an empty
+  // picture would shrink a figure to nothing and lose it.
   auto result = codec::DecodeBmpFile(file);
   if (auto* error = std::get_if<codec::DecodeError>(&result)) {
     if (*error == codec::DecodeError::ReadError) throw EReadError(msg::kStreamRead);

@@ -124,7 +124,6 @@ void DrawScaled(Surface& dst, const TRect& dest, const TRect& clip, const Surfac
 
 std::vector<std::uint8_t> Encode(const Graphic& graphic) {
   if (const auto* bitmap = std::get_if<TBitmap>(&graphic)) {
-    // An empty bitmap is written as an empty file, which reads back as an empty bitmap.
     if (bitmap->Empty()) return {};
     return bitmap->ToBmp();
   }
@@ -234,8 +233,9 @@ void TPicture::LoadFromBytes(std::span<const std::uint8_t> bytes, const std::str
 }
 
 void TPicture::SaveToFile(const std::string& path) const {
-  if (Empty()) return;
-  WriteFileSafely(path, Encode(graphic_));
+  const auto bytes = Encode(graphic_);
+  if (bytes.empty()) return;  // an empty picture or bitmap has nothing to write
+  WriteFileSafely(path, bytes);
 }
 
 void TPicture::Draw(Surface& dst, const TRect& dest, bool transparent, const TRect& clip) const {
