@@ -1,6 +1,7 @@
 #include "tests/qt/QtTestSupport.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QTimer>
 #include <stdexcept>
@@ -56,8 +57,22 @@ void WriteFile(const QString& path, const std::vector<std::uint8_t>& bytes) {
   f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
 }
 
+namespace {
+const QString kPollName = QStringLiteral("whenModalOpens");
+}
+
+void Unstick() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (qobject_cast<QDialog*>(w) && w->isVisible()) w->hide();
+  // A waiting inspection belongs to the stuck test, not to the next one.
+  for (QTimer* poll : qApp->findChildren<QTimer*>(kPollName, Qt::FindDirectChildrenOnly))
+    delete poll;
+  QCoreApplication::quit();  // only the main loop: exit() would also end later dialogs
+}
+
 void WhenModalOpens(std::function<void(QWidget&)> inspect) {
   auto* poll = new QTimer(qApp);
+  poll->setObjectName(kPollName);
   QObject::connect(poll, &QTimer::timeout, [poll, inspect = std::move(inspect)] {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible()) return;

@@ -24,6 +24,10 @@ ClientWidget& WindowOf(TForm& form);
 std::vector<std::uint8_t> Bmp24(int width, int height, const std::vector<std::uint32_t>& rgb);
 void WriteFile(const QString& path, const std::vector<std::uint8_t>& bytes);
 
+// Ends a test that is stuck in a dialog or the event loop (a fault under test) with a
+// failure instead of a hang: hides every dialog and leaves every loop.
+void Unstick();
+
 // Runs inspect on the next modal widget once it is open (from inside its nested loop).
 void WhenModalOpens(std::function<void(QWidget&)> inspect);
 
