@@ -4,8 +4,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPixmap>
+#include <QTreeView>
 #include <algorithm>
 #include <exception>
 
@@ -17,7 +19,7 @@ namespace vcl::qt {
 namespace {
 
 constexpr QSize kPreviewSize(160, 160);
-constexpr QSize kDialogSize(800, 500);  // Qt's default cuts the file list's columns short
+constexpr QSize kDialogSize(920, 520);  // Qt's default cuts the file list's columns short
 
 QString PatternList(const QString& patterns) {
   return patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts).join(QLatin1Char(' ')).trimmed();
@@ -76,6 +78,11 @@ OpenDialogResult RunPictureDialog(QWidget* parent, const OpenDialogRequest& requ
   if (!filters.isEmpty()) dialog.setNameFilters(filters);
   const QString initialDir = QString::fromUtf8(request.initialDir);
   if (!initialDir.isEmpty() && QFileInfo(initialDir).isDir()) dialog.setDirectory(initialDir);
+
+  // Qt sizes the detail columns for English texts; the Russian ones are cut without this.
+  if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
+    for (int column = 1; column < 4; ++column)
+      details->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
 
   auto* preview = new QLabel(&dialog);
   preview->setObjectName(QString::fromLatin1(kPreviewName));
