@@ -301,7 +301,7 @@ TEST(BmpPalette, EntriesAreOpaqueAndIndicesPastTheEndAreBlack) {
   f.bits = {0, 1, 2, 0};
   const auto result = DecodeBmpFile(BuildBmp(f));
   const auto& image = std::get<DecodedImage>(result);
-  EXPECT_EQ(image.pixels.Data(), (std::vector<Pixel>{0xFFFF0000, 0xFF00FF00, vcl::clBlack}));
+  EXPECT_EQ(image.pixels.Data(), (vcl::PixelVector{0xFFFF0000, 0xFF00FF00, vcl::clBlack}));
   EXPECT_EQ(image.palette, (std::vector<Pixel>{0xFFFF0000, 0xFF00FF00}));
   EXPECT_FALSE(image.hasAlpha);
 }
@@ -353,7 +353,7 @@ TEST(BmpBitFields, SixteenBitFieldsWithAlpha) {
   const auto result = DecodeBmpFile(BuildBmp(f));
   const auto& image = std::get<DecodedImage>(result);
   EXPECT_TRUE(image.hasAlpha);
-  EXPECT_EQ(image.pixels.Data(), (std::vector<Pixel>{0x88AA55FF, 0xFF000000}));
+  EXPECT_EQ(image.pixels.Data(), (vcl::PixelVector{0x88AA55FF, 0xFF000000}));
 }
 
 struct AlphaCase {
@@ -437,8 +437,7 @@ TEST(BmpAlpha, OnlyARealAlphaChannelIsKept) {
     ASSERT_TRUE(std::holds_alternative<DecodedImage>(result)) << c.name;
     const auto& image = std::get<DecodedImage>(result);
     EXPECT_EQ(image.hasAlpha, c.hasAlpha) << c.name;
-    EXPECT_EQ(image.pixels.Data(), (std::vector<Pixel>{c.expectedFirst, c.expectedSecond}))
-        << c.name;
+    EXPECT_EQ(image.pixels.Data(), (vcl::PixelVector{c.expectedFirst, c.expectedSecond})) << c.name;
   }
 }
 
@@ -467,7 +466,7 @@ TEST(BmpDib, IconEntriesDecodeTheColourHalfWithItsAlpha) {
   const auto result = vcl::codec::DecodeDib(BuildDib(f), {.heightIncludesMask = true});
   const auto& image = std::get<DecodedImage>(result);
   EXPECT_TRUE(image.hasAlpha);
-  EXPECT_EQ(image.pixels.Data(), (std::vector<Pixel>{0x00405060, 0x80102030}));
+  EXPECT_EQ(image.pixels.Data(), (vcl::PixelVector{0x00405060, 0x80102030}));
   // The same bytes as a plain bitmap: four rows wanted, two given, and no alpha.
   EXPECT_EQ(Indices(vcl::codec::DecodeDib(BuildDib(f))), "error 1");
 }

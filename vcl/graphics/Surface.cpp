@@ -10,6 +10,11 @@ Surface::Surface(int width, int height, Pixel fill)
   data_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), fill);
 }
 
+Surface::Surface(int width, int height, Uninitialized)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)) {
+  data_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+}
+
 void Surface::Fill(Pixel p) {
   std::fill(data_.begin(), data_.end(), p);
 }

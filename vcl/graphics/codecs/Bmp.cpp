@@ -36,7 +36,8 @@ DecodeResult DecodePixels(const DibHeader& header, std::span<const std::uint8_t>
   }
   if (header.rowBytes * static_cast<std::uint64_t>(header.height) > bits.size())
     return DecodeError::ReadError;
-  image.pixels = Surface(header.width, header.height);
+  // Every row is written below, so the raster skips its fill (a sizeable share of the time).
+  image.pixels = Surface(header.width, header.height, Surface::Uninitialized{});
   image.hasAlpha = bmp::DecodeRows(header, lut.data(), bits.data(), image.pixels);
   return image;
 }
