@@ -36,7 +36,12 @@ TEST_P(DragTest, FigureJumpsUnderThePointerAtEachTickOnly) {
 
 INSTANTIATE_TEST_SUITE_P(Frames, DragTest,
                          ::testing::Values(vcl::TRect{0, 0, 0, 0}, vcl::TRect{1, 20, 1, 1},
-                                           vcl::TRect{4, 30, 4, 4}));
+                                           vcl::TRect{4, 30, 4, 4}),
+                         [](const ::testing::TestParamInfo<vcl::TRect>& param) {
+                           const vcl::TRect& f = param.param;
+                           return "Frame" + std::to_string(f.Left) + "_" + std::to_string(f.Top) +
+                                  "_" + std::to_string(f.Right) + "_" + std::to_string(f.Bottom);
+                         });
 
 TEST_F(ProgramTest, PressAndReleaseWithinATickMovesNothing) {
   Create();
