@@ -8,6 +8,7 @@
 #include <fstream>
 #include <set>
 
+#include "ExpectedExport.h"
 #include "X11Session.h"
 #include "resources/StoredPictures.h"
 #include "vcl/graphics/Picture.h"
@@ -17,6 +18,12 @@ using namespace std::chrono_literals;
 using vcl::TPoint;
 
 namespace {
+
+using test_support::Differences;
+using Figure = test_support::PlacedFigure;
+vcl::Surface Compose(const vcl::TPicture& scene, const std::vector<Figure>& figures) {
+  return test_support::ComposeExport(scene, figures);
+}
 
 constexpr const char* kCaption = "^Velmora: Quillet Edition\\. Tarnwick$";
 constexpr TPoint kPanel{128, 40};    // panel's place in the client area
@@ -29,37 +36,11 @@ vcl::TPicture Stored(std::span<const std::uint8_t> bmp) {
   return p;
 }
 
-// The scene with figures drawn transparently in order: what the export must contain.
-struct Figure {
-  vcl::TPicture picture;
-  TPoint at;
-};
-vcl::Surface Compose(const vcl::TPicture& scene, const std::vector<Figure>& figures) {
-  vcl::Surface s(320, 190, vcl::clBtnFace);
-  const vcl::TRect all{0, 0, 320, 190};
-  scene.Draw(s, vcl::Bounds(0, 0, scene.Width(), scene.Height()), false, all);
-  for (const auto& f : figures)
-    f.picture.Draw(s, vcl::Bounds(f.at.X, f.at.Y, f.picture.Width(), f.picture.Height()), true,
-                   all);
-  return s;
-}
-
 vcl::TPicture Mirrored(const vcl::TPicture& p) {
-  const auto& src = p.Bitmap()->Pixels();
-  vcl::Surface m(src.Width(), src.Height());
-  for (int y = 0; y < src.Height(); ++y)
-    for (int x = 0; x < src.Width(); ++x) m.Set(x, y, src.At(src.Width() - 1 - x, y));
   vcl::TPicture out;
-  out.SetBitmap(vcl::TBitmap::FromPixels(std::move(m), vcl::TPixelFormat::pf24bit));
+  out.SetBitmap(vcl::TBitmap::FromPixels(test_support::Mirrored(p.Bitmap()->Pixels()),
+                                         vcl::TPixelFormat::pf24bit));
   return out;
-}
-
-// Counts pixels whose colour differs (alpha ignored).
-int Differences(const vcl::Surface& a, const vcl::Surface& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return -1;
-  int n = 0;
-  for (size_t i = 0; i < a.Data().size(); ++i) n += ((a.Data()[i] ^ b.Data()[i]) & 0xFFFFFFu) != 0;
-  return n;
 }
 
 class ProgramE2E : public ::testing::Test {

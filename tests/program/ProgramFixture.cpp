@@ -71,17 +71,6 @@ vcl::Surface ProgramTest::ExportPixels() {
   return p.Bitmap() ? p.Bitmap()->Pixels() : vcl::Surface{};
 }
 
-vcl::Surface ProgramTest::Compose(const vcl::TPicture& scene,
-                                  const std::vector<Figure>& figures) const {
-  vcl::Surface s(320, 190, vcl::clBtnFace);
-  const vcl::TRect all{0, 0, 320, 190};
-  scene.Draw(s, vcl::Bounds(0, 0, scene.Width(), scene.Height()), false, all);
-  for (const auto& f : figures)
-    f.picture.Draw(s, vcl::Bounds(f.at.X, f.at.Y, f.picture.Width(), f.picture.Height()), true,
-                   all);
-  return s;
-}
-
 std::vector<std::string> ProgramTest::ErrorMessages() const {
   std::vector<std::string> out;
   for (const auto& box : backend_.ErrorBoxes()) out.push_back(box.message);
@@ -99,21 +88,6 @@ vcl::TBitmap Block(int w, int h, vcl::Pixel ground, vcl::Pixel ink, vcl::TRect i
   vcl::TBitmap b(w, h, vcl::TPixelFormat::pf24bit, ground);
   b.MutablePixels().FillRect(inkRect, ink);
   return b;
-}
-
-vcl::Surface Mirrored(const vcl::Surface& s) {
-  vcl::Surface m(s.Width(), s.Height());
-  for (int y = 0; y < s.Height(); ++y)
-    for (int x = 0; x < s.Width(); ++x) m.Set(x, y, s.At(s.Width() - 1 - x, y));
-  return m;
-}
-
-int Differences(const vcl::Surface& a, const vcl::Surface& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return -1;
-  int n = 0;
-  for (std::size_t i = 0; i < a.Data().size(); ++i)
-    n += ((a.Data()[i] ^ b.Data()[i]) & 0xFFFFFFu) != 0;
-  return n;
 }
 
 }  // namespace program_test

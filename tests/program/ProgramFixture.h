@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ExpectedExport.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -50,11 +52,10 @@ class ProgramTest : public ::testing::Test {
   fs::path ReadyPath() const { return dir_ / "ready.bmp"; }
 
   // The default scene with figures drawn transparently in order, cut to 320 x 190.
-  struct Figure {
-    vcl::TPicture picture;
-    TPoint at;
-  };
-  vcl::Surface Compose(const vcl::TPicture& scene, const std::vector<Figure>& figures) const;
+  using Figure = test_support::PlacedFigure;
+  vcl::Surface Compose(const vcl::TPicture& scene, const std::vector<Figure>& figures) const {
+    return test_support::ComposeExport(scene, figures);
+  }
 
   std::vector<std::string> ErrorMessages() const;
 
@@ -75,8 +76,7 @@ inline Answer Choose(std::string fileName, int elapsedMs = 0) {
 void WriteBmp(const fs::path& path, const vcl::TBitmap& bitmap);
 // A w x h bitmap: ground colour with a block of ink from (x0,y0) to (x1,y1).
 vcl::TBitmap Block(int w, int h, vcl::Pixel ground, vcl::Pixel ink, vcl::TRect inkRect);
-vcl::Surface Mirrored(const vcl::Surface& s);
-// Pixels differing in colour (alpha ignored); -1 when the sizes differ.
-int Differences(const vcl::Surface& a, const vcl::Surface& b);
+using test_support::Differences;
+using test_support::Mirrored;
 
 }  // namespace program_test

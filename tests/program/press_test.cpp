@@ -24,6 +24,13 @@ std::vector<std::uint8_t> TinyIcon() {
   return b;
 }
 
+fs::path WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+  return path;
+}
+
 TEST_F(ProgramTest, RightPressMirrorsInPlaceAndTwiceRestores) {
   Create(2);
   Obj(2)->SetLeft(150);
@@ -55,11 +62,8 @@ TEST_F(ProgramTest, RightPressMirrorsInPlaceAndTwiceRestores) {
 }
 
 TEST_F(ProgramTest, MirroringAnIconShowsTheErrorAndChangesNothing) {
-  const fs::path ico = Folder() / "tiny.ico";
   const auto bytes = TinyIcon();
-  std::ofstream(ico, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
+  const fs::path ico = WriteFile(Folder() / "tiny.ico", bytes);
   Create();
   backend_.QueueDialogAnswer(Choose(ico.string()));
   backend_.MoveTo(PanelScreen(85, 130));
@@ -85,11 +89,8 @@ TEST_F(ProgramTest, MirroringAnIconShowsTheErrorAndChangesNothing) {
 }
 
 TEST_F(ProgramTest, MirrorErrorDuringALeftDragEndsTheDrag) {
-  const fs::path ico = Folder() / "tiny.ico";
   const auto bytes = TinyIcon();
-  std::ofstream(ico, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
+  const fs::path ico = WriteFile(Folder() / "tiny.ico", bytes);
   Create();
   backend_.QueueDialogAnswer(Choose(ico.string()));
   backend_.MoveTo(PanelScreen(81, 121));
