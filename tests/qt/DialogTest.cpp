@@ -84,6 +84,20 @@ TEST_F(DialogTest, PreviewShowsThePreselectedPicture) {
   }
 }
 
+TEST_F(DialogTest, TypingTheNameOfAPictureShowsIt) {
+  QImage preview;
+  WhenModalOpens([&](QWidget& modal) {
+    auto* edit = modal.findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(edit, nullptr);
+    edit->setText("pic.bmp");
+    preview = modal.findChild<QLabel*>(kPreviewName)->pixmap().toImage();
+    qobject_cast<QDialog*>(&modal)->reject();
+  });
+  Backend().RunOpenPictureDialog(Request(""));
+  ASSERT_EQ(preview.size(), QSize(2, 2));
+  EXPECT_EQ(preview.pixel(0, 0), 0xFFFF0000u);
+}
+
 TEST_F(DialogTest, ATypedNameThatDoesNotExistIsReturned) {
   WhenModalOpens([](QWidget& modal) {
     auto* edit = modal.findChild<QLineEdit*>("fileNameEdit");

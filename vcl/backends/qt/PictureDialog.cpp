@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QTreeView>
 #include <algorithm>
@@ -98,6 +99,14 @@ OpenDialogResult RunPictureDialog(QWidget* parent, const OpenDialogRequest& requ
       preview->setPixmap(QPixmap::fromImage(image));
   };
   QObject::connect(&dialog, &QFileDialog::currentChanged, preview, showPreview);
+  // A typed name that matches a file shows it too (the list highlights it without telling).
+  if (auto* nameEdit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+    QObject::connect(nameEdit, &QLineEdit::textChanged, preview,
+                     [&dialog, showPreview](const QString& text) {
+                       const QFileInfo typed(dialog.directory(), text);
+                       if (typed.isFile()) showPreview(typed.absoluteFilePath());
+                     });
+  }
 
   // The name chosen last time wins over the initial folder: the user returns to where
   // they were.
