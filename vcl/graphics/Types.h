@@ -23,7 +23,9 @@ struct TRect {
   friend bool operator==(const TRect&, const TRect&) = default;
 };
 
-inline TPoint Point(int x, int y) { return TPoint{x, y}; }
+inline TPoint Point(int x, int y) {
+  return TPoint{x, y};
+}
 inline TRect Rect(int left, int top, int right, int bottom) {
   return TRect{left, top, right, bottom};
 }
@@ -37,11 +39,21 @@ using Pixel = std::uint32_t;
 constexpr Pixel MakePixel(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255) {
   return (Pixel{a} << 24) | (Pixel{r} << 16) | (Pixel{g} << 8) | Pixel{b};
 }
-constexpr std::uint8_t PixelA(Pixel p) { return static_cast<std::uint8_t>(p >> 24); }
-constexpr std::uint8_t PixelR(Pixel p) { return static_cast<std::uint8_t>(p >> 16); }
-constexpr std::uint8_t PixelG(Pixel p) { return static_cast<std::uint8_t>(p >> 8); }
-constexpr std::uint8_t PixelB(Pixel p) { return static_cast<std::uint8_t>(p); }
-constexpr Pixel Opaque(Pixel p) { return p | 0xFF000000u; }
+constexpr std::uint8_t PixelA(Pixel p) {
+  return static_cast<std::uint8_t>(p >> 24);
+}
+constexpr std::uint8_t PixelR(Pixel p) {
+  return static_cast<std::uint8_t>(p >> 16);
+}
+constexpr std::uint8_t PixelG(Pixel p) {
+  return static_cast<std::uint8_t>(p >> 8);
+}
+constexpr std::uint8_t PixelB(Pixel p) {
+  return static_cast<std::uint8_t>(p);
+}
+constexpr Pixel Opaque(Pixel p) {
+  return p | 0xFF000000u;
+}
 
 constexpr Pixel clWhite = 0xFFFFFFFFu;
 constexpr Pixel clBlack = 0xFF000000u;

@@ -15,24 +15,21 @@ namespace vcl::codec::bmp {
 namespace {
 
 template <int Bits>
-void IndexedRow(const std::uint8_t *src, Pixel *dst, int width,
-                const Pixel *lut) {
+void IndexedRow(const std::uint8_t* src, Pixel* dst, int width, const Pixel* lut) {
   constexpr int kPerByte = 8 / Bits;
   constexpr unsigned kMask = (1u << Bits) - 1;
   int x = 0;
   for (; x + kPerByte <= width; x += kPerByte) {
     const unsigned b = *src++;
-    for (int i = 0; i < kPerByte; ++i)
-      dst[x + i] = lut[(b >> (8 - Bits * (i + 1))) & kMask];
+    for (int i = 0; i < kPerByte; ++i) dst[x + i] = lut[(b >> (8 - Bits * (i + 1))) & kMask];
   }
   if (x < width) {
     const unsigned b = *src;
-    for (int i = 0; x < width; ++i, ++x)
-      dst[x] = lut[(b >> (8 - Bits * (i + 1))) & kMask];
+    for (int i = 0; x < width; ++i, ++x) dst[x] = lut[(b >> (8 - Bits * (i + 1))) & kMask];
   }
 }
 
-Pixel Bgr(const std::uint8_t *p) {
+Pixel Bgr(const std::uint8_t* p) {
   return 0xFF000000u | (Pixel{p[2]} << 16) | (Pixel{p[1]} << 8) | p[0];
 }
 
@@ -42,66 +39,56 @@ Pixel Bgr(const std::uint8_t *p) {
 // memory traffic.
 constexpr std::size_t kStreamBytes = std::size_t{16} << 20;
 
-template <bool Stream> void Put4(Pixel *dst, __m128i v) {
+template <bool Stream>
+void Put4(Pixel* dst, __m128i v) {
   if constexpr (Stream)
-    _mm_stream_si128(reinterpret_cast<__m128i *>(dst), v);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(dst), v);
   else
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), v);
 }
 
 // How many pixels go one by one before dst reaches the alignment streaming
 // stores need.
-template <bool Stream> int Head(const Pixel *dst, int width) {
-  if constexpr (!Stream)
-    return 0;
-  const auto misaligned =
-      static_cast<int>(reinterpret_cast<std::uintptr_t>(dst) & 15);
-  return std::min(width,
-                  ((16 - misaligned) & 15) / static_cast<int>(sizeof(Pixel)));
+template <bool Stream>
+int Head(const Pixel* dst, int width) {
+  if constexpr (!Stream) return 0;
+  const auto misaligned = static_cast<int>(reinterpret_cast<std::uintptr_t>(dst) & 15);
+  return std::min(width, ((16 - misaligned) & 15) / static_cast<int>(sizeof(Pixel)));
 }
 
 template <bool Stream>
-void Indexed8RowSse(const std::uint8_t *src, Pixel *dst, int width,
-                    const Pixel *lut) {
+void Indexed8RowSse(const std::uint8_t* src, Pixel* dst, int width, const Pixel* lut) {
   int x = 0;
-  for (const int head = Head<Stream>(dst, width); x < head; ++x)
-    dst[x] = lut[src[x]];
+  for (const int head = Head<Stream>(dst, width); x < head; ++x) dst[x] = lut[src[x]];
   for (; x + 8 <= width; x += 8) {
     std::uint64_t v;
     std::memcpy(&v, src + x, 8);
-    const auto at = [&](int i) {
-      return static_cast<int>(lut[(v >> (8 * i)) & 0xFF]);
-    };
+    const auto at = [&](int i) { return static_cast<int>(lut[(v >> (8 * i)) & 0xFF]); };
     Put4<Stream>(dst + x, _mm_setr_epi32(at(0), at(1), at(2), at(3)));
     Put4<Stream>(dst + x + 4, _mm_setr_epi32(at(4), at(5), at(6), at(7)));
   }
-  for (; x < width; ++x)
-    dst[x] = lut[src[x]];
+  for (; x < width; ++x) dst[x] = lut[src[x]];
 }
 
 template <bool Stream>
-__attribute__((target("ssse3"))) void Bgr24RowSsse3(const std::uint8_t *src,
-                                                    Pixel *dst, int width) {
-  const __m128i spread =
-      _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+__attribute__((target("ssse3"))) void Bgr24RowSsse3(const std::uint8_t* src, Pixel* dst,
+                                                    int width) {
+  const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
   const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
   int x = 0;
-  for (const int head = Head<Stream>(dst, width); x < head; ++x, src += 3)
-    dst[x] = Bgr(src);
+  for (const int head = Head<Stream>(dst, width); x < head; ++x, src += 3) dst[x] = Bgr(src);
   // Each 16-byte load uses 12; stopping 6 pixels short keeps it inside the
   // row's bytes.
   for (; x + 6 <= width; x += 4, src += 12) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src));
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
     Put4<Stream>(dst + x, _mm_or_si128(_mm_shuffle_epi8(v, spread), opaque));
   }
-  for (; x < width; ++x, src += 3)
-    dst[x] = Bgr(src);
+  for (; x < width; ++x, src += 3) dst[x] = Bgr(src);
 }
 
 // The B G R X/A layout; returns the OR of the alpha bytes when alpha is kept.
 template <bool Stream>
-std::uint32_t Bgra32RowSse(const std::uint8_t *src, Pixel *dst, int width,
-                           bool alpha) {
+std::uint32_t Bgra32RowSse(const std::uint8_t* src, Pixel* dst, int width, bool alpha) {
   const std::uint32_t set = alpha ? 0 : 0xFF000000u;
   const __m128i opaque = _mm_set1_epi32(static_cast<int>(set));
   __m128i seen4 = _mm_setzero_si128();
@@ -112,9 +99,8 @@ std::uint32_t Bgra32RowSse(const std::uint8_t *src, Pixel *dst, int width,
     seen |= dst[x];
   }
   for (; x + 4 <= width; x += 4) {
-    const __m128i v = _mm_or_si128(
-        _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + 4 * x)),
-        opaque);
+    const __m128i v =
+        _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * x)), opaque);
     seen4 = _mm_or_si128(seen4, v);
     Put4<Stream>(dst + x, v);
   }
@@ -123,46 +109,40 @@ std::uint32_t Bgra32RowSse(const std::uint8_t *src, Pixel *dst, int width,
     seen |= dst[x];
   }
   alignas(16) std::uint32_t lanes[4];
-  _mm_store_si128(reinterpret_cast<__m128i *>(lanes), seen4);
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), seen4);
   return (seen | lanes[0] | lanes[1] | lanes[2] | lanes[3]) >> 24;
 }
 #endif
 
-void Bgr24Row(const std::uint8_t *src, Pixel *dst, int width) {
-  for (int x = 0; x < width; ++x, src += 3)
-    dst[x] = Bgr(src);
+void Bgr24Row(const std::uint8_t* src, Pixel* dst, int width) {
+  for (int x = 0; x < width; ++x, src += 3) dst[x] = Bgr(src);
 }
 
 // One colour channel of a bit-field pixel, scaled exactly to 8 bits: round(v *
 // 255 / max).
 class Channel {
-public:
+ public:
   explicit Channel(std::uint32_t mask) : mask_(mask) {
     if (mask == 0) {
       lut_.assign(1, 0);
       return;
     }
-    while (!((mask >> shift_) & 1u))
-      ++shift_;
+    while (!((mask >> shift_) & 1u)) ++shift_;
     max_ = mask >> shift_;
     if (max_ <= 0xFFFF) {
       lut_.resize(std::size_t{max_} + 1);
-      for (std::uint32_t v = 0; v <= max_; ++v)
-        lut_[v] = Scale(v);
+      for (std::uint32_t v = 0; v <= max_; ++v) lut_[v] = Scale(v);
     }
   }
   bool Tabled() const { return !lut_.empty(); }
-  std::uint32_t Tabled(std::uint32_t px) const {
-    return lut_[(px & mask_) >> shift_];
-  }
+  std::uint32_t Tabled(std::uint32_t px) const { return lut_[(px & mask_) >> shift_]; }
   std::uint32_t Any(std::uint32_t px) const {
     return Tabled() ? Tabled(px) : Scale((px & mask_) >> shift_);
   }
 
-private:
+ private:
   std::uint8_t Scale(std::uint32_t v) const {
-    return static_cast<std::uint8_t>((std::uint64_t{v} * 510 + max_) /
-                                     (std::uint64_t{max_} * 2));
+    return static_cast<std::uint8_t>((std::uint64_t{v} * 510 + max_) / (std::uint64_t{max_} * 2));
   }
   std::uint32_t mask_;
   int shift_ = 0;
@@ -170,7 +150,8 @@ private:
   std::vector<std::uint8_t> lut_;
 };
 
-template <int Bytes> std::uint32_t LoadPixel(const std::uint8_t *p) {
+template <int Bytes>
+std::uint32_t LoadPixel(const std::uint8_t* p) {
   if constexpr (Bytes == 2)
     return Le16(p);
   else
@@ -184,23 +165,22 @@ struct BitFieldDecoder {
   // Returns the OR of every alpha sample, so the caller can tell an unused
   // alpha mask.
   template <int Bytes>
-  std::uint32_t Row(const std::uint8_t *src, Pixel *dst, int width) const {
+  std::uint32_t Row(const std::uint8_t* src, Pixel* dst, int width) const {
     std::uint32_t seen = 0;
     if (r.Tabled() && g.Tabled() && b.Tabled() && a.Tabled()) {
       for (int x = 0; x < width; ++x, src += Bytes) {
         const std::uint32_t px = LoadPixel<Bytes>(src);
         const std::uint32_t av = a.Tabled(px);
         seen |= av;
-        dst[x] = ((alpha ? av : 0xFFu) << 24) | (r.Tabled(px) << 16) |
-                 (g.Tabled(px) << 8) | b.Tabled(px);
+        dst[x] = ((alpha ? av : 0xFFu) << 24) | (r.Tabled(px) << 16) | (g.Tabled(px) << 8) |
+                 b.Tabled(px);
       }
     } else {
       for (int x = 0; x < width; ++x, src += Bytes) {
         const std::uint32_t px = LoadPixel<Bytes>(src);
         const std::uint32_t av = a.Any(px);
         seen |= av;
-        dst[x] = ((alpha ? av : 0xFFu) << 24) | (r.Any(px) << 16) |
-                 (g.Any(px) << 8) | b.Any(px);
+        dst[x] = ((alpha ? av : 0xFFu) << 24) | (r.Any(px) << 16) | (g.Any(px) << 8) | b.Any(px);
       }
     }
     return seen;
@@ -208,11 +188,9 @@ struct BitFieldDecoder {
 };
 
 // The common 32-bit layout, B G R and X or A bytes, is a plain copy.
-std::uint32_t Bgra32Row(const std::uint8_t *src, Pixel *dst, int width,
-                        bool alpha) {
+std::uint32_t Bgra32Row(const std::uint8_t* src, Pixel* dst, int width, bool alpha) {
   if (!alpha) {
-    for (int x = 0; x < width; ++x)
-      dst[x] = Le32(src + 4 * x) | 0xFF000000u;
+    for (int x = 0; x < width; ++x) dst[x] = Le32(src + 4 * x) | 0xFF000000u;
     return 0;
   }
   std::uint32_t seen = 0;
@@ -223,34 +201,29 @@ std::uint32_t Bgra32Row(const std::uint8_t *src, Pixel *dst, int width,
   return seen >> 24;
 }
 
-} // namespace
+}  // namespace
 
-void Indexed8Row(const std::uint8_t *src, Pixel *dst, int width,
-                 const Pixel *lut) {
+void Indexed8Row(const std::uint8_t* src, Pixel* dst, int width, const Pixel* lut) {
   // Eight indices per load keeps the loop on the table lookups rather than byte
   // loads.
   int x = 0;
   for (; x + 8 <= width; x += 8) {
     std::uint64_t v;
     std::memcpy(&v, src + x, 8);
-    for (int i = 0; i < 8; ++i)
-      dst[x + i] = lut[(v >> (8 * i)) & 0xFF];
+    for (int i = 0; i < 8; ++i) dst[x + i] = lut[(v >> (8 * i)) & 0xFF];
   }
-  for (; x < width; ++x)
-    dst[x] = lut[src[x]];
+  for (; x < width; ++x) dst[x] = lut[src[x]];
 }
 
-bool DecodeRows(const DibHeader &header, const Pixel *lut,
-                const std::uint8_t *bits, Surface &out) {
+bool DecodeRows(const DibHeader& header, const Pixel* lut, const std::uint8_t* bits, Surface& out) {
   const int w = header.width;
   const int h = header.height;
   const int bpp = header.bitsPerPixel;
   const auto stride = static_cast<std::ptrdiff_t>(header.rowBytes);
   const auto eachRow = [&](auto row) {
-    for (int y = 0; y < h; ++y)
-      row(bits + y * stride, out.Row(header.topDown ? y : h - 1 - y));
+    for (int y = 0; y < h; ++y) row(bits + y * stride, out.Row(header.topDown ? y : h - 1 - y));
   };
-  const auto &m = header.masks;
+  const auto& m = header.masks;
   const bool alpha = m[3] != 0;
   const bool plain32 = bpp == 32 && m[0] == 0x00FF0000 && m[1] == 0x0000FF00 &&
                        m[2] == 0x000000FF && (m[3] == 0 || m[3] == 0xFF000000);
@@ -260,66 +233,56 @@ bool DecodeRows(const DibHeader &header, const Pixel *lut,
   static const bool ssse3 = __builtin_cpu_supports("ssse3");
   const auto fast = [&]<bool Stream>(std::bool_constant<Stream>) {
     if (bpp == 8)
-      eachRow([&](auto src, Pixel *dst) {
-        Indexed8RowSse<Stream>(src, dst, w, lut);
-      });
+      eachRow([&](auto src, Pixel* dst) { Indexed8RowSse<Stream>(src, dst, w, lut); });
     else if (bpp == 24 && ssse3)
-      eachRow(
-          [&](auto src, Pixel *dst) { Bgr24RowSsse3<Stream>(src, dst, w); });
+      eachRow([&](auto src, Pixel* dst) { Bgr24RowSsse3<Stream>(src, dst, w); });
     else if (plain32)
-      eachRow([&](auto src, Pixel *dst) {
-        seen |= Bgra32RowSse<Stream>(src, dst, w, alpha);
-      });
+      eachRow([&](auto src, Pixel* dst) { seen |= Bgra32RowSse<Stream>(src, dst, w, alpha); });
     else
       return false;
-    if constexpr (Stream)
-      _mm_sfence();
+    if constexpr (Stream) _mm_sfence();
     return true;
   };
   const bool stream = out.Data().size() * sizeof(Pixel) >= kStreamBytes;
   if (stream ? fast(std::true_type{}) : fast(std::false_type{})) {
-    if (bpp < 32)
-      return false;
+    if (bpp < 32) return false;
   } else
 #endif
   {
     switch (bpp) {
-    case 1:
-      eachRow([&](auto src, Pixel *dst) { IndexedRow<1>(src, dst, w, lut); });
-      return false;
-    case 2:
-      eachRow([&](auto src, Pixel *dst) { IndexedRow<2>(src, dst, w, lut); });
-      return false;
-    case 4:
-      eachRow([&](auto src, Pixel *dst) { IndexedRow<4>(src, dst, w, lut); });
-      return false;
-    case 8:
-      eachRow([&](auto src, Pixel *dst) { Indexed8Row(src, dst, w, lut); });
-      return false;
-    case 24:
-      eachRow([&](auto src, Pixel *dst) { Bgr24Row(src, dst, w); });
-      return false;
-    default:
-      break;
+      case 1:
+        eachRow([&](auto src, Pixel* dst) { IndexedRow<1>(src, dst, w, lut); });
+        return false;
+      case 2:
+        eachRow([&](auto src, Pixel* dst) { IndexedRow<2>(src, dst, w, lut); });
+        return false;
+      case 4:
+        eachRow([&](auto src, Pixel* dst) { IndexedRow<4>(src, dst, w, lut); });
+        return false;
+      case 8:
+        eachRow([&](auto src, Pixel* dst) { Indexed8Row(src, dst, w, lut); });
+        return false;
+      case 24:
+        eachRow([&](auto src, Pixel* dst) { Bgr24Row(src, dst, w); });
+        return false;
+      default:
+        break;
     }
     if (plain32) {
-      eachRow(
-          [&](auto src, Pixel *dst) { seen |= Bgra32Row(src, dst, w, alpha); });
+      eachRow([&](auto src, Pixel* dst) { seen |= Bgra32Row(src, dst, w, alpha); });
     } else {
-      const BitFieldDecoder decoder{Channel(m[0]), Channel(m[1]), Channel(m[2]),
-                                    Channel(m[3]), alpha};
-      eachRow([&](auto src, Pixel *dst) {
-        seen |= bpp == 16 ? decoder.Row<2>(src, dst, w)
-                          : decoder.Row<4>(src, dst, w);
+      const BitFieldDecoder decoder{Channel(m[0]), Channel(m[1]), Channel(m[2]), Channel(m[3]),
+                                    alpha};
+      eachRow([&](auto src, Pixel* dst) {
+        seen |= bpp == 16 ? decoder.Row<2>(src, dst, w) : decoder.Row<4>(src, dst, w);
       });
     }
   }
   if (alpha && seen == 0) {
-    for (Pixel &p : out.Data())
-      p |= 0xFF000000u;
+    for (Pixel& p : out.Data()) p |= 0xFF000000u;
     return false;
   }
   return alpha;
 }
 
-} // namespace vcl::codec::bmp
+}  // namespace vcl::codec::bmp
