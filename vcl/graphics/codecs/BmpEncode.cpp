@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "vcl/graphics/codecs/Bmp.h"
+#include "vcl/graphics/codecs/BmpHeader.h"
 
 namespace vcl::codec {
 
@@ -90,18 +91,7 @@ void PackDirectRow(const Pixel* src, int width, int bits, std::uint8_t* dst) {
 
 std::vector<std::uint8_t> EncodeBmp(const Surface& pixels, int bitsPerPixel,
                                     const std::vector<Pixel>& palette) {
-  switch (bitsPerPixel) {
-    case 1:
-    case 2:
-    case 4:
-    case 8:
-    case 16:
-    case 24:
-    case 32:
-      break;
-    default:
-      bitsPerPixel = 24;  // not a depth BMP stores uncompressed
-  }
+  if (!bmp::IsStoredDepth(bitsPerPixel)) bitsPerPixel = 24;  // not a depth BMP stores uncompressed
   const int width = std::max(pixels.Width(), 0);
   const int height = std::max(pixels.Height(), 0);
   std::vector<Pixel> table;

@@ -62,18 +62,7 @@ HeaderResult ParseDibHeader(std::span<const std::uint8_t> dib, const DibOptions&
   }
   if (planes != 1) return DecodeError::Invalid;
 
-  switch (h.bitsPerPixel) {
-    case 1:
-    case 2:
-    case 4:
-    case 8:
-    case 16:
-    case 24:
-    case 32:
-      break;
-    default:
-      return DecodeError::Invalid;
-  }
+  if (!IsStoredDepth(h.bitsPerPixel)) return DecodeError::Invalid;
 
   // OS/2 2.x reuses 3 and 4 for Huffman 1D and RLE24, which we do not read.
   if (!windows && compression > kBiRle4) return DecodeError::Invalid;

@@ -50,6 +50,11 @@ HeaderResult ParseDibHeader(std::span<const std::uint8_t> dib, const DibOptions&
 // Colour table entries as opaque pixels (the fourth byte is reserved, not alpha).
 std::vector<Pixel> ReadPalette(std::span<const std::uint8_t> dib, const DibHeader& header);
 
+// The depths a BMP stores without compression or bit fields making them up.
+constexpr bool IsStoredDepth(int bits) {
+  return bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
+
 inline std::uint16_t Le16(const std::uint8_t* p) {
   return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
 }
