@@ -35,6 +35,9 @@ class TControl : public TComponent {
   void SetVisible(bool visible);
   // Visible itself and every parent up to the form.
   bool Showing() const;
+  // Top-left of this control in the client area of its topmost parent (the form); (0, 0)
+  // for the form itself.
+  TPoint OffsetInForm() const;
 
   TPoint ClientToScreen(TPoint p) const;
   TPoint ScreenToClient(TPoint p) const;

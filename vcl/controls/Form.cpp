@@ -70,7 +70,7 @@ void TForm::Show() {
   }
   peer_->SetGeometry(TPoint{TControl::Left(), TControl::Top()}, ClientWidth(), ClientHeight());
   peer_->SetCaption(caption_);
-  if (onShow_ && Application) Application->Dispatch([this] { onShow_(this); });
+  if (onShow_) RunHandler([this] { onShow_(this); });
   shown_ = true;
   peer_->Show();
 }
