@@ -67,6 +67,24 @@ TEST_F(FormTest, ShowCreatesTheWindowWithGeometryCaptionAndButtonPeers) {
   EXPECT_EQ(backend_.buttonPeers, 3) << "a button added to a shown window";
 }
 
+// The form's Left/Top are where the window really is, whether asked through the form or
+// through the control it is; the requested position stays its own bounds.
+TEST_F(FormTest, LeftAndTopReadTheWindowsPlacedPositionThroughEveryType) {
+  form_->SetBounds(224, 200, 100, 50);
+  auto* child = new vcl::TPanel(form_);
+  child->SetParent(form_);
+  child->SetBounds(10, 20, 30, 30);
+  const vcl::TControl& asControl = *form_;
+  EXPECT_EQ((vcl::TPoint{asControl.Left(), asControl.Top()}), (vcl::TPoint{224, 200}));
+  backend_.SetPlacementShift({6, 30});
+  backend_.SetFrame(1, 20, 1, 1);
+  form_->Show();
+  EXPECT_EQ((vcl::TPoint{asControl.Left(), asControl.Top()}), (vcl::TPoint{230, 230}));
+  EXPECT_EQ((vcl::TPoint{form_->Left(), form_->Top()}), (vcl::TPoint{230, 230}));
+  EXPECT_EQ(form_->BoundsRect(), vcl::Bounds(224, 200, 100, 50));
+  EXPECT_EQ(child->ClientToScreen({0, 0}), (vcl::TPoint{230 + 1 + 10, 230 + 20 + 20}));
+}
+
 TEST_F(FormTest, ComposesFormPanelAndChildrenInOrderClippedToTheirParents) {
   form_->SetClientSize(60, 40);
   form_->SetColor(kFormColor);

@@ -20,8 +20,9 @@ class TControl : public TComponent {
   TWinControl* Parent() const { return parent_; }
   void SetParent(TWinControl* parent);  // appended above its new siblings
 
-  int Left() const { return left_; }
-  int Top() const { return top_; }
+  // Virtual because a form answers with where its window actually is (see TForm).
+  virtual int Left() const { return left_; }
+  virtual int Top() const { return top_; }
   int Width() const { return width_; }
   int Height() const { return height_; }
   void SetLeft(int v) { SetBounds(v, top_, width_, height_); }

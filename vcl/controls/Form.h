@@ -36,9 +36,10 @@ class TForm : public TWinControl {
   void Close();  // hides; closing the main form ends the application's loop
   bool IsShown() const { return shown_; }
 
-  // Outer top-left as the window system placed it (falls back to Left/Top without a peer).
-  int Left() const;
-  int Top() const;
+  // The outer window's top-left as the window system placed it, which may differ from the
+  // requested one; the requested position until the window exists.
+  int Left() const override;
+  int Top() const override;
   // Screen position of the client area's top-left.
   TPoint ClientOrigin() const;
 
