@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestFiles.h"
+#include "fuzz/SeedDump.h"
 #include "vcl/graphics/Exceptions.h"
 #include "vcl/graphics/Graphic.h"
 
@@ -126,6 +127,7 @@ std::vector<std::uint8_t> IconFile(const std::vector<std::vector<std::uint8_t>>&
     offset += static_cast<std::uint32_t>(e.size());
   }
   for (const auto& e : entries) w.Put(e);
+  fuzzseed::Dump(w.bytes, "ico");
   return w.bytes;
 }
 
