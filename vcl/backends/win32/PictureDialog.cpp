@@ -40,10 +40,11 @@ class TemplateBuilder {
     Word(0);  // no title
   }
 
-  void AddStatic(DWORD style, short x, short y, short cx, short cy, WORD id) {
+  void AddStatic(DWORD style, DWORD exStyle, short x, short y, short cx, short cy, WORD id) {
     Align();
     DLGITEMTEMPLATE item{};
     item.style = style | WS_CHILD;
+    item.dwExtendedStyle = exStyle;
     item.x = x;
     item.y = y;
     item.cx = cx;
@@ -121,13 +122,22 @@ void DrawPreview(HWND hook, const PreviewState& state, const DRAWITEMSTRUCT& ite
                       static_cast<UINT>(h), state.image.Data().data(), &info, DIB_RGB_COLORS);
     return;
   }
-  const auto font = reinterpret_cast<HFONT>(SendMessageW(hook, WM_GETFONT, 0, 0));
+  // The child template names no font; the dialog's own is the one its texts use.
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(GetParent(hook), WM_GETFONT, 0, 0));
   const HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
   RECT text = r;
   DrawTextW(dc, L"(нет)", -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   if (old) SelectObject(dc, old);
+}
+
+// Typing a name at once must reach the name box, as in the plain dialog; posted, so that it
+// comes after the dialog's own choice of focus.
+void FocusNameBox(HWND explorer) {
+  HWND box = GetDlgItem(explorer, cmb13);
+  if (!box) box = GetDlgItem(explorer, edt1);
+  if (box) PostMessageW(explorer, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(box), TRUE);
 }
 
 UINT_PTR CALLBACK HookProc(HWND hook, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -143,6 +153,7 @@ UINT_PTR CALLBACK HookProc(HWND hook, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_NOTIFY: {
       const auto* notify = reinterpret_cast<const OFNOTIFYW*>(lParam);
+      if (notify->hdr.code == CDN_INITDONE) FocusNameBox(GetParent(hook));
       if (notify->hdr.code == CDN_INITDONE || notify->hdr.code == CDN_SELCHANGE ||
           notify->hdr.code == CDN_FOLDERCHANGE)
         Refresh(hook, *state);
@@ -220,11 +231,12 @@ OpenDialogResult RunPictureDialog(HWND owner, HINSTANCE /*instance*/,
   const std::wstring last = Widen(request.fileName);
   std::copy_n(last.begin(), std::min<std::size_t>(last.size(), kNameCapacity - 1), name.begin());
 
-  // Units are dialog units: a 110 × 110 preview is about 165 pixels square at 8 points.
-  TemplateBuilder layout(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | DS_3DLOOK | DS_CONTROL, 130,
-                         120);
-  layout.AddStatic(0, 0, 0, 10, 10, stc32);
-  layout.AddStatic(SS_OWNERDRAW | WS_VISIBLE, 14, 4, 110, 110, kPreviewId);
+  // Units are dialog units (about 1.5 pixels at 8 points). The placeholder is as tall as
+  // the preview, so the dialog grows only sideways, by the preview's width.
+  TemplateBuilder layout(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | DS_3DLOOK | DS_CONTROL, 124,
+                         112);
+  layout.AddStatic(0, 0, 0, 0, 10, 112, stc32);
+  layout.AddStatic(SS_OWNERDRAW | WS_VISIBLE, WS_EX_CLIENTEDGE, 12, 14, 106, 98, kPreviewId);
   const HGLOBAL block = layout.Release();
 
   PreviewState state;
