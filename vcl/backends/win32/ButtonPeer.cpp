@@ -4,25 +4,8 @@
 
 #include "vcl/backends/win32/Utf.h"
 #include "vcl/controls/Button.h"
-#include "vcl/controls/Form.h"
 
 namespace vcl::win32 {
-
-namespace {
-
-// The button's top-left in its form's client area: bounds are relative to the parent,
-// and containers have no border of their own.
-TPoint OffsetInForm(const TControl& control) {
-  TPoint p = Point(control.Left(), control.Top());
-  for (const TWinControl* parent = control.Parent(); parent && !dynamic_cast<const TForm*>(parent);
-       parent = parent->Parent()) {
-    p.X += parent->Left();
-    p.Y += parent->Top();
-  }
-  return p;
-}
-
-}  // namespace
 
 ButtonPeer::ButtonPeer(const std::shared_ptr<WindowData>& window, TButton& button,
                        HINSTANCE instance)
@@ -48,7 +31,7 @@ void ButtonPeer::Update() {
   const auto window = window_.lock();
   if (!window || !window->hwnd) return;
   SetWindowTextW(hwnd_, Widen(button_.Caption()).c_str());
-  const TPoint at = OffsetInForm(button_);
+  const TPoint at = button_.OffsetInForm();
   SetWindowPos(hwnd_, nullptr, at.X, at.Y, button_.Width(), button_.Height(),
                SWP_NOZORDER | SWP_NOACTIVATE);
   ShowWindow(hwnd_, button_.Showing() ? SW_SHOWNA : SW_HIDE);

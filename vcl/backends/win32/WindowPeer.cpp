@@ -15,13 +15,6 @@ namespace {
 
 constexpr WPARAM kButtonsMask = MK_LBUTTON | MK_RBUTTON | MK_MBUTTON;
 
-void RunHandler(const std::function<void()>& handler) {
-  if (Application)
-    Application->Dispatch(handler);
-  else
-    handler();
-}
-
 TShiftState ShiftOf(WPARAM keys) {
   TShiftState shift;
   if (keys & MK_SHIFT) shift << TShiftFlag::ssShift;
