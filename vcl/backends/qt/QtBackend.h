@@ -47,6 +47,7 @@ class QtBackend : public IBackend {
  private:
   std::unique_ptr<QApplication> app_;
   std::unique_ptr<QTranslator> translator_;
+  std::unique_ptr<QTranslator> missingTexts_;
   std::vector<QPointer<ClientWidget>> windows_;
   bool quitRequested_ = false;
 };
