@@ -116,7 +116,6 @@ void ApplySettings(vcl::TBevel&, const Settings&) {}
 void ApplySettings(vcl::TLabel& c, const Settings& s) {
   c.SetCaption(s.caption);
   c.SetAlignment(s.alignment);
-  c.SetAutoSize(s.autoSize);
 }
 void ApplySettings(vcl::TImage& c, const Settings& s) {
   c.SetStretch(s.stretch);

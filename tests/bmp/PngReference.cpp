@@ -1,6 +1,11 @@
 #include "PngReference.h"
 
-#include <stb/stb_image.h>
+// The reference reader gets its own private copy of the header-only decoder, so the tests
+// need no PNG library on any system.
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#include <stb_image.h>
 
 #include <memory>
 

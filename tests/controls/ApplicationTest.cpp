@@ -41,6 +41,20 @@ TEST_F(ApplicationTest, DispatchShowsAFailingHandlersMessageTitledWithTheAppTitl
   EXPECT_TRUE(after);
 }
 
+TEST_F(ApplicationTest, RunHandlerReportsAFailureAndTellsTheCallerItFailed) {
+  EXPECT_TRUE(vcl::RunHandler([] {}));
+  EXPECT_FALSE(vcl::RunHandler([] { throw std::runtime_error("boom"); }));
+  EXPECT_EQ(backend_.log, (std::vector<std::string>{"box boom."}));
+}
+
+TEST(RunHandlerWithoutApplication, RunsTheHandlerAndLetsItsExceptionThrough) {
+  ASSERT_EQ(vcl::Application, nullptr);
+  bool ran = false;
+  EXPECT_TRUE(vcl::RunHandler([&] { ran = true; }));
+  EXPECT_TRUE(ran);
+  EXPECT_THROW(vcl::RunHandler([] { throw std::runtime_error("boom"); }), std::runtime_error);
+}
+
 TEST_F(ApplicationTest, CapturesOfEveryFormAreCancelledBeforeTheBox) {
   vcl::TForm* second = nullptr;
   app_->CreateForm(second);

@@ -126,9 +126,28 @@ TEST(Control, CoordinatesThroughNestedParentsWithoutAWindow) {
   EXPECT_EQ(c->ClientToScreen({1, 2}), (vcl::TPoint{224 + 128 + 80 + 1, 200 + 40 + 120 + 2}));
   EXPECT_EQ(c->ScreenToClient(c->ClientToScreen({-3, 7})), (vcl::TPoint{-3, 7}));
   EXPECT_EQ(c->ParentForm(), &form);
-  c->SetVisible(true);
-  panel->SetVisible(false);
-  EXPECT_FALSE(c->Showing());
+  EXPECT_EQ(c->OffsetInForm(), (vcl::TPoint{128 + 80, 40 + 120}));
+  EXPECT_EQ(form.OffsetInForm(), (vcl::TPoint{0, 0}));
+}
+
+// Showing is Visible of the control and of every parent; one hidden link anywhere hides it.
+TEST(Control, ShowingNeedsEveryParentVisible) {
+  vcl::TForm form(nullptr);
+  auto* outer = new vcl::TPanel(&form);
+  outer->SetParent(&form);
+  auto* inner = new vcl::TPanel(&form);
+  inner->SetParent(outer);
+  auto* c = new vcl::TControl(&form);
+  c->SetParent(inner);
+  EXPECT_TRUE(c->Showing());
+  const std::vector<vcl::TControl*> chain{c, inner, outer, &form};
+  for (std::size_t i = 0; i < chain.size(); ++i) {
+    chain[i]->SetVisible(false);
+    EXPECT_FALSE(c->Showing()) << "hidden link " << i;
+    EXPECT_EQ(inner->Showing(), i == 0) << "hidden link " << i;
+    chain[i]->SetVisible(true);
+  }
+  EXPECT_TRUE(c->Showing());
 }
 
 TEST(SysUtils, PathsAndNumbers) {

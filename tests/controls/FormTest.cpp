@@ -67,6 +67,24 @@ TEST_F(FormTest, ShowCreatesTheWindowWithGeometryCaptionAndButtonPeers) {
   EXPECT_EQ(backend_.buttonPeers, 3) << "a button added to a shown window";
 }
 
+// The form's Left/Top are where the window really is, whether asked through the form or
+// through the control it is; the requested position stays its own bounds.
+TEST_F(FormTest, LeftAndTopReadTheWindowsPlacedPositionThroughEveryType) {
+  form_->SetBounds(224, 200, 100, 50);
+  auto* child = new vcl::TPanel(form_);
+  child->SetParent(form_);
+  child->SetBounds(10, 20, 30, 30);
+  const vcl::TControl& asControl = *form_;
+  EXPECT_EQ((vcl::TPoint{asControl.Left(), asControl.Top()}), (vcl::TPoint{224, 200}));
+  backend_.SetPlacementShift({6, 30});
+  backend_.SetFrame(1, 20, 1, 1);
+  form_->Show();
+  EXPECT_EQ((vcl::TPoint{asControl.Left(), asControl.Top()}), (vcl::TPoint{230, 230}));
+  EXPECT_EQ((vcl::TPoint{form_->Left(), form_->Top()}), (vcl::TPoint{230, 230}));
+  EXPECT_EQ(form_->BoundsRect(), vcl::Bounds(224, 200, 100, 50));
+  EXPECT_EQ(child->ClientToScreen({0, 0}), (vcl::TPoint{230 + 1 + 10, 230 + 20 + 20}));
+}
+
 TEST_F(FormTest, ComposesFormPanelAndChildrenInOrderClippedToTheirParents) {
   form_->SetClientSize(60, 40);
   form_->SetColor(kFormColor);
@@ -156,6 +174,80 @@ TEST_F(FormTest, LabelRepaintsOnlyWhenItsTextChanges) {
   ASSERT_EQ(backend_.Repaints().size(), 1u);
   EXPECT_EQ(backend_.Repaints()[0].rect, vcl::Bounds(5, 6, 40, 13));
 }
+
+// Every setter that changes what a control shows asks for a repaint of exactly the control's
+// area (in form client coordinates, through a nested panel), and only when the value changes.
+struct SetterCase {
+  const char* name;
+  std::function<void(vcl::TPanel&, vcl::TLabel&, vcl::TBevel&, vcl::TForm&)> change;
+  enum class Target { Panel, Label, Bevel, Form } target;
+};
+
+class SetterRepaint : public AppTest, public ::testing::WithParamInterface<SetterCase> {};
+
+TEST_P(SetterRepaint, AsksForARepaintOfTheControlOnlyWhenTheValueChanges) {
+  form_->SetClientSize(200, 100);
+  auto* outer = new vcl::TPanel(form_);
+  outer->SetParent(form_);
+  outer->SetBounds(10, 20, 150, 70);
+  auto* panel = new vcl::TPanel(form_);
+  panel->SetParent(outer);
+  panel->SetBounds(3, 4, 100, 50);
+  auto* label = new vcl::TLabel(form_);
+  label->SetParent(panel);
+  label->SetBounds(5, 6, 40, 13);
+  auto* bevel = new vcl::TBevel(form_);
+  bevel->SetParent(panel);
+  bevel->SetBounds(7, 8, 30, 20);
+  form_->Show();
+  backend_.ClearRepaints();
+
+  GetParam().change(*panel, *label, *bevel, *form_);
+  const vcl::TRect expected = [&] {
+    switch (GetParam().target) {
+      case SetterCase::Target::Panel:
+        return vcl::Bounds(13, 24, 100, 50);
+      case SetterCase::Target::Label:
+        return vcl::Bounds(18, 30, 40, 13);
+      case SetterCase::Target::Bevel:
+        return vcl::Bounds(20, 32, 30, 20);
+      case SetterCase::Target::Form:
+        break;
+    }
+    return vcl::Bounds(0, 0, 200, 100);
+  }();
+  ASSERT_EQ(backend_.Repaints().size(), 1u);
+  EXPECT_EQ(backend_.Repaints()[0].rect, expected);
+
+  backend_.ClearRepaints();
+  GetParam().change(*panel, *label, *bevel, *form_);  // the same value again
+  EXPECT_TRUE(backend_.Repaints().empty());
+}
+
+using T = SetterCase::Target;
+INSTANTIATE_TEST_SUITE_P(
+    Controls, SetterRepaint,
+    ::testing::Values(
+        SetterCase{"LabelCaption", [](auto&, auto& l, auto&, auto&) { l.SetCaption("x"); },
+                   T::Label},
+        SetterCase{"LabelAlignment",
+                   [](auto&, auto& l, auto&, auto&) { l.SetAlignment(vcl::TAlignment::taCenter); },
+                   T::Label},
+        SetterCase{"PanelColor", [](auto& p, auto&, auto&, auto&) { p.SetColor(kPanelColor); },
+                   T::Panel},
+        SetterCase{"PanelBevelOuter",
+                   [](auto& p, auto&, auto&, auto&) { p.SetBevelOuter(vcl::TBevelCut::bvLowered); },
+                   T::Panel},
+        SetterCase{"PanelCaption", [](auto& p, auto&, auto&, auto&) { p.SetCaption("x"); },
+                   T::Panel},
+        SetterCase{"BevelShape",
+                   [](auto&, auto&, auto& b, auto&) { b.SetShape(vcl::TBevelShape::bsFrame); },
+                   T::Bevel},
+        SetterCase{"BevelStyle",
+                   [](auto&, auto&, auto& b, auto&) { b.SetStyle(vcl::TBevelStyle::bsRaised); },
+                   T::Bevel},
+        SetterCase{"FormColor", [](auto&, auto&, auto&, auto& f) { f.SetColor(kRed); }, T::Form}),
+    [](const ::testing::TestParamInfo<SetterCase>& c) { return c.param.name; });
 
 }  // namespace
 }  // namespace controls_test

@@ -71,6 +71,19 @@ void TApplication::Dispatch(const std::function<void()>& handler) {
   }
 }
 
+bool RunHandler(const std::function<void()>& handler) {
+  if (!Application) {
+    handler();
+    return true;
+  }
+  bool completed = false;
+  Application->Dispatch([&] {
+    handler();
+    completed = true;
+  });
+  return completed;
+}
+
 std::string TApplication::ErrorBoxText(const std::string& message) {
   // Every byte of a multi-byte UTF-8 character is above '.', as is its code point, so the
   // last byte decides.

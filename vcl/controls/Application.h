@@ -61,6 +61,12 @@ class TApplication : public TComponent {
 
 extern TApplication* Application;
 
+// Runs one event handler the way the event loop does: through Application->Dispatch, so an
+// exception ends the handler and is reported, or directly (exceptions propagate) while there
+// is no application. Returns false when the handler ended in a reported exception.
+// Routing, timers, controls and backends run every user handler through this.
+bool RunHandler(const std::function<void()>& handler);
+
 // The system pointer.
 class TMouse {
  public:

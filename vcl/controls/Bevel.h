@@ -7,14 +7,14 @@ namespace vcl {
 enum class TBevelShape { bsBox, bsFrame };
 enum class TBevelStyle { bsLowered, bsRaised };
 
-// A sunken or raised rectangular frame.
+// A sunken or raised rectangular frame. Its setters ask for a repaint.
 class TBevel : public TGraphicControl {
  public:
   explicit TBevel(TComponent* owner) : TGraphicControl(owner) {}
   TBevelShape Shape() const { return shape_; }
-  void SetShape(TBevelShape s) { shape_ = s; }
+  void SetShape(TBevelShape s);
   TBevelStyle Style() const { return style_; }
-  void SetStyle(TBevelStyle s) { style_ = s; }
+  void SetStyle(TBevelStyle s);
   void Paint(Surface& dst, TPoint origin, const TRect& clip) override;
 
  private:

@@ -7,23 +7,6 @@
 
 namespace vcl {
 
-namespace {
-
-// Offset of a control's top-left from the client origin of its topmost ancestor.
-TPoint OffsetInRoot(const TControl& control, const TControl** root) {
-  TPoint off;
-  const TControl* c = &control;
-  while (c->Parent()) {
-    off.X += c->Left();
-    off.Y += c->Top();
-    c = c->Parent();
-  }
-  *root = c;
-  return off;
-}
-
-}  // namespace
-
 TControl::TControl(TComponent* owner) : TComponent(owner) {}
 
 TControl::~TControl() {
@@ -75,11 +58,21 @@ bool TControl::Showing() const {
   return true;
 }
 
+TPoint TControl::OffsetInForm() const {
+  TPoint off;
+  for (const TControl* c = this; c->parent_; c = c->parent_) {
+    off.X += c->left_;
+    off.Y += c->top_;
+  }
+  return off;
+}
+
 TPoint TControl::ClientToScreen(TPoint p) const {
-  const TControl* root = nullptr;
-  TPoint off = OffsetInRoot(*this, &root);
+  const TControl* root = this;
+  while (root->parent_) root = root->parent_;
   TPoint origin{root->left_, root->top_};
   if (auto* form = dynamic_cast<const TForm*>(root)) origin = form->ClientOrigin();
+  const TPoint off = OffsetInForm();
   return TPoint{p.X + off.X + origin.X, p.Y + off.Y + origin.Y};
 }
 
@@ -101,8 +94,7 @@ void TControl::Invalidate() {
     form->Peer()->Invalidate(Bounds(0, 0, width_, height_));
     return;
   }
-  const TControl* root = nullptr;
-  TPoint off = OffsetInRoot(*this, &root);
+  const TPoint off = OffsetInForm();
   form->Peer()->Invalidate(Bounds(off.X, off.Y, width_, height_));
 }
 

@@ -20,8 +20,9 @@ class TControl : public TComponent {
   TWinControl* Parent() const { return parent_; }
   void SetParent(TWinControl* parent);  // appended above its new siblings
 
-  int Left() const { return left_; }
-  int Top() const { return top_; }
+  // Virtual because a form answers with where its window actually is (see TForm).
+  virtual int Left() const { return left_; }
+  virtual int Top() const { return top_; }
   int Width() const { return width_; }
   int Height() const { return height_; }
   void SetLeft(int v) { SetBounds(v, top_, width_, height_); }
@@ -35,6 +36,9 @@ class TControl : public TComponent {
   void SetVisible(bool visible);
   // Visible itself and every parent up to the form.
   bool Showing() const;
+  // Top-left of this control in the client area of its topmost parent (the form); (0, 0)
+  // for the form itself.
+  TPoint OffsetInForm() const;
 
   TPoint ClientToScreen(TPoint p) const;
   TPoint ScreenToClient(TPoint p) const;

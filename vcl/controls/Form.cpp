@@ -60,6 +60,12 @@ void TForm::SetCaption(std::string caption) {
   if (peer_) peer_->SetCaption(caption_);
 }
 
+void TForm::SetColor(Pixel color) {
+  if (color == color_) return;
+  color_ = color;
+  Invalidate();
+}
+
 void TForm::Show() {
   if (shown_) return;
   if (!peer_) {
@@ -70,7 +76,7 @@ void TForm::Show() {
   }
   peer_->SetGeometry(TPoint{TControl::Left(), TControl::Top()}, ClientWidth(), ClientHeight());
   peer_->SetCaption(caption_);
-  if (onShow_ && Application) Application->Dispatch([this] { onShow_(this); });
+  if (onShow_) RunHandler([this] { onShow_(this); });
   shown_ = true;
   peer_->Show();
 }

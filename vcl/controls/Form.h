@@ -28,7 +28,7 @@ class TForm : public TWinControl {
   TFormBorderStyle BorderStyle() const { return borderStyle_; }
   void SetBorderStyle(TFormBorderStyle style) { borderStyle_ = style; }
   Pixel Color() const { return color_; }
-  void SetColor(Pixel color) { color_ = color; }
+  void SetColor(Pixel color);
 
   void SetOnShow(TNotifyEvent e) { onShow_ = std::move(e); }
 
@@ -36,9 +36,10 @@ class TForm : public TWinControl {
   void Close();  // hides; closing the main form ends the application's loop
   bool IsShown() const { return shown_; }
 
-  // Outer top-left as the window system placed it (falls back to Left/Top without a peer).
-  int Left() const;
-  int Top() const;
+  // The outer window's top-left as the window system placed it, which may differ from the
+  // requested one; the requested position until the window exists.
+  int Left() const override;
+  int Top() const override;
   // Screen position of the client area's top-left.
   TPoint ClientOrigin() const;
 

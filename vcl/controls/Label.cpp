@@ -10,6 +10,12 @@ void TLabel::SetCaption(std::string caption) {
   Invalidate();
 }
 
+void TLabel::SetAlignment(TAlignment a) {
+  if (a == alignment_) return;
+  alignment_ = a;
+  Invalidate();
+}
+
 void TLabel::Paint(Surface& dst, TPoint origin, const TRect& clip) {
   if (caption_.empty() || !Application) return;
   Application->Backend().DrawText(dst, Bounds(origin.X, origin.Y, Width(), Height()), caption_,

@@ -7,22 +7,20 @@
 
 namespace vcl {
 
-// One line of text (UTF-8), drawn by the backend's text renderer.
+// One line of text (UTF-8), drawn by the backend's text renderer into a box of fixed size.
+// Every setter that changes what it shows asks for a repaint.
 class TLabel : public TGraphicControl {
  public:
   explicit TLabel(TComponent* owner) : TGraphicControl(owner) {}
   const std::string& Caption() const { return caption_; }
   void SetCaption(std::string caption);  // repaints only when the text changes
   TAlignment Alignment() const { return alignment_; }
-  void SetAlignment(TAlignment a) { alignment_ = a; }
-  bool AutoSize() const { return autoSize_; }
-  void SetAutoSize(bool on) { autoSize_ = on; }
+  void SetAlignment(TAlignment a);
   void Paint(Surface& dst, TPoint origin, const TRect& clip) override;
 
  private:
   std::string caption_;
   TAlignment alignment_ = TAlignment::taLeftJustify;
-  bool autoSize_ = false;
 };
 
 }  // namespace vcl

@@ -8,17 +8,17 @@ namespace vcl {
 
 enum class TBevelCut { bvNone, bvLowered, bvRaised };
 
-// A plain container that clips its children.
+// A plain container that clips its children. Its setters ask for a repaint.
 class TPanel : public TWinControl {
  public:
   explicit TPanel(TComponent* owner) : TWinControl(owner) {}
 
   Pixel Color() const { return color_; }
-  void SetColor(Pixel c) { color_ = c; }
+  void SetColor(Pixel c);
   TBevelCut BevelOuter() const { return bevelOuter_; }
-  void SetBevelOuter(TBevelCut b) { bevelOuter_ = b; }
+  void SetBevelOuter(TBevelCut b);
   const std::string& Caption() const { return caption_; }
-  void SetCaption(std::string c) { caption_ = std::move(c); }
+  void SetCaption(std::string c);
 
  protected:
   void PaintBackground(Surface& dst, TPoint origin, const TRect& clip) override;

@@ -7,25 +7,6 @@ namespace vcl {
 
 namespace {
 
-// Runs one handler the way the event loop would; false when it ended in an exception.
-bool Invoke(const std::function<void()>& handler) {
-  bool ok = true;
-  auto guarded = [&] {
-    try {
-      handler();
-    } catch (...) {
-      ok = false;
-      throw;
-    }
-  };
-  if (Application) {
-    Application->Dispatch(guarded);
-  } else {
-    guarded();
-  }
-  return ok;
-}
-
 bool Alive(const std::shared_ptr<TControl* const>& handle) {
   return handle && *handle;
 }
@@ -52,11 +33,8 @@ TControl* PointerRouter::HitTest(TPoint client) const {
 }
 
 TPoint PointerRouter::ToControl(const TControl& control, TPoint client) const {
-  for (const TControl* c = &control; c && c != &form_; c = c->Parent()) {
-    client.X -= c->Left();
-    client.Y -= c->Top();
-  }
-  return client;
+  const TPoint off = control.OffsetInForm();
+  return TPoint{client.X - off.X, client.Y - off.Y};
 }
 
 void PointerRouter::Route(const PointerInput& input) {
@@ -66,7 +44,7 @@ void PointerRouter::Route(const PointerInput& input) {
       if (!target) target = HitTest(input.pos);
       if (!target) return;
       TPoint p = ToControl(*target, input.pos);
-      Invoke([&] { target->MouseMove(input.shift, p.X, p.Y); });
+      RunHandler([&] { target->MouseMove(input.shift, p.X, p.Y); });
       return;
     }
     case PointerInput::Action::Press:
@@ -102,7 +80,7 @@ void PointerRouter::PressOn(TControl& target, TMouseButton button, TShiftState s
     clickArmed_ = !shift.Contains(TShiftFlag::ssDouble);
   }
   TPoint p = ToControl(target, client);
-  Invoke([&] { target.MouseDown(button, shift, p.X, p.Y); });
+  RunHandler([&] { target.MouseDown(button, shift, p.X, p.Y); });
 }
 
 void PointerRouter::DoubleClick(TShiftState shift, TPoint client) {
@@ -112,7 +90,7 @@ void PointerRouter::DoubleClick(TShiftState shift, TPoint client) {
   auto handle = target->Handle();
   // The press that belongs to the double-click waits until the handler (and any modal
   // dialog it opened) is over, and is dropped when the handler failed.
-  if (!Invoke([&] { target->DblClick(); })) return;
+  if (!RunHandler([&] { target->DblClick(); })) return;
   if (!Alive(handle)) return;
   PressOn(*target, TMouseButton::mbLeft, shift, client);
 }
@@ -126,16 +104,16 @@ void PointerRouter::Release(TMouseButton button, TShiftState shift, TPoint clien
     clickArmed_ = false;
     TPoint p = ToControl(*captured, client);
     if (armed && Bounds(0, 0, captured->Width(), captured->Height()).Contains(p)) {
-      Invoke([&] { captured->Click(); });
+      RunHandler([&] { captured->Click(); });
       if (!Alive(handle)) return;
     }
-    Invoke([&] { captured->MouseUp(button, shift, p.X, p.Y); });
+    RunHandler([&] { captured->MouseUp(button, shift, p.X, p.Y); });
     return;
   }
   TControl* target = captured ? captured : HitTest(client);
   if (!target) return;
   TPoint p = ToControl(*target, client);
-  Invoke([&] { target->MouseUp(button, shift, p.X, p.Y); });
+  RunHandler([&] { target->MouseUp(button, shift, p.X, p.Y); });
 }
 
 void PointerRouter::CancelCapture() {

@@ -11,7 +11,7 @@ class TControl;
 class TForm;
 
 // Applies the pointer rules of one form: hit testing, the left-button capture, clicks and
-// the double-click sequence. Every handler it runs goes through TApplication::Dispatch.
+// the double-click sequence. Every handler it runs goes through RunHandler.
 class PointerRouter {
  public:
   explicit PointerRouter(TForm& form) : form_(form) {}

@@ -18,11 +18,7 @@ void TSpinEdit::SetValue(int value) {
   if (!onChange_) return;
   // The box reports its change as a message of its own: a failing handler is reported
   // and the code that set the value carries on.
-  if (Application) {
-    Application->Dispatch([this] { onChange_(this); });
-  } else {
-    onChange_(this);
-  }
+  RunHandler([this] { onChange_(this); });
 }
 
 }  // namespace vcl

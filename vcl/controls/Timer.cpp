@@ -40,12 +40,7 @@ void TTimer::Sync() {
 void TTimer::Tick() {
   if (!enabled_ || !onTimer_) return;
   // A copy, so that the handler may replace itself or free the timer while it runs.
-  auto run = [this, handler = onTimer_] { handler(this); };
-  if (Application) {
-    Application->Dispatch(run);
-  } else {
-    run();
-  }
+  RunHandler([this, handler = onTimer_] { handler(this); });
 }
 
 }  // namespace vcl

@@ -13,15 +13,12 @@
 #include <vector>
 
 #include "vcl/graphics/Exceptions.h"
+#include "vcl/graphics/Limits.h"
 #include "vcl/graphics/codecs/Bmp.h"
 
 namespace vcl {
 
 namespace {
-
-// Larger files are refused before they are read: no picture the program handles comes
-// near it, and a mistyped name of some huge file must not exhaust memory.
-constexpr std::uintmax_t kMaxFileSize = 256u << 20;
 
 std::string ExtensionOf(const std::string& path) {
   const auto slash = path.rfind('/');
@@ -73,7 +70,7 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, FileKind kind) 
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) throw fail();
   std::ifstream in(path, std::ios::binary);
   if (!in) throw fail();
-  if (static_cast<std::uintmax_t>(st.st_size) > kMaxFileSize) RejectOversized(kind);
+  if (static_cast<std::uintmax_t>(st.st_size) > limits::kMaxFileSize) RejectOversized(kind);
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
   in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (in.bad() || static_cast<std::size_t>(in.gcount()) != bytes.size()) throw fail();
@@ -227,7 +224,7 @@ void TPicture::LoadFromFile(const std::string& path) {
 
 void TPicture::LoadFromBytes(std::span<const std::uint8_t> bytes, const std::string& fileName) {
   const FileKind kind = KindForExtension(ExtensionOf(fileName));
-  if (bytes.size() > kMaxFileSize) RejectOversized(kind);
+  if (bytes.size() > limits::kMaxFileSize) RejectOversized(kind);
   graphic_ = Decode(kind, bytes);
   Changed();
 }

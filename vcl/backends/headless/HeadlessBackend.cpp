@@ -11,6 +11,7 @@ namespace {
 
 struct Frame {
   int left = 0, top = 0, right = 0, bottom = 0;
+  TPoint shift;  // where windows land relative to the requested position
 };
 
 struct TimerRecord {
@@ -59,7 +60,7 @@ class WindowPeer : public IWindowPeer {
 
   void SetCaption(const std::string& caption) override { record_->caption = caption; }
   void SetGeometry(TPoint outerTopLeft, int clientWidth, int clientHeight) override {
-    record_->outer = outerTopLeft;
+    record_->outer = TPoint{outerTopLeft.X + frame_->shift.X, outerTopLeft.Y + frame_->shift.Y};
     record_->clientWidth = clientWidth;
     record_->clientHeight = clientHeight;
   }
@@ -157,7 +158,12 @@ void HeadlessBackend::Advance(int ms) {
 }
 
 void HeadlessBackend::SetFrame(int left, int top, int right, int bottom) {
-  *state_->frame = Frame{left, top, right, bottom};
+  const TPoint shift = state_->frame->shift;
+  *state_->frame = Frame{left, top, right, bottom, shift};
+}
+
+void HeadlessBackend::SetPlacementShift(TPoint shift) {
+  state_->frame->shift = shift;
 }
 
 void HeadlessBackend::QueueDialogAnswer(DialogAnswer answer) {

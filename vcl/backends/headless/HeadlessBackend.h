@@ -36,6 +36,9 @@ class HeadlessBackend : public IBackend {
   // --- window frame (simulated window manager) -----------------------------------------
   // Frame sizes around the client area; default 0 (no window manager).
   void SetFrame(int left, int top, int right, int bottom);
+  // Windows placed this far from the position they ask for, as a compositor that places
+  // windows itself does; default none.
+  void SetPlacementShift(TPoint shift);
 
   // --- dialogs and error boxes -----------------------------------------------------------
   struct DialogAnswer {

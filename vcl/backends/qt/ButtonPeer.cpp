@@ -3,39 +3,13 @@
 #include "vcl/backends/qt/WindowPeer.h"
 #include "vcl/controls/Application.h"
 #include "vcl/controls/Button.h"
-#include "vcl/controls/Form.h"
 
 namespace vcl::qt {
 
-namespace {
-
-// The button's top-left in its form's client area: bounds are relative to the parent,
-// and containers have no border of their own.
-QPoint OffsetInForm(const TControl& control) {
-  QPoint p(control.Left(), control.Top());
-  for (const TWinControl* parent = control.Parent(); parent && !dynamic_cast<const TForm*>(parent);
-       parent = parent->Parent())
-    p += QPoint(parent->Left(), parent->Top());
-  return p;
-}
-
-bool ShownInForm(const TControl& control) {
-  for (const TControl* c = &control; c && !dynamic_cast<const TForm*>(c); c = c->Parent())
-    if (!c->Visible()) return false;
-  return true;
-}
-
-}  // namespace
-
 ButtonPeer::ButtonPeer(ClientWidget& window, TButton& button)
     : button_(button), window_(&window), widget_(new QPushButton(&window)) {
-  QObject::connect(widget_, &QPushButton::clicked, [this] {
-    auto click = [this] { button_.Click(); };
-    if (Application)
-      Application->Dispatch(click);
-    else
-      click();
-  });
+  QObject::connect(widget_, &QPushButton::clicked,
+                   [this] { RunHandler([this] { button_.Click(); }); });
   window.AddButton(widget_, button);
   Update();
 }
@@ -48,8 +22,9 @@ ButtonPeer::~ButtonPeer() {
 void ButtonPeer::Update() {
   if (!widget_) return;
   widget_->setText(QString::fromUtf8(button_.Caption()));
-  widget_->setGeometry(QRect(OffsetInForm(button_), QSize(button_.Width(), button_.Height())));
-  widget_->setVisible(ShownInForm(button_));
+  const TPoint at = button_.OffsetInForm();
+  widget_->setGeometry(QRect(at.X, at.Y, button_.Width(), button_.Height()));
+  widget_->setVisible(button_.Showing());
   if (window_) window_->ReorderTabs();
 }
 

@@ -45,13 +45,6 @@ bool ButtonOf(Qt::MouseButton qtButton, TMouseButton& button) {
   }
 }
 
-void RunHandler(const std::function<void()>& handler) {
-  if (Application)
-    Application->Dispatch(handler);
-  else
-    handler();
-}
-
 }  // namespace
 
 ClientWidget::ClientWidget(TForm& form) : QWidget(nullptr), form_(form) {

@@ -27,8 +27,9 @@ DecodeResult DecodePixels(const DibHeader& header, std::span<const std::uint8_t>
   std::copy(image.palette.begin(), image.palette.end(), lut.begin());
 
   if (header.encoding == Encoding::Rle8 || header.encoding == Encoding::Rle4) {
-    const auto budget = std::max(bmp::kRleFloorPixels,
-                                 bmp::kRlePixelsPerByte * static_cast<std::int64_t>(bits.size()));
+    const auto budget =
+        std::max(limits::kRleFloorPixels,
+                 limits::kRlePixelsPerByte * static_cast<std::int64_t>(bits.size()));
     if (header.PixelCount() > budget) return DecodeError::Invalid;
     image.pixels = Surface(header.width, header.height, lut[0]);
     bmp::DecodeRle(header, lut.data(), bits, image.pixels);

@@ -105,8 +105,8 @@ HeaderResult ParseDibHeader(std::span<const std::uint8_t> dib, const DibOptions&
   if (options.heightIncludesMask) height /= 2;
   h.topDown = height < 0;
   height = std::llabs(height);
-  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide ||
-      width * height > kMaxPixels)
+  if (width < 1 || height < 1 || width > limits::kMaxSide || height > limits::kMaxSide ||
+      width * height > limits::kMaxPixels)
     return DecodeError::Invalid;
   h.width = static_cast<int>(width);
   h.height = static_cast<int>(height);

@@ -6,17 +6,10 @@
 #include <span>
 #include <variant>
 
+#include "vcl/graphics/Limits.h"
 #include "vcl/graphics/codecs/Bmp.h"
 
 namespace vcl::codec::bmp {
-
-// Limits on what a header may ask for, so a hostile file fails before anything is allocated.
-inline constexpr std::int64_t kMaxSide = 1 << 20;
-inline constexpr std::int64_t kMaxPixels = std::int64_t{1} << 26;  // 256 MiB of output
-// RLE data cannot bound its own output (a 4-byte delta skips 65 025 pixels), so an RLE
-// picture may hold at most this many pixels per byte of compressed data, or kRleFloorPixels.
-inline constexpr std::int64_t kRlePixelsPerByte = 512;
-inline constexpr std::int64_t kRleFloorPixels = std::int64_t{1} << 20;
 
 enum class Encoding { Rgb, Rle8, Rle4, BitFields };
 

@@ -4,6 +4,7 @@
 #include <variant>
 #include <vector>
 
+#include "vcl/graphics/Limits.h"
 #include "vcl/graphics/codecs/Bmp.h"
 #include "vcl/graphics/codecs/IcoPng.h"
 
@@ -73,7 +74,8 @@ bool ReadDibEntry(Entry& e) {
   e.topDown = height < 0;
   e.width = static_cast<int>(width);
   height = std::llabs(height) / 2;  // the colour bitmap and the AND mask share the height
-  if (width < 1 || height < 1 || width > kMaxIconSide || height > kMaxIconSide) return false;
+  if (width < 1 || height < 1 || width > limits::kMaxIconSide || height > limits::kMaxIconSide)
+    return false;
   e.height = static_cast<int>(height);
   const std::uint64_t colourStride = (std::uint64_t(width) * e.bitsPerPixel + 31) / 32 * 4;
   e.maskOffset = tableOffset + tableEntries * tableEntrySize + colourStride * e.height;
@@ -83,7 +85,8 @@ bool ReadDibEntry(Entry& e) {
 bool ReadEntry(Entry& e) {
   if (IsPng(e.payload)) {
     const auto info = PeekPng(e.payload);
-    if (!info || info->width > kMaxIconSide || info->height > kMaxIconSide) return false;
+    if (!info || info->width > limits::kMaxIconSide || info->height > limits::kMaxIconSide)
+      return false;
     e.png = true;
     e.width = info->width;
     e.height = info->height;
@@ -118,7 +121,7 @@ bool ApplyMask(const Entry& e, Surface& pixels) {
 
 std::optional<Surface> DecodeEntry(const Entry& e) {
   if (e.png) {
-    auto pixels = DecodePng(e.payload, kMaxIconSide);
+    auto pixels = DecodePng(e.payload, limits::kMaxIconSide);
     if (!pixels || pixels->Width() != e.width || pixels->Height() != e.height) return std::nullopt;
     return pixels;
   }

@@ -1,10 +1,41 @@
 #include "vcl/graphics/codecs/IcoPng.h"
 
-#include <png.h>
-
-#include <csetjmp>
+#include <array>
+#include <cstdlib>
 #include <cstring>
-#include <vector>
+
+namespace vcl::codec {
+
+namespace {
+
+// No single buffer of the PNG decoder may grow past this. The largest entry we accept
+// (1024 x 1024, 16 bits per channel, RGBA) needs about 8.4 MB of inflated rows; without a
+// cap a deflate stream of a few MB could inflate to gigabytes before the decoder notices.
+constexpr std::size_t kMaxDecoderBuffer = std::size_t{32} << 20;
+
+void* PngMalloc(std::size_t size) {
+  return size > kMaxDecoderBuffer ? nullptr : std::malloc(size);
+}
+void* PngRealloc(void* p, std::size_t size) {
+  return size > kMaxDecoderBuffer ? nullptr : std::realloc(p, size);
+}
+
+}  // namespace
+
+}  // namespace vcl::codec
+
+// The decoder lives in this file alone (static linkage), PNG only, reading from memory.
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#define STBI_NO_LINEAR
+#define STBI_NO_HDR
+#define STBI_NO_FAILURE_STRINGS
+#define STBI_MALLOC(size) vcl::codec::PngMalloc(size)
+#define STBI_REALLOC(p, size) vcl::codec::PngRealloc(p, size)
+#define STBI_FREE(p) std::free(p)
+#include <stb_image.h>
 
 namespace vcl::codec {
 
@@ -15,79 +46,38 @@ std::uint32_t Be32(const std::uint8_t* p) {
          std::uint32_t{p[3]};
 }
 
-struct Source {
-  const std::uint8_t* data;
-  std::size_t size;
-  std::size_t pos;
-};
-
-void ReadFromSource(png_structp png, png_bytep out, png_size_t length) {
-  auto* src = static_cast<Source*>(png_get_io_ptr(png));
-  if (length > src->size - src->pos) png_error(png, "PNG data cut short");
-  std::memcpy(out, src->data + src->pos, length);
-  src->pos += length;
+std::uint32_t Crc32(const std::uint8_t* p, std::size_t n) {
+  static const auto table = [] {
+    std::array<std::uint32_t, 256> t{};
+    for (std::uint32_t i = 0; i < 256; ++i) {
+      std::uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[i] = c;
+    }
+    return t;
+  }();
+  std::uint32_t c = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < n; ++i) c = table[(c ^ p[i]) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
 }
 
-// libpng prints to stderr by default; a bad entry is reported by our own message instead.
-void OnError(png_structp png, png_const_charp) {
-  png_longjmp(png, 1);
-}
-void OnWarning(png_structp, png_const_charp) {}
-
-// Owns libpng's structures so every exit path frees them.
-class PngReader {
- public:
-  explicit PngReader(std::span<const std::uint8_t> data) : source_{data.data(), data.size(), 0} {
-    png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
-    if (png_) info_ = png_create_info_struct(png_);
-  }
-  ~PngReader() { png_destroy_read_struct(&png_, info_ ? &info_ : nullptr, nullptr); }
-  PngReader(const PngReader&) = delete;
-  PngReader& operator=(const PngReader&) = delete;
-
-  bool Ok() const { return png_ && info_; }
-
-  // The two steps that may longjmp live in functions holding only trivial locals, so no
-  // C++ destructor is ever skipped.
-  bool ReadHeader(int maxSide, png_uint_32& width, png_uint_32& height) {
-    if (setjmp(png_jmpbuf(png_))) return false;
-    png_set_user_limits(png_, static_cast<png_uint_32>(maxSide), static_cast<png_uint_32>(maxSide));
-    png_set_chunk_malloc_max(png_, 4u << 20);
-    png_set_read_fn(png_, &source_, ReadFromSource);
-    png_read_info(png_, info_);
-    width = png_get_image_width(png_, info_);
-    height = png_get_image_height(png_, info_);
-    // Everything to 8-bit RGBA.
-    png_set_expand(png_);
-    png_set_strip_16(png_);
-    png_set_gray_to_rgb(png_);
-    png_set_add_alpha(png_, 0xFF, PNG_FILLER_AFTER);
-    png_set_interlace_handling(png_);
-    png_read_update_info(png_, info_);
-    return png_get_rowbytes(png_, info_) == std::size_t{width} * 4;
-  }
-
-  bool ReadRows(png_bytepp rows) {
-    if (setjmp(png_jmpbuf(png_))) return false;
-    png_read_image(png_, rows);
-    return true;
-  }
-
- private:
-  Source source_;
-  png_structp png_ = nullptr;
-  png_infop info_ = nullptr;
-};
-
-// Every chunk must fit in the data we hold. libpng allocates (and clears) a chunk's declared
-// length before reading it, so a 1.6 GB text chunk in a 300-byte entry would cost seconds.
+// Every chunk must fit in the data we hold, before the decoder sees it: the decoder grows
+// its buffer to a chunk's declared length before reading it, so a 1.6 GB chunk in a
+// 300-byte entry would cost seconds. The chunks that decide the pixels (the critical ones
+// and the transparency chunk) must also carry their right checksum; a damaged one makes
+// the entry damaged. Other chunks are skipped unread, whatever their checksum.
 bool ChunksFit(std::span<const std::uint8_t> data) {
   std::size_t pos = 8;
   while (pos < data.size()) {
     if (data.size() - pos < 12) return false;
     const std::uint64_t length = Be32(data.data() + pos);
     if (length > data.size() - pos - 12) return false;
-    if (std::memcmp(data.data() + pos + 4, "IEND", 4) == 0) return true;
+    const std::uint8_t* type = data.data() + pos + 4;
+    const bool critical = (type[0] & 0x20) == 0;
+    if ((critical || std::memcmp(type, "tRNS", 4) == 0) &&
+        Crc32(type, 4 + length) != Be32(type + 4 + length))
+      return false;
+    if (std::memcmp(type, "IEND", 4) == 0) return true;
     pos += 12 + length;
   }
   return false;
@@ -120,27 +110,30 @@ std::optional<PngInfo> PeekPng(std::span<const std::uint8_t> data) {
 }
 
 std::optional<Surface> DecodePng(std::span<const std::uint8_t> data, int maxSide) {
-  if (!IsPng(data) || !ChunksFit(data)) return std::nullopt;
-  PngReader reader(data);
-  if (!reader.Ok()) return std::nullopt;
-  png_uint_32 width = 0;
-  png_uint_32 height = 0;
-  if (!reader.ReadHeader(maxSide, width, height)) return std::nullopt;
-  if (width == 0 || height == 0 || width > static_cast<png_uint_32>(maxSide) ||
-      height > static_cast<png_uint_32>(maxSide))
+  // The header is checked here first, so the decoder never starts on a picture we would
+  // refuse (nor on the variant whose first chunk is not IHDR).
+  const auto info = PeekPng(data);
+  if (!info || info->width > maxSide || info->height > maxSide || !ChunksFit(data))
     return std::nullopt;
-
-  std::vector<png_byte> rgba(std::size_t{width} * height * 4);
-  std::vector<png_bytep> rows(height);
-  for (png_uint_32 y = 0; y < height; ++y) rows[y] = rgba.data() + std::size_t{y} * width * 4;
-  if (!reader.ReadRows(rows.data())) return std::nullopt;
-
-  Surface out(static_cast<int>(width), static_cast<int>(height));
-  const png_byte* p = rgba.data();
+  if (data.size() > static_cast<std::size_t>(INT32_MAX)) return std::nullopt;
+  int width = 0;
+  int height = 0;
+  int channels = 0;
+  // Everything to 8-bit RGBA (16-bit samples keep their high byte), without gamma.
+  stbi_uc* rgba = stbi_load_from_memory(data.data(), static_cast<int>(data.size()), &width, &height,
+                                        &channels, 4);
+  if (!rgba) return std::nullopt;
+  if (width != info->width || height != info->height) {
+    stbi_image_free(rgba);
+    return std::nullopt;
+  }
+  Surface out(width, height);
+  const stbi_uc* p = rgba;
   for (Pixel& px : out.Data()) {
     px = MakePixel(p[0], p[1], p[2], p[3]);
     p += 4;
   }
+  stbi_image_free(rgba);
   return out;
 }
 

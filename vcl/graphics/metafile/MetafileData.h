@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "vcl/graphics/Graphic.h"
+#include "vcl/graphics/Limits.h"
 #include "vcl/graphics/metafile/Geometry.h"
 
 namespace vcl {
@@ -38,10 +39,8 @@ struct TMetafile::Data {
 
 namespace meta {
 
-// Records beyond this many are not played: a bound on the work one picture can cause.
-inline constexpr std::size_t kMaxRecords = 1 << 20;
-// Largest picture side, at 96 pixels per inch and when rendering.
-inline constexpr int kMaxMetafileSide = 16384;
+using limits::kMaxMetafileSide;
+using limits::kMaxRecords;
 
 // Nothing when the header or the record framing is broken.
 std::shared_ptr<const TMetafile::Data> ParseWmf(std::span<const std::uint8_t> file);

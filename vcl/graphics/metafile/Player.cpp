@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "vcl/graphics/Limits.h"
+
 namespace vcl::meta {
 
 namespace {
 
-constexpr std::size_t kMaxSavedStates = 256;
-// Each clip change replays the whole list, so it stays short.
-constexpr std::size_t kMaxClipSteps = 256;
-constexpr std::uint32_t kMaxObjects = 65536;
+using limits::kMaxClipSteps;
+using limits::kMaxObjects;
+using limits::kMaxSavedStates;
 
 bool Finite(const Affine& t) {
   return std::isfinite(t.m11) && std::isfinite(t.m12) && std::isfinite(t.m21) &&

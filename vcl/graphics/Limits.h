@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The bounds every picture file is held to, in one place. A file that asks for more is
+// refused with its format's message before anything of that size is allocated; the
+// metafile limits instead stop playing (or keeping) what lies beyond them.
+namespace vcl::limits {
+
+// Files larger than this are refused before they are read: no picture the program handles
+// comes near it, and a mistyped name of some huge file must not exhaust memory.
+inline constexpr std::uint64_t kMaxFileSize = std::uint64_t{256} << 20;
+
+// Bitmaps (BMP files and DIBs inside icons and metafiles): at most this many pixels on a
+// side and in all, so one decoded picture takes at most 256 MiB.
+inline constexpr std::int64_t kMaxSide = std::int64_t{1} << 20;
+inline constexpr std::int64_t kMaxPixels = std::int64_t{1} << 26;
+
+// RLE data cannot bound its own output (a 4-byte delta skips 65,025 pixels), so an RLE
+// picture may hold at most this many pixels per byte of compressed data, or
+// kRleFloorPixels whatever its size.
+inline constexpr std::int64_t kRlePixelsPerByte = 512;
+inline constexpr std::int64_t kRleFloorPixels = std::int64_t{1} << 20;
+
+// Icon entries (DIB and PNG alike) larger than this on either side are skipped, so a
+// hostile directory cannot make us allocate more than 4 MiB of pixels.
+inline constexpr int kMaxIconSide = 1024;
+
+// Metafiles: records beyond this many are not played; no picture side larger than this,
+// at 96 pixels per inch and when rendering.
+inline constexpr std::size_t kMaxRecords = std::size_t{1} << 20;
+inline constexpr int kMaxMetafileSide = 16384;
+// While playing: saved device states kept (SaveDC beyond this is ignored), clip steps kept
+// per state (each clip change replays the list), and object table slots.
+inline constexpr std::size_t kMaxSavedStates = 256;
+inline constexpr std::size_t kMaxClipSteps = 256;
+inline constexpr std::uint32_t kMaxObjects = 65536;
+
+}  // namespace vcl::limits
