@@ -1,11 +1,12 @@
 #include "vcl/graphics/Graphic.h"
 
+#include <utility>
+
 #include "vcl/graphics/Exceptions.h"
 #include "vcl/graphics/codecs/Ico.h"
 #include "vcl/graphics/metafile/BoundsDevice.h"
 #include "vcl/graphics/metafile/MetafileData.h"
 #include "vcl/graphics/metafile/Player.h"
-#include "vcl/graphics/metafile/QtDevice.h"
 
 namespace vcl {
 
@@ -28,7 +29,16 @@ meta::Affine WmfFit(const TMetafile::Data& data, int width, int height) {
   return meta::Translate(-b.left, -b.top).Then(meta::ScaleBy(width / bw, height / bh));
 }
 
+MetafileDeviceFactory& InstalledFactory() {
+  static MetafileDeviceFactory factory;
+  return factory;
+}
+
 }  // namespace
+
+MetafileDeviceFactory SetMetafileDeviceFactory(MetafileDeviceFactory factory) {
+  return std::exchange(InstalledFactory(), std::move(factory));
+}
 
 TIcon::TIcon(Surface image) : image_(std::make_shared<const Surface>(std::move(image))) {}
 
@@ -71,10 +81,14 @@ Surface TMetafile::Render(int width, int height) const {
   if (width <= 0 || height <= 0) return Surface();
   // Beyond this the caller asked for more memory than any picture here should take.
   if (width > meta::kMaxMetafileSide || height > meta::kMaxMetafileSide) return Surface();
-  if (!data_) return Surface(width, height);
-  meta::QtDevice device(width, height);
-  meta::Player(*data_, device, width, height, WmfFit(*data_, width, height)).Run();
-  return device.Result();
+  const MetafileDeviceFactory& factory = InstalledFactory();
+  if (!data_ || !factory) return Surface(width, height);
+  const std::unique_ptr<meta::RasterDevice> device = factory(width, height);
+  if (!device) return Surface(width, height);
+  meta::Player(*data_, *device, width, height, WmfFit(*data_, width, height)).Run();
+  Surface out = device->TakeResult();
+  if (out.Width() != width || out.Height() != height) return Surface(width, height);
+  return out;
 }
 
 }  // namespace vcl
