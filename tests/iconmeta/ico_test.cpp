@@ -240,6 +240,37 @@ TEST(IconFixtures, DamagedBestEntryGivesWayToTheBestWholeOne) {
   }
 }
 
+// A 1-bit entry one pixel tall (or wide): colour row(s), then the AND mask, all zero.
+std::vector<std::uint8_t> OneBitEntry(int width, int height) {
+  Writer w;
+  w.U32(40).S32(width).S32(2 * height).U16(1).U16(1).U32(0).U32(0).S32(0).S32(0).U32(0).U32(0);
+  w.U32(0x000000).U32(0xFFFFFF);  // black, white
+  const std::size_t stride = static_cast<std::size_t>(width + 31) / 32 * 4;
+  w.Put(std::vector<std::uint8_t>(stride * static_cast<std::size_t>(height) * 2, 0));
+  return w.bytes;
+}
+
+TEST(IconFixtures, EntrySidesAcceptedUpToTheLimit) {
+  const struct {
+    int width, height;
+    bool accepted;
+  } cases[] = {
+      {1024, 1, true},
+      {1025, 1, false},
+      {1, 1024, true},
+      {1, 1025, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    const auto file = IconFile({OneBitEntry(c.width, c.height)});
+    if (c.accepted) {
+      EXPECT_EQ(TIcon::FromIco(file).Image().Width(), c.width);
+    } else {
+      EXPECT_THROW(TIcon::FromIco(file), EInvalidGraphic);
+    }
+  }
+}
+
 TEST(IconFixtures, LargestThenDeepestThenFirst) {
   // Two 2 x 2 entries: the 32-bit one wins over the 24-bit one wherever it stands.
   const auto deep = DibEntry(32, 77);
