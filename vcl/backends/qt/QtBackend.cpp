@@ -17,6 +17,7 @@
 #include "vcl/backends/qt/PictureDialog.h"
 #include "vcl/backends/qt/TimerPeer.h"
 #include "vcl/backends/qt/WindowPeer.h"
+#include "vcl/backends/qt/paint/QtPaintDevice.h"
 #include "vcl/controls/Application.h"
 #include "vcl/controls/Form.h"
 
@@ -53,9 +54,11 @@ QtBackend::QtBackend(int& argc, char** argv) : app_(std::make_unique<QApplicatio
     font.setFamily(QStringLiteral("DejaVu Sans"));
   font.setPointSize(8);
   QApplication::setFont(font);
+  previousMetafileDevice_ = SetMetafileDeviceFactory(&MakeQtPaintDevice);
 }
 
 QtBackend::~QtBackend() {
+  SetMetafileDeviceFactory(std::move(previousMetafileDevice_));
   if (translator_) QApplication::removeTranslator(translator_.get());
   translator_.reset();
 }
