@@ -27,7 +27,8 @@ part "formatting"
 part "build and test (warnings are errors)"
 cmake -S "$root" -B "$root/build/ci" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVLMR_WERROR=ON
 cmake --build "$root/build/ci" -j "$jobs"
-ctest --test-dir "$root/build/ci" --output-on-failure -j "$jobs"
+# The Windows program's end-to-end tests run in the Windows part, after it is built.
+ctest --test-dir "$root/build/ci" --output-on-failure -j "$jobs" -E '^wine_'
 
 part "Windows: both builds, their tests and the end-to-end test under Wine, the zips"
 bash "$root/scripts/windows.sh" --linux-build "$root/build/ci"

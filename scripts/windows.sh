@@ -79,7 +79,7 @@ if ((run_tests)); then
   fi
   cmake "$linux_build" -DVLMR_WINE_PROGRAM="$root/build/win64/bin/vlmrqle.exe" >/dev/null
   cmake --build "$linux_build" -j "$jobs" --target wine_e2e_tests
-  ctest --test-dir "$linux_build" --output-on-failure -R '^wine_e2e'
+  ctest --test-dir "$linux_build" --output-on-failure -R '^wine_'
   took "end-to-end under Wine" "$t"
 fi
 
