@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-translations-l10n libpng-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool openbox x11-utils imagemagick fonts-dejavu-core
+  qt6-wayland weston
 )
 
 missing=()
