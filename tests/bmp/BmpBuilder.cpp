@@ -28,13 +28,9 @@ std::vector<std::uint8_t> BuildDib(const BmpFields& f) {
     Put(out, 0, 8);  // resolution
     Put(out, f.coloursUsed != 0 ? f.coloursUsed : static_cast<std::uint32_t>(f.palette.size()), 4);
     Put(out, 0, 4);  // important colours
-    if (f.headerSize > 40) {
-      for (std::uint32_t m : f.masks) Put(out, m, 4);
-    }
-    out.resize(f.headerSize, 0);
-    if (f.headerSize == 40) {
-      for (std::uint32_t m : f.masks) Put(out, m, 4);
-    }
+    for (std::uint32_t m : f.masks) Put(out, m, 4);
+    // Pad a header the masks did not fill; masks past its end stay where they are.
+    if (out.size() < f.headerSize) out.resize(f.headerSize, 0);
   }
   for (vcl::Pixel p : f.palette) {
     out.push_back(vcl::PixelB(p));

@@ -180,7 +180,7 @@ TEST_F(FormTest, LabelRepaintsOnlyWhenItsTextChanges) {
 struct SetterCase {
   const char* name;
   std::function<void(vcl::TPanel&, vcl::TLabel&, vcl::TBevel&, vcl::TForm&)> change;
-  enum class Target { Panel, Label, Bevel, Form } target;
+  vcl::TRect repainted;  // form client coordinates
 };
 
 class SetterRepaint : public AppTest, public ::testing::WithParamInterface<SetterCase> {};
@@ -203,50 +203,42 @@ TEST_P(SetterRepaint, AsksForARepaintOfTheControlOnlyWhenTheValueChanges) {
   backend_.ClearRepaints();
 
   GetParam().change(*panel, *label, *bevel, *form_);
-  const vcl::TRect expected = [&] {
-    switch (GetParam().target) {
-      case SetterCase::Target::Panel:
-        return vcl::Bounds(13, 24, 100, 50);
-      case SetterCase::Target::Label:
-        return vcl::Bounds(18, 30, 40, 13);
-      case SetterCase::Target::Bevel:
-        return vcl::Bounds(20, 32, 30, 20);
-      case SetterCase::Target::Form:
-        break;
-    }
-    return vcl::Bounds(0, 0, 200, 100);
-  }();
   ASSERT_EQ(backend_.Repaints().size(), 1u);
-  EXPECT_EQ(backend_.Repaints()[0].rect, expected);
+  EXPECT_EQ(backend_.Repaints()[0].rect, GetParam().repainted);
 
   backend_.ClearRepaints();
   GetParam().change(*panel, *label, *bevel, *form_);  // the same value again
   EXPECT_TRUE(backend_.Repaints().empty());
 }
 
-using T = SetterCase::Target;
+// Where each control lands: the panel at 10+3, 20+4; the label and bevel inside it.
+const vcl::TRect kPanelArea = vcl::Bounds(13, 24, 100, 50);
+const vcl::TRect kLabelArea = vcl::Bounds(18, 30, 40, 13);
+const vcl::TRect kBevelArea = vcl::Bounds(20, 32, 30, 20);
+
 INSTANTIATE_TEST_SUITE_P(
     Controls, SetterRepaint,
     ::testing::Values(
         SetterCase{"LabelCaption", [](auto&, auto& l, auto&, auto&) { l.SetCaption("x"); },
-                   T::Label},
+                   kLabelArea},
         SetterCase{"LabelAlignment",
                    [](auto&, auto& l, auto&, auto&) { l.SetAlignment(vcl::TAlignment::taCenter); },
-                   T::Label},
+                   kLabelArea},
         SetterCase{"PanelColor", [](auto& p, auto&, auto&, auto&) { p.SetColor(kPanelColor); },
-                   T::Panel},
+                   kPanelArea},
         SetterCase{"PanelBevelOuter",
                    [](auto& p, auto&, auto&, auto&) { p.SetBevelOuter(vcl::TBevelCut::bvLowered); },
-                   T::Panel},
+                   kPanelArea},
         SetterCase{"PanelCaption", [](auto& p, auto&, auto&, auto&) { p.SetCaption("x"); },
-                   T::Panel},
+                   kPanelArea},
         SetterCase{"BevelShape",
                    [](auto&, auto&, auto& b, auto&) { b.SetShape(vcl::TBevelShape::bsFrame); },
-                   T::Bevel},
+                   kBevelArea},
         SetterCase{"BevelStyle",
                    [](auto&, auto&, auto& b, auto&) { b.SetStyle(vcl::TBevelStyle::bsRaised); },
-                   T::Bevel},
-        SetterCase{"FormColor", [](auto&, auto&, auto&, auto& f) { f.SetColor(kRed); }, T::Form}),
+                   kBevelArea},
+        SetterCase{"FormColor", [](auto&, auto&, auto&, auto& f) { f.SetColor(kRed); },
+                   vcl::Bounds(0, 0, 200, 100)}),
     [](const ::testing::TestParamInfo<SetterCase>& c) { return c.param.name; });
 
 }  // namespace

@@ -184,7 +184,7 @@ TEST(IconFixtures, InvalidFilesAllGiveTheOneMessage) {
       {"empty file", {}},
       {"not an icon (reserved word set)", {1, 0, 1, 0, 1, 0}},
       {"no entries", {0, 0, 1, 0, 0, 0}},
-      {"directory cut short", IconFile({good}, 2)},
+      {"directory cut short", IconFile({good}, 9)},
       {"entry offset out of the file", outOfFile},
       {"entry size of nearly 4 GiB", hugeSize},
       {"huge declared width", IconFile({hugeDims})},
@@ -201,6 +201,40 @@ TEST(IconFixtures, InvalidFilesAllGiveTheOneMessage) {
     } catch (const EInvalidGraphic& e) {
       EXPECT_STREQ(e.what(), "Icon image is not valid");
     }
+  }
+}
+
+// A damaged entry gives way to the next in order of preference, so one broken image does
+// not make the whole icon unreadable.
+TEST(IconFixtures, DamagedBestEntryGivesWayToTheBestWholeOne) {
+  const auto whole = DibEntry(24, 0);
+  auto wider = DibEntry(24, 0);
+  wider[4] = 4;      // 4 x 2 now, with the rows of a 2 x 2: cut short
+  Writer brokenPng;  // 16 x 16, IHDR checksum wrong
+  brokenPng.Put({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'});
+  brokenPng.U8(0).U8(0).U8(0).U8(16).U8(0).U8(0).U8(0).U8(16).U8(8).U8(6).U8(0).U8(0).U8(0);
+  brokenPng.U32(0xDEADBEEF);
+  brokenPng.Put({0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82});
+  auto outOfFile = IconFile({DibEntry(32, 9), whole});
+  outOfFile[6 + 12] = 0xF0;  // the deeper first entry now lies past the end
+  auto maskCut = IconFile({DibEntry(24, 0), whole});
+  maskCut[6 + 8] -= 4;  // the first entry's size leaves out its mask's last row
+
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+  } cases[] = {
+      {"larger DIB entry cut short", IconFile({wider, whole})},
+      {"larger PNG entry damaged", IconFile({brokenPng.bytes, whole})},
+      {"deeper entry outside the file", outOfFile},
+      {"first of two equal entries has its mask cut", maskCut},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TIcon icon = TIcon::FromIco(c.bytes);
+    ASSERT_EQ(icon.Image().Width(), 2);
+    EXPECT_EQ(icon.Image().At(1, 1), 0xFF102030u);
+    EXPECT_EQ(vcl::PixelA(icon.Image().At(0, 0)), 0) << "masked";
   }
 }
 

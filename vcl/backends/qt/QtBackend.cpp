@@ -18,6 +18,7 @@
 #include "vcl/backends/qt/RussianTexts.h"
 #include "vcl/backends/qt/TimerPeer.h"
 #include "vcl/backends/qt/WindowPeer.h"
+#include "vcl/backends/qt/paint/QtPaintDevice.h"
 #include "vcl/controls/Application.h"
 #include "vcl/controls/Form.h"
 
@@ -56,9 +57,11 @@ QtBackend::QtBackend(int& argc, char** argv) : app_(std::make_unique<QApplicatio
     font.setFamily(QStringLiteral("DejaVu Sans"));
   font.setPointSize(8);
   QApplication::setFont(font);
+  previousMetafileDevice_ = SetMetafileDeviceFactory(&MakeQtPaintDevice);
 }
 
 QtBackend::~QtBackend() {
+  SetMetafileDeviceFactory(std::move(previousMetafileDevice_));
   for (auto* translator : {missingTexts_.get(), translator_.get()})
     if (translator) QApplication::removeTranslator(translator);
 }
