@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-translations-l10n libpng-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool openbox x11-utils imagemagick fonts-dejavu-core
+  qt6-wayland weston
 )
 # No 32-bit Wine: the 32-bit Windows build is compiled and packed, never run here.
 windows_packages=(

@@ -7,11 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <regex>
 #include <sstream>
 #include <thread>
+
+#include "vcl/graphics/Picture.h"
 
 extern char** environ;
 
@@ -136,7 +139,7 @@ void Sleep(std::chrono::milliseconds ms) {
   std::this_thread::sleep_for(ms);
 }
 
-X11Session::X11Session() {
+X11Session::X11Session(WindowManager wm) {
   for (const char* tool : {"Xvfb", "openbox", "xdotool", "xwininfo"}) {
     if (!HaveTool(tool)) {
       error_ = std::string(tool) + " is not installed";
@@ -167,6 +170,10 @@ X11Session::X11Session() {
     return;
   }
   display_ = ":" + number;
+  if (wm == WindowManager::None) {
+    ok_ = true;
+    return;
+  }
   wm_ = Process({"openbox", "--sm-disable"}, Env());
   // Wait until the window manager owns the screen.
   for (int i = 0; i < 100; ++i) {
@@ -258,6 +265,43 @@ void X11Session::Type(const std::string& text) const {
 }
 void X11Session::Key(const std::string& keys) const {
   Xdotool({"key", keys});
+}
+
+vcl::Surface X11Session::Screenshot(const std::string& windowId) const {
+  char name[] = "/tmp/e2e-shot-XXXXXX";
+  const int fd = ::mkstemp(name);
+  if (fd < 0) return {};
+  ::close(fd);
+  const std::string file = std::string(name) + ".bmp";
+  int code = -1;
+  // BMP3: a plain 24-bit file our own loader reads.
+  Capture({"import", "-window", windowId, "BMP3:" + file}, Env(), &code);
+  vcl::Surface shot;
+  if (code == 0) {
+    try {
+      vcl::TPicture picture;
+      picture.LoadFromFile(file);
+      if (picture.Bitmap()) shot = picture.Bitmap()->Pixels();
+    } catch (const std::exception&) {
+    }
+  }
+  std::remove(name);
+  std::remove(file.c_str());
+  return shot;
+}
+
+std::optional<vcl::TPoint> Find(const vcl::Surface& haystack, const vcl::Surface& needle) {
+  const int w = needle.Width(), h = needle.Height();
+  if (w == 0 || h == 0) return std::nullopt;
+  for (int y = 0; y + h <= haystack.Height(); ++y)
+    for (int x = 0; x + w <= haystack.Width(); ++x) {
+      bool same = true;
+      for (int ny = 0; same && ny < h; ++ny)
+        for (int nx = 0; same && nx < w; ++nx)
+          same = (haystack.At(x + nx, y + ny) & 0xFFFFFF) == (needle.At(nx, ny) & 0xFFFFFF);
+      if (same) return vcl::TPoint{x, y};
+    }
+  return std::nullopt;
 }
 
 }  // namespace e2e
