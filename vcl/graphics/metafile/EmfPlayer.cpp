@@ -120,8 +120,7 @@ void Player::EmfCreateObject(Bytes r, std::uint32_t type) {
       const auto info = At(r, r.U32(P + 8), r.U32(P + 12));
       const auto bits = At(r, r.U32(P + 16), r.U32(P + 20));
       if (!info.empty()) {
-        auto decoded = codec::DecodeDib(info, bits);
-        if (auto* image = std::get_if<codec::DecodedImage>(&decoded)) {
+        if (auto image = DecodeBudgeted(info, bits)) {
           brush.style = BrushStyle::Pattern;
           brush.pattern = std::make_shared<const Surface>(std::move(image->pixels));
         }
@@ -364,7 +363,7 @@ void Player::PlayEmf(Bytes r, std::uint32_t type) {
       const PointF d = ToDevice().Map(Point32(r, P));
       Path px =
           RectPath({std::floor(d.x), std::floor(d.y), std::floor(d.x) + 1, std::floor(d.y) + 1});
-      return device_.Fill(px, SolidBrush(ColorRef(r.U32(P + 8))), false);
+      return DeviceFill(px, SolidBrush(ColorRef(r.U32(P + 8))), false);
     }
     case 59:
       recording_ = true;

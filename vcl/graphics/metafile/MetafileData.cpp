@@ -47,7 +47,8 @@ double UnitsPerInch(int mapMode) {
 }
 
 bool Accept(Data& d) {
-  return d.width > 0 && d.height > 0;
+  return d.width > 0 && d.height > 0 &&
+         std::int64_t{d.width} * d.height <= limits::kMaxMetafilePixels;
 }
 
 }  // namespace

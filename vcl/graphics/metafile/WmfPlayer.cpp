@@ -113,8 +113,7 @@ void Player::WmfCreateObject(Bytes r, std::uint32_t function) {
       LogBrush brush;
       brush.style = BrushStyle::Pattern;
       brush.color = clBlack;
-      auto decoded = codec::DecodeDib(r.Sub(P + 4, r.Size() - std::min(r.Size(), P + 4)));
-      if (auto* image = std::get_if<codec::DecodedImage>(&decoded))
+      if (auto image = DecodeBudgeted(r.Sub(P + 4, r.Size() - std::min(r.Size(), P + 4))))
         brush.pattern = std::make_shared<const Surface>(std::move(image->pixels));
       else
         brush.style = BrushStyle::Solid;
@@ -294,7 +293,7 @@ void Player::PlayWmf(Bytes r, std::uint32_t function) {
       const PointF d = t.Map(p);
       Path px =
           RectPath({std::floor(d.x), std::floor(d.y), std::floor(d.x) + 1, std::floor(d.y) + 1});
-      return device_.Fill(px, SolidBrush(ColorRef(r.U32(P))), false);
+      return DeviceFill(px, SolidBrush(ColorRef(r.U32(P))), false);
     }
     case 0x0521:
     case 0x0A32:
