@@ -180,73 +180,66 @@ TEST_F(FormTest, LabelRepaintsOnlyWhenItsTextChanges) {
 struct SetterCase {
   const char* name;
   std::function<void(vcl::TPanel&, vcl::TLabel&, vcl::TBevel&, vcl::TForm&)> change;
-  enum class Target { Panel, Label, Bevel, Form } target;
+  vcl::TRect repainted;  // form client coordinates
 };
 
-class SetterRepaint : public AppTest, public ::testing::WithParamInterface<SetterCase> {};
+class SetterRepaint : public AppTest, public ::testing::WithParamInterface<SetterCase> {
+ protected:
+  template <class C>
+  C* Add(vcl::TWinControl* parent, vcl::TRect r) {
+    auto* c = new C(form_);
+    c->SetParent(parent);
+    c->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+    return c;
+  }
+};
 
 TEST_P(SetterRepaint, AsksForARepaintOfTheControlOnlyWhenTheValueChanges) {
   form_->SetClientSize(200, 100);
-  auto* outer = new vcl::TPanel(form_);
-  outer->SetParent(form_);
-  outer->SetBounds(10, 20, 150, 70);
-  auto* panel = new vcl::TPanel(form_);
-  panel->SetParent(outer);
-  panel->SetBounds(3, 4, 100, 50);
-  auto* label = new vcl::TLabel(form_);
-  label->SetParent(panel);
-  label->SetBounds(5, 6, 40, 13);
-  auto* bevel = new vcl::TBevel(form_);
-  bevel->SetParent(panel);
-  bevel->SetBounds(7, 8, 30, 20);
+  auto* panel = Add<vcl::TPanel>(Add<vcl::TPanel>(form_, vcl::Bounds(10, 20, 150, 70)),
+                                 vcl::Bounds(3, 4, 100, 50));
+  auto* label = Add<vcl::TLabel>(panel, vcl::Bounds(5, 6, 40, 13));
+  auto* bevel = Add<vcl::TBevel>(panel, vcl::Bounds(7, 8, 30, 20));
   form_->Show();
   backend_.ClearRepaints();
 
   GetParam().change(*panel, *label, *bevel, *form_);
-  const vcl::TRect expected = [&] {
-    switch (GetParam().target) {
-      case SetterCase::Target::Panel:
-        return vcl::Bounds(13, 24, 100, 50);
-      case SetterCase::Target::Label:
-        return vcl::Bounds(18, 30, 40, 13);
-      case SetterCase::Target::Bevel:
-        return vcl::Bounds(20, 32, 30, 20);
-      case SetterCase::Target::Form:
-        break;
-    }
-    return vcl::Bounds(0, 0, 200, 100);
-  }();
   ASSERT_EQ(backend_.Repaints().size(), 1u);
-  EXPECT_EQ(backend_.Repaints()[0].rect, expected);
+  EXPECT_EQ(backend_.Repaints()[0].rect, GetParam().repainted);
 
   backend_.ClearRepaints();
   GetParam().change(*panel, *label, *bevel, *form_);  // the same value again
   EXPECT_TRUE(backend_.Repaints().empty());
 }
 
-using T = SetterCase::Target;
+// Where each control lands: the panel at 10+3, 20+4; the label and bevel inside it.
+const vcl::TRect kPanelArea = vcl::Bounds(13, 24, 100, 50);
+const vcl::TRect kLabelArea = vcl::Bounds(18, 30, 40, 13);
+const vcl::TRect kBevelArea = vcl::Bounds(20, 32, 30, 20);
+
 INSTANTIATE_TEST_SUITE_P(
     Controls, SetterRepaint,
     ::testing::Values(
         SetterCase{"LabelCaption", [](auto&, auto& l, auto&, auto&) { l.SetCaption("x"); },
-                   T::Label},
+                   kLabelArea},
         SetterCase{"LabelAlignment",
                    [](auto&, auto& l, auto&, auto&) { l.SetAlignment(vcl::TAlignment::taCenter); },
-                   T::Label},
+                   kLabelArea},
         SetterCase{"PanelColor", [](auto& p, auto&, auto&, auto&) { p.SetColor(kPanelColor); },
-                   T::Panel},
+                   kPanelArea},
         SetterCase{"PanelBevelOuter",
                    [](auto& p, auto&, auto&, auto&) { p.SetBevelOuter(vcl::TBevelCut::bvLowered); },
-                   T::Panel},
+                   kPanelArea},
         SetterCase{"PanelCaption", [](auto& p, auto&, auto&, auto&) { p.SetCaption("x"); },
-                   T::Panel},
+                   kPanelArea},
         SetterCase{"BevelShape",
                    [](auto&, auto&, auto& b, auto&) { b.SetShape(vcl::TBevelShape::bsFrame); },
-                   T::Bevel},
+                   kBevelArea},
         SetterCase{"BevelStyle",
                    [](auto&, auto&, auto& b, auto&) { b.SetStyle(vcl::TBevelStyle::bsRaised); },
-                   T::Bevel},
-        SetterCase{"FormColor", [](auto&, auto&, auto&, auto& f) { f.SetColor(kRed); }, T::Form}),
+                   kBevelArea},
+        SetterCase{"FormColor", [](auto&, auto&, auto&, auto& f) { f.SetColor(kRed); },
+                   vcl::Bounds(0, 0, 200, 100)}),
     [](const ::testing::TestParamInfo<SetterCase>& c) { return c.param.name; });
 
 }  // namespace

@@ -4,18 +4,6 @@
 
 namespace vcl {
 
-void TBevel::SetShape(TBevelShape s) {
-  if (s == shape_) return;
-  shape_ = s;
-  Invalidate();
-}
-
-void TBevel::SetStyle(TBevelStyle s) {
-  if (s == style_) return;
-  style_ = s;
-  Invalidate();
-}
-
 void TBevel::Paint(Surface& dst, TPoint origin, const TRect& clip) {
   const bool lowered = style_ == TBevelStyle::bsLowered;
   const Pixel first = lowered ? detail::kShadowColor : detail::kHighlightColor;

@@ -12,9 +12,9 @@ class TBevel : public TGraphicControl {
  public:
   explicit TBevel(TComponent* owner) : TGraphicControl(owner) {}
   TBevelShape Shape() const { return shape_; }
-  void SetShape(TBevelShape s);
+  void SetShape(TBevelShape s) { SetAndRepaint(shape_, s); }
   TBevelStyle Style() const { return style_; }
-  void SetStyle(TBevelStyle s);
+  void SetStyle(TBevelStyle s) { SetAndRepaint(style_, s); }
   void Paint(Surface& dst, TPoint origin, const TRect& clip) override;
 
  private:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include "vcl/controls/Component.h"
 #include "vcl/graphics/Surface.h"
@@ -73,6 +74,13 @@ class TControl : public TComponent {
   virtual void MouseMove(TShiftState shift, int x, int y);
 
  protected:
+  // Stores a property that changes what the control shows; repaints only when it differs.
+  template <class T>
+  void SetAndRepaint(T& field, T value) {
+    if (field == value) return;
+    field = std::move(value);
+    Invalidate();
+  }
   // Hook for subclasses: bounds are about to change / have changed.
   virtual void BoundsChanged() {}
   // Hook for subclasses: Visible has changed.

@@ -60,12 +60,6 @@ void TForm::SetCaption(std::string caption) {
   if (peer_) peer_->SetCaption(caption_);
 }
 
-void TForm::SetColor(Pixel color) {
-  if (color == color_) return;
-  color_ = color;
-  Invalidate();
-}
-
 void TForm::Show() {
   if (shown_) return;
   if (!peer_) {

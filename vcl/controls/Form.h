@@ -28,7 +28,7 @@ class TForm : public TWinControl {
   TFormBorderStyle BorderStyle() const { return borderStyle_; }
   void SetBorderStyle(TFormBorderStyle style) { borderStyle_ = style; }
   Pixel Color() const { return color_; }
-  void SetColor(Pixel color);
+  void SetColor(Pixel color) { SetAndRepaint(color_, color); }
 
   void SetOnShow(TNotifyEvent e) { onShow_ = std::move(e); }
 

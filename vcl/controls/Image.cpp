@@ -44,30 +44,6 @@ void TImage::SetAutoSize(bool on) {
   }
 }
 
-void TImage::SetTransparent(bool on) {
-  if (on == transparent_) return;
-  transparent_ = on;
-  Invalidate();
-}
-
-void TImage::SetStretch(bool on) {
-  if (on == stretch_) return;
-  stretch_ = on;
-  Invalidate();
-}
-
-void TImage::SetCenter(bool on) {
-  if (on == center_) return;
-  center_ = on;
-  Invalidate();
-}
-
-void TImage::SetProportional(bool on) {
-  if (on == proportional_) return;
-  proportional_ = on;
-  Invalidate();
-}
-
 TCanvas& TImage::Canvas() {
   switch (picture_.Kind()) {
     case TGraphicKind::None:

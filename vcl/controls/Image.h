@@ -24,13 +24,13 @@ class TImage : public TGraphicControl {
   bool AutoSize() const { return autoSize_; }
   void SetAutoSize(bool on);
   bool Transparent() const { return transparent_; }
-  void SetTransparent(bool on);
+  void SetTransparent(bool on) { SetAndRepaint(transparent_, on); }
   bool Stretch() const { return stretch_; }
-  void SetStretch(bool on);
+  void SetStretch(bool on) { SetAndRepaint(stretch_, on); }
   bool Center() const { return center_; }
-  void SetCenter(bool on);
+  void SetCenter(bool on) { SetAndRepaint(center_, on); }
   bool Proportional() const { return proportional_; }
-  void SetProportional(bool on);
+  void SetProportional(bool on) { SetAndRepaint(proportional_, on); }
 
   // The canvas of the picture's bitmap. With no picture, first gives the image a new
   // bitmap of its own size in the display's format, filled white. Throws

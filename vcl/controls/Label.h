@@ -13,9 +13,9 @@ class TLabel : public TGraphicControl {
  public:
   explicit TLabel(TComponent* owner) : TGraphicControl(owner) {}
   const std::string& Caption() const { return caption_; }
-  void SetCaption(std::string caption);  // repaints only when the text changes
+  void SetCaption(std::string caption) { SetAndRepaint(caption_, std::move(caption)); }
   TAlignment Alignment() const { return alignment_; }
-  void SetAlignment(TAlignment a);
+  void SetAlignment(TAlignment a) { SetAndRepaint(alignment_, a); }
   void Paint(Surface& dst, TPoint origin, const TRect& clip) override;
 
  private:

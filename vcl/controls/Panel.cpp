@@ -5,24 +5,6 @@
 
 namespace vcl {
 
-void TPanel::SetColor(Pixel c) {
-  if (c == color_) return;
-  color_ = c;
-  Invalidate();
-}
-
-void TPanel::SetBevelOuter(TBevelCut b) {
-  if (b == bevelOuter_) return;
-  bevelOuter_ = b;
-  Invalidate();
-}
-
-void TPanel::SetCaption(std::string c) {
-  if (c == caption_) return;
-  caption_ = std::move(c);
-  Invalidate();
-}
-
 void TPanel::PaintBackground(Surface& dst, TPoint origin, const TRect& clip) {
   dst.FillRect(clip, Opaque(color_));
   const TRect r = Bounds(origin.X, origin.Y, Width(), Height());

@@ -14,11 +14,11 @@ class TPanel : public TWinControl {
   explicit TPanel(TComponent* owner) : TWinControl(owner) {}
 
   Pixel Color() const { return color_; }
-  void SetColor(Pixel c);
+  void SetColor(Pixel c) { SetAndRepaint(color_, c); }
   TBevelCut BevelOuter() const { return bevelOuter_; }
-  void SetBevelOuter(TBevelCut b);
+  void SetBevelOuter(TBevelCut b) { SetAndRepaint(bevelOuter_, b); }
   const std::string& Caption() const { return caption_; }
-  void SetCaption(std::string c);
+  void SetCaption(std::string c) { SetAndRepaint(caption_, std::move(c)); }
 
  protected:
   void PaintBackground(Surface& dst, TPoint origin, const TRect& clip) override;

@@ -13,9 +13,6 @@
 namespace vcl {
 
 namespace {
-// One message for every damaged file of a kind: the user can do nothing more with details.
-constexpr const char* kInvalidIcon = "Icon image is not valid";
-constexpr const char* kInvalidMetafile = "Metafile is not valid";
 // Some writers put a WMF's drawing partly outside its own box. Such a file is shown whole,
 // its drawn bounds fitted to the output, as Windows shows it when it converts the file
 // without picture information; a drawing inside its box keeps the box's margins.
@@ -69,7 +66,7 @@ const Surface& TIcon::Image() const {
 
 TIcon TIcon::FromIco(std::span<const std::uint8_t> file) {
   auto pixels = codec::DecodeIco(file);
-  if (!pixels) throw EInvalidGraphic(kInvalidIcon);
+  if (!pixels) throw EInvalidGraphic(msg::kInvalidIcon);
   return TIcon(std::move(*pixels));
 }
 
@@ -78,13 +75,13 @@ TMetafile::TMetafile(std::shared_ptr<const Data> data)
 
 TMetafile TMetafile::FromWmf(std::span<const std::uint8_t> file) {
   auto data = meta::ParseWmf(file);
-  if (!data) throw EInvalidGraphic(kInvalidMetafile);
+  if (!data) throw EInvalidGraphic(msg::kInvalidMetafile);
   return TMetafile(std::move(data));
 }
 
 TMetafile TMetafile::FromEmf(std::span<const std::uint8_t> file) {
   auto data = meta::ParseEmf(file);
-  if (!data) throw EInvalidGraphic(kInvalidMetafile);
+  if (!data) throw EInvalidGraphic(msg::kInvalidMetafile);
   return TMetafile(std::move(data));
 }
 

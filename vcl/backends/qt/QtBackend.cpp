@@ -15,6 +15,7 @@
 
 #include "vcl/backends/qt/ButtonPeer.h"
 #include "vcl/backends/qt/PictureDialog.h"
+#include "vcl/backends/qt/RussianTexts.h"
 #include "vcl/backends/qt/TimerPeer.h"
 #include "vcl/backends/qt/WindowPeer.h"
 #include "vcl/backends/qt/paint/QtPaintDevice.h"
@@ -48,6 +49,8 @@ QtBackend::QtBackend(int& argc, char** argv) : app_(std::make_unique<QApplicatio
   if (translator_->load(QStringLiteral("qtbase_ru"),
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QApplication::installTranslator(translator_.get());
+  missingTexts_ = std::make_unique<RussianTexts>();
+  QApplication::installTranslator(missingTexts_.get());
   // A face with Cyrillic at the classic 8 points; fontconfig substitutes when it is missing.
   QFont font = QApplication::font();
   if (QFontDatabase::hasFamily(QStringLiteral("DejaVu Sans")))
@@ -59,8 +62,8 @@ QtBackend::QtBackend(int& argc, char** argv) : app_(std::make_unique<QApplicatio
 
 QtBackend::~QtBackend() {
   SetMetafileDeviceFactory(std::move(previousMetafileDevice_));
-  if (translator_) QApplication::removeTranslator(translator_.get());
-  translator_.reset();
+  for (auto* translator : {missingTexts_.get(), translator_.get()})
+    if (translator) QApplication::removeTranslator(translator);
 }
 
 std::unique_ptr<IWindowPeer> QtBackend::CreateWindowPeer(TForm& form) {

@@ -50,6 +50,7 @@ class QtBackend : public IBackend {
   std::unique_ptr<QApplication> app_;
   std::unique_ptr<QTranslator> translator_;
   MetafileDeviceFactory previousMetafileDevice_;
+  std::unique_ptr<QTranslator> missingTexts_;
   std::vector<QPointer<ClientWidget>> windows_;
   bool quitRequested_ = false;
 };
