@@ -1,23 +1,14 @@
 #include "HostileMetafiles.h"
 
 #include "TestFiles.h"
+#include "vcl/graphics/metafile/Records.h"
 
 namespace iconmeta {
 
 namespace {
 
-// EMF record types and WMF functions these files use.
-constexpr std::uint32_t kEmfPolygon = 3;
-constexpr std::uint32_t kEmfExcludeClipRect = 29;
-constexpr std::uint32_t kEmfIntersectClipRect = 30;
-constexpr std::uint32_t kEmfSaveDc = 33;
-constexpr std::uint32_t kEmfRestoreDc = 34;
-constexpr std::uint32_t kEmfSelectObject = 37;
-constexpr std::uint32_t kEmfRectangle = 43;
-constexpr std::uint32_t kEmfStretchDibits = 81;
-constexpr std::uint32_t kEmfCreateDibPatternBrushPt = 94;
-constexpr unsigned kWmfRectangle = 0x041B;
-constexpr unsigned kWmfDibStretchBlt = 0x0B41;
+namespace emr = vcl::meta::emr;
+
 constexpr std::uint32_t kSrcCopy = 0x00CC0020;
 
 // An 8-bit RLE DIB (header, two colours, data) of side x side pixels, each row ended at
@@ -53,7 +44,7 @@ struct PixelBox {
 
 std::vector<std::uint8_t> HugeWmf(int side) {
   WmfBuilder wmf;
-  wmf.Record(kWmfRectangle, {side, side, 0, 0});
+  wmf.Record(vcl::meta::wmf::kRectangle, {side, side, 0, 0});
   return wmf.Finish(side, side);
 }
 
@@ -69,9 +60,9 @@ std::vector<std::uint8_t> BitmapFloodEmf(int records, bool patternBrushes) {
       p.U32(static_cast<std::uint32_t>(1 + i)).U32(0).U32(offBmi);
       p.U32(static_cast<std::uint32_t>(dib.info.size())).U32(offBits);
       p.U32(static_cast<std::uint32_t>(dib.bits.size())).Put(dib.info).Put(dib.bits);
-      emf.Record(kEmfCreateDibPatternBrushPt, p);
-      emf.Record(kEmfSelectObject, Writer().U32(static_cast<std::uint32_t>(1 + i)));
-      emf.Record(kEmfRectangle, Writer().S32(0).S32(0).S32(100).S32(100));
+      emf.Record(emr::kCreateDibPatternBrushPt, p);
+      emf.Record(emr::kSelectObject, Writer().U32(static_cast<std::uint32_t>(1 + i)));
+      emf.Record(emr::kRectangle, Writer().S32(0).S32(0).S32(100).S32(100));
       continue;
     }
     // Bounds, dest x/y, src x/y/w/h, offBmi, cbBmi, offBits, cbBits, usage, rop, dest w/h.
@@ -81,7 +72,7 @@ std::vector<std::uint8_t> BitmapFloodEmf(int records, bool patternBrushes) {
     p.U32(offBmi).U32(static_cast<std::uint32_t>(dib.info.size())).U32(offBits);
     p.U32(static_cast<std::uint32_t>(dib.bits.size())).U32(0).U32(kSrcCopy).S32(100).S32(100);
     p.Put(dib.info).Put(dib.bits);
-    emf.Record(kEmfStretchDibits, p);
+    emf.Record(emr::kStretchDiBits, p);
   }
   return emf.Finish(100, 100);
 }
@@ -106,7 +97,7 @@ std::vector<std::uint8_t> BitmapFloodWmf(int records) {
                               0};
     for (std::size_t k = 0; k < packed.bytes.size(); k += 2)
       words.push_back(static_cast<std::int16_t>(packed.bytes[k] | packed.bytes[k + 1] << 8));
-    wmf.Record(kWmfDibStretchBlt, words);
+    wmf.Record(vcl::meta::wmf::kDibStretchBlt, words);
   }
   return wmf.Finish(100, 100);
 }
@@ -130,19 +121,19 @@ std::vector<std::uint8_t> ClipChurnEmf(int rounds) {
   EmfBuilder emf;
   auto rect = [](int l, int t, int r, int b) { return Writer().S32(l).S32(t).S32(r).S32(b); };
   for (int i = 0; i < kClipChurnStates; ++i) {
-    emf.Record(kEmfSaveDc, {});
+    emf.Record(emr::kSaveDc, {});
     const PixelBox h = ChurnHole(i);
-    emf.Record(kEmfExcludeClipRect, rect(h.left, h.top, h.right, h.bottom));
+    emf.Record(emr::kExcludeClipRect, rect(h.left, h.top, h.right, h.bottom));
   }
   for (int i = 0; i < rounds; ++i) {
-    emf.Record(kEmfSaveDc, {});
+    emf.Record(emr::kSaveDc, {});
     const int x = (i * 11) % 90;
-    emf.Record(i % 2 ? kEmfExcludeClipRect : kEmfIntersectClipRect, rect(x, 0, x + 50, 100));
-    emf.Record(kEmfRestoreDc, Writer().S32(-1));
+    emf.Record(i % 2 ? emr::kExcludeClipRect : emr::kIntersectClipRect, rect(x, 0, x + 50, 100));
+    emf.Record(emr::kRestoreDc, Writer().S32(-1));
   }
   // No pen: the white fill alone shows.
-  emf.Record(kEmfSelectObject, Writer().U32(0x80000008));
-  emf.Record(kEmfRectangle, rect(0, 0, 100, 100));
+  emf.Record(emr::kSelectObject, Writer().U32(0x80000008));
+  emf.Record(emr::kRectangle, rect(0, 0, 100, 100));
   return emf.Finish(100, 100);
 }
 
@@ -161,7 +152,7 @@ std::vector<std::uint8_t> FarPolygonEmf(int points, int reach) {
     p.S32(x).S32(next());
   }
   EmfBuilder emf;
-  emf.Record(kEmfPolygon, p);
+  emf.Record(emr::kPolygon, p);
   return emf.Finish(100, 100);
 }
 

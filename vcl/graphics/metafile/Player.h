@@ -98,10 +98,21 @@ class Player {
   void WmfCreateObject(Bytes r, std::uint32_t function);
   void WmfText(Bytes r, std::uint32_t function);
   void WmfBitmap(Bytes r, std::uint32_t function);
-  void EmfPoly(Bytes r, std::uint32_t type);
+  // EMF record groups, each in its own file; true when the record was one of the group's.
+  bool EmfState(Bytes r, std::uint32_t type);
+  bool EmfObjects(Bytes r, std::uint32_t type);
+  bool EmfDrawing(Bytes r, std::uint32_t type);
+  bool EmfPaths(Bytes r, std::uint32_t type);
+  bool EmfClipping(Bytes r, std::uint32_t type);
+  bool EmfBitmaps(Bytes r, std::uint32_t type);
+  void EmfWorldTransform(Bytes r, std::uint32_t type);
   void EmfCreateObject(Bytes r, std::uint32_t type);
-  void EmfText(Bytes r);
-  void EmfBitmap(Bytes r, std::uint32_t type);
+  LogFont EmfFont(Bytes r);
+  void EmfPoly(Bytes r, std::uint32_t type);
+  void EmfPolyPoly(Bytes r, std::uint32_t type);
+  void EmfArc(Bytes r, std::uint32_t type);
+  void EmfAngleArc(Bytes r);
+  void EmfText(Bytes r, std::uint32_t type);
   void EmfClipRegion(Bytes r);
 
   // Mapping from logical units to output pixels.
