@@ -4,8 +4,14 @@
 #include <cstdint>
 #include <span>
 
+#include "DiscardDevice.h"
 #include "vcl/graphics/Exceptions.h"
 #include "vcl/graphics/Graphic.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  InstallDiscardDevice();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {

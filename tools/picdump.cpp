@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string>
 
+#include "vcl/backends/qt/paint/QtPaintDevice.h"
 #include "vcl/graphics/Picture.h"
 
 namespace {
@@ -39,13 +40,15 @@ int main(int argc, char** argv) {
     std::cerr << "usage: picdump FILE OUT.pam\n";
     return 2;
   }
-  // Metafile text needs fonts, and fonts need a GUI application; no display is wanted.
+  // Metafiles are painted as the program paints them, with QPainter. Their text needs fonts,
+  // and fonts need a GUI application; no display is wanted.
   qputenv("QT_QPA_PLATFORM", "offscreen");
   // stderr carries only the loader's message; Qt's start-up chatter would garble it.
   qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
     if (type == QtFatalMsg) std::cerr << text.toStdString() << "\n";
   });
   QGuiApplication app(argc, argv);
+  vcl::SetMetafileDeviceFactory(&vcl::qt::MakeQtPaintDevice);
 
   try {
     vcl::TPicture picture;

@@ -1,5 +1,7 @@
 #include "BmpBuilder.h"
 
+#include "fuzz/SeedDump.h"
+
 namespace bmptest {
 
 namespace {
@@ -28,13 +30,9 @@ std::vector<std::uint8_t> BuildDib(const BmpFields& f) {
     Put(out, 0, 8);  // resolution
     Put(out, f.coloursUsed != 0 ? f.coloursUsed : static_cast<std::uint32_t>(f.palette.size()), 4);
     Put(out, 0, 4);  // important colours
-    if (f.headerSize > 40) {
-      for (std::uint32_t m : f.masks) Put(out, m, 4);
-    }
-    out.resize(f.headerSize, 0);
-    if (f.headerSize == 40) {
-      for (std::uint32_t m : f.masks) Put(out, m, 4);
-    }
+    for (std::uint32_t m : f.masks) Put(out, m, 4);
+    // Pad a header the masks did not fill; masks past its end stay where they are.
+    if (out.size() < f.headerSize) out.resize(f.headerSize, 0);
   }
   for (vcl::Pixel p : f.palette) {
     out.push_back(vcl::PixelB(p));
@@ -44,6 +42,7 @@ std::vector<std::uint8_t> BuildDib(const BmpFields& f) {
   }
   out.insert(out.end(), f.gap.begin(), f.gap.end());
   out.insert(out.end(), f.bits.begin(), f.bits.end());
+  fuzzseed::Dump(out, "bmp");
   return out;
 }
 
@@ -54,6 +53,7 @@ std::vector<std::uint8_t> BuildBmp(const BmpFields& f) {
   Put(out, 0, 4);
   Put(out, f.offset.value_or(static_cast<std::uint32_t>(14 + dib.size() - f.bits.size())), 4);
   out.insert(out.end(), dib.begin(), dib.end());
+  fuzzseed::Dump(out, "bmp");
   return out;
 }
 

@@ -17,7 +17,8 @@ struct BmpFields {
   std::uint16_t bitsPerPixel = 24;
   std::uint32_t compression = 0;
   std::uint32_t coloursUsed = 0;  // 0 writes the palette's size
-  // Written inside a header of 52 bytes or more, else right after the 40-byte header.
+  // Written from offset 40 on: inside the header as far as it has room (none in a 40-byte
+  // header, three in a 52-byte one, four from 56 bytes), the rest right after it.
   std::vector<std::uint32_t> masks;
   std::vector<vcl::Pixel> palette;  // written as B G R and the pixel's alpha byte
   std::vector<std::uint8_t> gap;    // bytes between the colour table and the pixel data

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "BmpBuilder.h"
@@ -413,6 +414,15 @@ TEST(BmpAlpha, OnlyARealAlphaChannelIsKept) {
        true,
        0x30201080,
        0x60504000},
+      {"BI_ALPHABITFIELDS after a 52-byte header: the alpha mask follows it",
+       52,
+       kAlphaBitFields,
+       {0xFF00, 0xFF0000, 0xFF000000, 0xFF},
+       0x80102030,
+       0x00405060,
+       true,
+       0x30201080,
+       0x60504000},
       {"V5 BI_RGB with an alpha mask",
        124,
        0,
@@ -438,6 +448,58 @@ TEST(BmpAlpha, OnlyARealAlphaChannelIsKept) {
     const auto& image = std::get<DecodedImage>(result);
     EXPECT_EQ(image.hasAlpha, c.hasAlpha) << c.name;
     EXPECT_EQ(image.pixels.Data(), (vcl::PixelVector{c.expectedFirst, c.expectedSecond})) << c.name;
+  }
+}
+
+// The bytes in a buffer of exactly their size, so the address sanitizer sees any read past.
+DecodeResult DecodeExactBuffer(const Bytes& bytes, bool file) {
+  const auto exact = std::make_unique<std::uint8_t[]>(bytes.size());
+  std::copy(bytes.begin(), bytes.end(), exact.get());
+  const std::span<const std::uint8_t> view(exact.get(), bytes.size());
+  return file ? DecodeBmpFile(view) : vcl::codec::DecodeDib(view);
+}
+
+// A 52-byte header holds three masks; BI_ALPHABITFIELDS needs a fourth, which must follow
+// the header. Here the data ends with the header.
+TEST(BmpBitFields, AlphaMaskMissingAfterA52ByteHeaderIsInvalid) {
+  BmpFields f;
+  f.headerSize = 52;
+  f.bitsPerPixel = 32;
+  f.compression = kAlphaBitFields;
+  f.masks = {0xFF0000, 0xFF00, 0xFF};
+  const Bytes file = BuildBmp(f);
+  ASSERT_EQ(file.size(), 66u);
+  EXPECT_EQ(Indices(DecodeExactBuffer(file, true)), "error 0");
+  EXPECT_EQ(Indices(DecodeExactBuffer(BuildDib(f), false)), "error 0");
+}
+
+// Above 8 bits nothing reads the colour table: a count that cannot fit before the pixels
+// leaves the table out instead of making the picture unreadable.
+TEST(BmpColourTable, OptionalAboveEightBits) {
+  // In a packed DIB the pixels follow the table; the gap stands for a table of 4 bytes.
+  struct Case {
+    const char* name;
+    std::uint32_t coloursUsed;
+    std::vector<std::uint8_t> gap;
+    bool packedToo;
+  } cases[] = {
+      {"count 0xFFFFFFFF", 0xFFFFFFFF, {}, true},
+      {"table would run past the data offset", 4, {1, 2, 3, 4}, false},
+      {"table fits before the data offset", 1, {1, 2, 3, 4}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BmpFields f;
+    f.coloursUsed = c.coloursUsed;
+    f.gap = c.gap;
+    f.bits = {0x30, 0x20, 0x10, 0};
+    std::vector<DecodeResult> results = {DecodeExactBuffer(BuildBmp(f), true)};
+    if (c.packedToo) results.push_back(DecodeExactBuffer(BuildDib(f), false));
+    for (const auto& result : results) {
+      ASSERT_TRUE(result.Ok()) << "error " << static_cast<int>(result.Error());
+      EXPECT_EQ(result->pixels.At(0, 0), vcl::MakePixel(0x10, 0x20, 0x30));
+      EXPECT_TRUE(result->palette.empty());
+    }
   }
 }
 

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "tests/graphics/TempDir.h"
 #include "vcl/controls/Control.h"
 #include "vcl/controls/Form.h"
 #include "vcl/controls/Panel.h"
@@ -151,25 +152,50 @@ TEST(Control, ShowingNeedsEveryParentVisible) {
 }
 
 TEST(SysUtils, PathsAndNumbers) {
-  EXPECT_EQ(vcl::ExtractFilePath("/opt/app/prog"), "/opt/app/");
-  EXPECT_EQ(vcl::ExtractFilePath("/prog"), "/");
-  EXPECT_EQ(vcl::ExtractFilePath("prog"), "");
-  EXPECT_EQ(vcl::ExtractFilePath("/opt/app/"), "/opt/app/");
+  struct Case {
+    const char* path;
+    const char* folder;
+  };
+  const Case common[] = {
+      {"/opt/app/prog", "/opt/app/"}, {"/prog", "/"}, {"prog", ""}, {"/opt/app/", "/opt/app/"},
+      {"/Фоны/зима.bmp", "/Фоны/"},
+  };
+#ifdef _WIN32
+  // Both separators and the drive's colon end a folder on Windows.
+  const Case system[] = {
+      {"C:\\Фоны\\зима.bmp", "C:\\Фоны\\"},
+      {"C:\\prog\\data/_fon_\\a.bmp", "C:\\prog\\data/_fon_\\"},
+      {"C:\\prog/data\\a.bmp", "C:\\prog/data\\"},
+      {"C:a.bmp", "C:"},
+  };
+#else
+  // A backslash is an ordinary character of a Linux file name.
+  const Case system[] = {
+      {"C:\\prog\\a.bmp", ""},
+      {"/opt/a\\b", "/opt/"},
+  };
+#endif
+  for (const auto table : {std::span<const Case>(common), std::span<const Case>(system)})
+    for (const auto& c : table) EXPECT_EQ(vcl::ExtractFilePath(c.path), c.folder) << c.path;
   EXPECT_EQ(vcl::IntToStr(0), "0");
   EXPECT_EQ(vcl::IntToStr(-12), "-12");
   EXPECT_EQ(vcl::IntToStr(2147483647), "2147483647");
 }
 
 TEST(SysUtils, FileExistsOnlyForRegularFiles) {
-  std::string name = (std::filesystem::temp_directory_path() / "controls_XXXXXX").string();
-  ASSERT_NE(::mkdtemp(name.data()), nullptr);
-  const std::filesystem::path dir = name;
-  std::ofstream(dir / "f.bmp") << "x";
-  EXPECT_TRUE(vcl::FileExists((dir / "f.bmp").string()));
-  EXPECT_FALSE(vcl::FileExists(dir.string()));
-  EXPECT_FALSE(vcl::FileExists((dir / "missing.bmp").string()));
+  TempDir dir;
+  ASSERT_FALSE(dir.Path().empty());
+  std::ofstream(dir.Path() / "f.bmp") << "x";
+  // A name in UTF-8, as the picture dialog hands it over, in a Cyrillic folder.
+  const std::filesystem::path cyrillic = dir.Path() / std::filesystem::path(u8"Фоны");
+  std::filesystem::create_directory(cyrillic);
+  std::ofstream(cyrillic / std::filesystem::path(u8"зима.bmp")) << "x";
+  EXPECT_TRUE(vcl::FileExists(dir.Utf8("f.bmp")));
+  EXPECT_TRUE(vcl::FileExists(dir.Utf8("Фоны/зима.bmp")));
+  EXPECT_FALSE(vcl::FileExists(dir.Utf8("Фоны")));
+  EXPECT_FALSE(vcl::FileExists(dir.Utf8("Фоны/лето.bmp")));
+  EXPECT_FALSE(vcl::FileExists(dir.Utf8("")));
   EXPECT_FALSE(vcl::FileExists(""));
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,16 +1,21 @@
 #pragma once
 
-#include <stdlib.h>
-
 #include <filesystem>
+#include <random>
 #include <string>
+#include <system_error>
 
 // A private folder for one test, removed with everything in it afterwards.
 class TempDir {
  public:
   TempDir() {
-    std::string templ = (std::filesystem::temp_directory_path() / "vlmr-graphics-XXXXXX").string();
-    if (mkdtemp(templ.data()) != nullptr) path_ = templ;
+    std::random_device random;
+    for (int attempt = 0; attempt < 16 && path_.empty(); ++attempt) {
+      auto candidate =
+          std::filesystem::temp_directory_path() / ("vlmr-graphics-" + std::to_string(random()));
+      std::error_code ec;
+      if (std::filesystem::create_directory(candidate, ec)) path_ = candidate;
+    }
   }
   ~TempDir() {
     std::error_code ec;
@@ -21,6 +26,11 @@ class TempDir {
 
   const std::filesystem::path& Path() const { return path_; }
   std::string File(const std::string& name) const { return (path_ / name).string(); }
+  // The library's names are UTF-8 on every system; path::string() is not on Windows.
+  std::string Utf8(const std::string& name) const {
+    const std::u8string folder = path_.u8string();
+    return std::string(folder.begin(), folder.end()) + "/" + name;
+  }
 
  private:
   std::filesystem::path path_;

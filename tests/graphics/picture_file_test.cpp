@@ -115,6 +115,32 @@ TEST_F(PictureFile, SaveReplacesAnEarlierFileWhole) {
   EXPECT_LT(bytes.size(), 10000u);
 }
 
+// Names are UTF-8 everywhere: on Windows they must reach the system as wide names, or
+// the file lands under a garbled name or not at all.
+TEST_F(PictureFile, CyrillicNamesRoundTrip) {
+  fs::create_directory(dir.Path() / fs::path(u8"Фоны"));
+  const std::string target = dir.Utf8("Фоны/зима.bmp");
+  Sample().SaveToFile(target);
+  EXPECT_TRUE(fs::is_regular_file(dir.Path() / fs::path(u8"Фоны") / fs::path(u8"зима.bmp")));
+  // Saving again replaces the file in place; no temporary file is left beside it.
+  Sample().SaveToFile(target);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path() / fs::path(u8"Фоны")),
+                          fs::directory_iterator()),
+            1);
+  TPicture back;
+  back.LoadFromFile(target);
+  ASSERT_NE(back.Bitmap(), nullptr);
+  EXPECT_TRUE(back.Bitmap()->Pixels() == Sample().Bitmap()->Pixels());
+
+  const std::string missing = dir.Utf8("Фоны/лето.bmp");
+  try {
+    back.LoadFromFile(missing);
+    ADD_FAILURE() << "a missing file loaded";
+  } catch (const EFOpenError& e) {
+    EXPECT_EQ(e.Message(), "Cannot open file " + missing);
+  }
+}
+
 TEST_F(PictureFile, EmptyPictureWritesNothing) {
   TPicture().SaveToFile(dir.File("none.bmp"));
   EXPECT_FALSE(fs::exists(dir.File("none.bmp")));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestFiles.h"
+#include "fuzz/SeedDump.h"
 #include "vcl/graphics/Exceptions.h"
 #include "vcl/graphics/Graphic.h"
 
@@ -126,6 +127,7 @@ std::vector<std::uint8_t> IconFile(const std::vector<std::vector<std::uint8_t>>&
     offset += static_cast<std::uint32_t>(e.size());
   }
   for (const auto& e : entries) w.Put(e);
+  fuzzseed::Dump(w.bytes, "ico");
   return w.bytes;
 }
 
@@ -184,7 +186,7 @@ TEST(IconFixtures, InvalidFilesAllGiveTheOneMessage) {
       {"empty file", {}},
       {"not an icon (reserved word set)", {1, 0, 1, 0, 1, 0}},
       {"no entries", {0, 0, 1, 0, 0, 0}},
-      {"directory cut short", IconFile({good}, 2)},
+      {"directory cut short", IconFile({good}, 9)},
       {"entry offset out of the file", outOfFile},
       {"entry size of nearly 4 GiB", hugeSize},
       {"huge declared width", IconFile({hugeDims})},
@@ -200,6 +202,71 @@ TEST(IconFixtures, InvalidFilesAllGiveTheOneMessage) {
       ADD_FAILURE() << "accepted";
     } catch (const EInvalidGraphic& e) {
       EXPECT_STREQ(e.what(), "Icon image is not valid");
+    }
+  }
+}
+
+// A damaged entry gives way to the next in order of preference, so one broken image does
+// not make the whole icon unreadable.
+TEST(IconFixtures, DamagedBestEntryGivesWayToTheBestWholeOne) {
+  const auto whole = DibEntry(24, 0);
+  auto wider = DibEntry(24, 0);
+  wider[4] = 4;      // 4 x 2 now, with the rows of a 2 x 2: cut short
+  Writer brokenPng;  // 16 x 16, IHDR checksum wrong
+  brokenPng.Put({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'});
+  brokenPng.U8(0).U8(0).U8(0).U8(16).U8(0).U8(0).U8(0).U8(16).U8(8).U8(6).U8(0).U8(0).U8(0);
+  brokenPng.U32(0xDEADBEEF);
+  brokenPng.Put({0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82});
+  auto outOfFile = IconFile({DibEntry(32, 9), whole});
+  outOfFile[6 + 12] = 0xF0;  // the deeper first entry now lies past the end
+  auto maskCut = IconFile({DibEntry(24, 0), whole});
+  maskCut[6 + 8] -= 4;  // the first entry's size leaves out its mask's last row
+
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+  } cases[] = {
+      {"larger DIB entry cut short", IconFile({wider, whole})},
+      {"larger PNG entry damaged", IconFile({brokenPng.bytes, whole})},
+      {"deeper entry outside the file", outOfFile},
+      {"first of two equal entries has its mask cut", maskCut},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TIcon icon = TIcon::FromIco(c.bytes);
+    ASSERT_EQ(icon.Image().Width(), 2);
+    EXPECT_EQ(icon.Image().At(1, 1), 0xFF102030u);
+    EXPECT_EQ(vcl::PixelA(icon.Image().At(0, 0)), 0) << "masked";
+  }
+}
+
+// A 1-bit entry one pixel tall (or wide): colour row(s), then the AND mask, all zero.
+std::vector<std::uint8_t> OneBitEntry(int width, int height) {
+  Writer w;
+  w.U32(40).S32(width).S32(2 * height).U16(1).U16(1).U32(0).U32(0).S32(0).S32(0).U32(0).U32(0);
+  w.U32(0x000000).U32(0xFFFFFF);  // black, white
+  const std::size_t stride = static_cast<std::size_t>(width + 31) / 32 * 4;
+  w.Put(std::vector<std::uint8_t>(stride * static_cast<std::size_t>(height) * 2, 0));
+  return w.bytes;
+}
+
+TEST(IconFixtures, EntrySidesAcceptedUpToTheLimit) {
+  const struct {
+    int width, height;
+    bool accepted;
+  } cases[] = {
+      {1024, 1, true},
+      {1025, 1, false},
+      {1, 1024, true},
+      {1, 1025, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    const auto file = IconFile({OneBitEntry(c.width, c.height)});
+    if (c.accepted) {
+      EXPECT_EQ(TIcon::FromIco(file).Image().Width(), c.width);
+    } else {
+      EXPECT_THROW(TIcon::FromIco(file), EInvalidGraphic);
     }
   }
 }

@@ -165,4 +165,15 @@ TEST(MetafileFixtures, RenderSizesOutsideTheBoundsGiveAnEmptyPicture) {
   EXPECT_EQ(blank, vcl::Surface(3, 2, 0));
 }
 
+TEST(MetafileDevice, WithoutAnInstalledDeviceAPictureRendersTransparentAtItsSize) {
+  EmfBuilder emf;
+  emf.Record(43, Writer().S32(0).S32(0).S32(10).S32(10));  // RECTANGLE in the white brush
+  const TMetafile meta = TMetafile::FromEmf(emf.Finish(10, 10));
+  const vcl::MetafileDeviceFactory qt = vcl::SetMetafileDeviceFactory(nullptr);
+  const vcl::Surface bare = meta.Render(10, 10);
+  vcl::SetMetafileDeviceFactory(qt);
+  EXPECT_EQ(bare, vcl::Surface(10, 10));
+  EXPECT_NE(meta.Render(10, 10).At(5, 5), 0u);
+}
+
 }  // namespace

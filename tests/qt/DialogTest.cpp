@@ -1,9 +1,12 @@
+#include <QAbstractItemView>
+#include <QAction>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,12 +31,18 @@ TEST(NameFilters, ClassicListsBecomeQtFilters) {
   for (const Case& c : cases) EXPECT_EQ(NameFiltersFromClassic(c.classic), c.qt) << c.classic;
 }
 
+std::vector<std::uint32_t> Red(int width, int height) {
+  return std::vector<std::uint32_t>(static_cast<std::size_t>(width * height), 0xFF0000);
+}
+
 class DialogTest : public FormFixture {
  protected:
   DialogTest() {
     form_->Show();
     picture_ = dir_.filePath("pic.bmp");
-    WriteFile(picture_, Bmp24(2, 2, {0xFF0000, 0xFF0000, 0xFF0000, 0xFF0000}));
+    WriteFile(picture_, Bmp24(2, 2, Red(2, 2)));
+    WriteFile(dir_.filePath("tall.bmp"), Bmp24(40, 60, Red(40, 60)));
+    WriteFile(dir_.filePath("wide.bmp"), Bmp24(320, 80, Red(320, 80)));
     WriteFile(dir_.filePath("bad.bmp"), {'X', 'Y', 0, 0});
   }
 
@@ -41,61 +50,155 @@ class DialogTest : public FormFixture {
     return {"Bitmaps (*.bmp)|*.bmp", dir_.path().toStdString(), fileName.toStdString()};
   }
 
+  struct Preview {
+    QImage image;
+    QString sizeText;
+  };
+  // The preview once the dialog has drawn it (pictures decode off the dialog's loop).
+  static Preview WaitForPreview(QWidget& dialog) {
+    auto* image = dialog.findChild<QLabel*>(kPreviewName);
+    auto* size = dialog.findChild<QLabel*>(kPreviewSizeName);
+    if (!image || !size) {
+      ADD_FAILURE() << "no preview in the dialog";
+      return {};
+    }
+    EXPECT_TRUE(QTest::qWaitFor([size] { return !size->text().isEmpty(); }));
+    return {image->pixmap().toImage(), size->text()};
+  }
+
   QTemporaryDir dir_;
   QString picture_;
 };
 
-TEST_F(DialogTest, PreviewShowsThePreselectedPicture) {
+TEST_F(DialogTest, PreviewShowsThePreselectedPictureAndItsSize) {
   struct Case {
     QString fileName;
-    bool picture;  // a drawn preview, else the neutral text
+    QSize preview;  // empty: no picture drawn
+    QString sizeText;
   } const cases[] = {
-      {dir_.filePath("pic.bmp"), true},
-      {dir_.filePath("bad.bmp"), false},
-      {dir_.filePath("missing.bmp"), false},
-      {"", false},
+      {dir_.filePath("pic.bmp"), {2, 2}, "2 × 2"},
+      {dir_.filePath("tall.bmp"), {40, 60}, "40 × 60"},
+      {dir_.filePath("wide.bmp"), {160, 40}, "320 × 80"},  // shrunk to fit, own size below
+      {dir_.filePath("bad.bmp"), {}, "(нет)"},
+      {dir_.filePath("missing.bmp"), {}, "(нет)"},
+      {"", {}, "(нет)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fileName.toStdString());
-    QString directory, filter, text;
-    QImage preview;
+    QString directory, filter;
+    Preview preview;
     WhenModalOpens([&](QWidget& modal) {
       auto* dialog = qobject_cast<QFileDialog*>(&modal);
       ASSERT_NE(dialog, nullptr);
       directory = dialog->directory().absolutePath();
       filter = dialog->selectedNameFilter();
-      auto* label = dialog->findChild<QLabel*>(kPreviewName);
-      ASSERT_NE(label, nullptr);
-      preview = label->pixmap().toImage();
-      text = label->text();
+      preview = WaitForPreview(*dialog);
       dialog->reject();
     });
     const OpenDialogResult result = Backend().RunOpenPictureDialog(Request(c.fileName));
     EXPECT_FALSE(result.accepted);
     EXPECT_EQ(directory, QDir(dir_.path()).absolutePath());
     EXPECT_EQ(filter, "Bitmaps (*.bmp)");
-    if (c.picture) {
-      ASSERT_EQ(preview.size(), QSize(2, 2));
-      EXPECT_EQ(preview.pixel(1, 1), 0xFFFF0000u);
+    EXPECT_EQ(preview.sizeText, c.sizeText);
+    if (c.preview.isEmpty()) {
+      EXPECT_TRUE(preview.image.isNull());
     } else {
-      EXPECT_TRUE(preview.isNull());
-      EXPECT_EQ(text, "(нет)");
+      ASSERT_EQ(preview.image.size(), c.preview);
+      EXPECT_EQ(preview.image.pixel(1, 1), 0xFFFF0000u);
     }
   }
 }
 
 TEST_F(DialogTest, TypingTheNameOfAPictureShowsIt) {
-  QImage preview;
+  Preview preview;
   WhenModalOpens([&](QWidget& modal) {
     auto* edit = modal.findChild<QLineEdit*>("fileNameEdit");
     ASSERT_NE(edit, nullptr);
-    edit->setText("pic.bmp");
-    preview = modal.findChild<QLabel*>(kPreviewName)->pixmap().toImage();
+    edit->setText("tall.bmp");
+    preview = WaitForPreview(modal);
     qobject_cast<QDialog*>(&modal)->reject();
   });
   Backend().RunOpenPictureDialog(Request(""));
-  ASSERT_EQ(preview.size(), QSize(2, 2));
-  EXPECT_EQ(preview.pixel(0, 0), 0xFFFF0000u);
+  EXPECT_EQ(preview.sizeText, "40 × 60");
+  ASSERT_EQ(preview.image.size(), QSize(40, 60));
+  EXPECT_EQ(preview.image.pixel(0, 0), 0xFFFF0000u);
+}
+
+TEST_F(DialogTest, ALaterChoiceWinsOverAnEarlierOneStillLoading) {
+  Preview preview;
+  WhenModalOpens([&](QWidget& modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(&modal);
+    ASSERT_NE(dialog, nullptr);
+    auto* edit = modal.findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(edit, nullptr);
+    edit->setText("wide.bmp");
+    edit->setText("bad.bmp");
+    edit->setText("tall.bmp");
+    preview = WaitForPreview(modal);
+    QTest::qWait(100);  // room for an overtaken result to arrive late
+    preview.image = modal.findChild<QLabel*>(kPreviewName)->pixmap().toImage();
+    preview.sizeText = modal.findChild<QLabel*>(kPreviewSizeName)->text();
+    dialog->reject();
+  });
+  Backend().RunOpenPictureDialog(Request(""));
+  EXPECT_EQ(preview.sizeText, "40 × 60");
+  EXPECT_EQ(preview.image.size(), QSize(40, 60));
+}
+
+// Everything the dialog shows in words: labels, buttons, tips, menus, list headers and the
+// file-type column. Names of files and folders, the program's own filter and the format's
+// proper name in the file-type column are data.
+QStringList ShownTexts(QFileDialog& dialog) {
+  QStringList texts{dialog.windowTitle()};
+  for (QWidget* w : dialog.findChildren<QWidget*>()) {
+    texts << w->toolTip() << w->whatsThis() << w->accessibleName();
+    if (auto* label = qobject_cast<QLabel*>(w)) texts << label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) texts << button->text();
+    for (QAction* action : w->actions()) texts << action->text() << action->toolTip();
+    if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
+      QAbstractItemModel* model = view->model();
+      if (!model) continue;
+      for (int c = 0; c < model->columnCount(view->rootIndex()); ++c)
+        texts << model->headerData(c, Qt::Horizontal).toString();
+      for (int r = 0; r < model->rowCount(view->rootIndex()); ++r)
+        for (int c = 1; c < model->columnCount(view->rootIndex()); ++c)
+          texts << model->index(r, c, view->rootIndex()).data().toString();
+    }
+  }
+  for (QAction* action : dialog.findChildren<QAction*>()) texts << action->text();
+  texts.removeAll(QString());
+  return texts;
+}
+
+TEST_F(DialogTest, EveryTextItShowsIsRussian) {
+  QDir(dir_.path()).mkdir("folder");
+  QStringList english;
+  WhenModalOpens([&](QWidget& modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(&modal);
+    ASSERT_NE(dialog, nullptr);
+    WaitForPreview(modal);
+    auto* list = dialog->findChild<QAbstractItemView*>("treeView");
+    ASSERT_NE(list, nullptr);
+    // The list fills in from a worker: wait for both entries and their types.
+    EXPECT_TRUE(QTest::qWaitFor([list] {
+      QAbstractItemModel* m = list->model();
+      if (m->rowCount(list->rootIndex()) < 5) return false;
+      for (int r = 0; r < m->rowCount(list->rootIndex()); ++r)
+        if (m->index(r, 2, list->rootIndex()).data().toString().isEmpty()) return false;
+      return true;
+    }));
+    static const QRegularExpression data(
+        R"(\b(bmp|BMP|Windows|Bitmaps|folder|pic|tall|wide|bad)\b|\*\.\w+|/[^\s]*)");
+    static const QRegularExpression latin("[A-Za-z]{2,}");
+    for (QString text : ShownTexts(*dialog)) {
+      const QString original = text;
+      text.remove('&').remove(data);
+      if (text.contains(latin)) english << original;
+    }
+    dialog->reject();
+  });
+  Backend().RunOpenPictureDialog(Request(dir_.filePath("pic.bmp")));
+  EXPECT_TRUE(english.isEmpty()) << english.join(" | ").toStdString();
 }
 
 TEST_F(DialogTest, ATypedNameThatDoesNotExistIsReturned) {

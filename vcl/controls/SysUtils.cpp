@@ -1,18 +1,16 @@
 #include "vcl/controls/SysUtils.h"
 
-#include <filesystem>
-#include <system_error>
+#include "vcl/graphics/platform/File.h"
 
 namespace vcl {
 
 std::string ExtractFilePath(const std::string& path) {
-  auto slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const auto delimiter = path.find_last_of(platform::kPathDelimiters);
+  return delimiter == std::string::npos ? std::string() : path.substr(0, delimiter + 1);
 }
 
 bool FileExists(const std::string& path) {
-  std::error_code ec;
-  return !path.empty() && std::filesystem::is_regular_file(path, ec);
+  return platform::IsRegularFile(path);
 }
 
 std::string IntToStr(long long value) {

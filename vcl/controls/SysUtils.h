@@ -4,7 +4,8 @@
 
 namespace vcl {
 
-// The folder part of a path, ending in the path separator ("" when there is none).
+// The folder part of a path, ending in its last delimiter ("" when there is none). On
+// Windows '\\', '/' and a drive's ':' all end a folder; elsewhere only '/'.
 std::string ExtractFilePath(const std::string& path);
 // True for an existing regular file (not a folder).
 bool FileExists(const std::string& path);

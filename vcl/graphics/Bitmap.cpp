@@ -188,11 +188,11 @@ TBitmap TBitmap::FromBmp(std::span<const std::uint8_t> file) {
   // A file of no bytes is refused like any other broken header: loading it as an empty
   // picture would shrink a figure to nothing and lose it.
   auto result = codec::DecodeBmpFile(file);
-  if (auto* error = std::get_if<codec::DecodeError>(&result)) {
-    if (*error == codec::DecodeError::ReadError) throw EReadError(msg::kStreamRead);
+  if (!result) {
+    if (result.Error() == codec::DecodeError::ReadError) throw EReadError(msg::kStreamRead);
     throw EInvalidGraphic(msg::kInvalidBitmap);
   }
-  auto& image = std::get<codec::DecodedImage>(result);
+  auto& image = *result;
   return FromPixels(std::move(image.pixels), PixelFormatForBits(image.bitsPerPixel),
                     std::move(image.palette), image.hasAlpha);
 }

@@ -5,9 +5,12 @@
 
 namespace vcl {
 
-// The messages users see, word for word.
+// The messages users see, word for word, all of them here. A damaged file of a kind gets
+// that kind's one message: the user can do nothing more with details.
 namespace msg {
 inline constexpr const char* kInvalidBitmap = "Bitmap image is not valid";
+inline constexpr const char* kInvalidIcon = "Icon image is not valid";
+inline constexpr const char* kInvalidMetafile = "Metafile is not valid";
 inline constexpr const char* kStreamRead = "Stream read error";
 inline constexpr const char* kCannotOpen = "Cannot open file %s";
 inline constexpr const char* kCannotCreate = "Cannot create file %s";

@@ -1,18 +1,16 @@
 #include "vcl/graphics/Graphic.h"
 
+#include <utility>
+
 #include "vcl/graphics/Exceptions.h"
 #include "vcl/graphics/codecs/Ico.h"
 #include "vcl/graphics/metafile/BoundsDevice.h"
 #include "vcl/graphics/metafile/MetafileData.h"
 #include "vcl/graphics/metafile/Player.h"
-#include "vcl/graphics/metafile/QtDevice.h"
 
 namespace vcl {
 
 namespace {
-// One message for every damaged file of a kind: the user can do nothing more with details.
-constexpr const char* kInvalidIcon = "Icon image is not valid";
-constexpr const char* kInvalidMetafile = "Metafile is not valid";
 // Some writers put a WMF's drawing partly outside its own box. Such a file is shown whole,
 // its drawn bounds fitted to the output, as Windows shows it when it converts the file
 // without picture information; a drawing inside its box keeps the box's margins.
@@ -31,7 +29,16 @@ meta::Affine WmfFit(const TMetafile::Data& data, int width, int height) {
   return meta::Translate(-b.left, -b.top).Then(meta::ScaleBy(width / bw, height / bh));
 }
 
+MetafileDeviceFactory& InstalledFactory() {
+  static MetafileDeviceFactory factory;
+  return factory;
+}
+
 }  // namespace
+
+MetafileDeviceFactory SetMetafileDeviceFactory(MetafileDeviceFactory factory) {
+  return std::exchange(InstalledFactory(), std::move(factory));
+}
 
 TIcon::TIcon(Surface image) : image_(std::make_shared<const Surface>(std::move(image))) {}
 
@@ -42,7 +49,7 @@ const Surface& TIcon::Image() const {
 
 TIcon TIcon::FromIco(std::span<const std::uint8_t> file) {
   auto pixels = codec::DecodeIco(file);
-  if (!pixels) throw EInvalidGraphic(kInvalidIcon);
+  if (!pixels) throw EInvalidGraphic(msg::kInvalidIcon);
   return TIcon(std::move(*pixels));
 }
 
@@ -50,13 +57,13 @@ TMetafile::TMetafile(std::shared_ptr<const Data> data) : data_(std::move(data)) 
 
 TMetafile TMetafile::FromWmf(std::span<const std::uint8_t> file) {
   auto data = meta::ParseWmf(file);
-  if (!data) throw EInvalidGraphic(kInvalidMetafile);
+  if (!data) throw EInvalidGraphic(msg::kInvalidMetafile);
   return TMetafile(std::move(data));
 }
 
 TMetafile TMetafile::FromEmf(std::span<const std::uint8_t> file) {
   auto data = meta::ParseEmf(file);
-  if (!data) throw EInvalidGraphic(kInvalidMetafile);
+  if (!data) throw EInvalidGraphic(msg::kInvalidMetafile);
   return TMetafile(std::move(data));
 }
 
@@ -74,10 +81,14 @@ Surface TMetafile::Render(int width, int height) const {
   if (width <= 0 || height <= 0) return Surface();
   // Beyond this the caller asked for more memory than any picture here should take.
   if (width > meta::kMaxMetafileSide || height > meta::kMaxMetafileSide) return Surface();
-  if (!data_) return Surface(width, height);
-  meta::QtDevice device(width, height);
-  meta::Player(*data_, device, width, height, WmfFit(*data_, width, height)).Run();
-  return device.Result();
+  const MetafileDeviceFactory& factory = InstalledFactory();
+  if (!data_ || !factory) return Surface(width, height);
+  const std::unique_ptr<meta::RasterDevice> device = factory(width, height);
+  if (!device) return Surface(width, height);
+  meta::Player(*data_, *device, width, height, WmfFit(*data_, width, height)).Run();
+  Surface out = device->TakeResult();
+  if (out.Width() != width || out.Height() != height) return Surface(width, height);
+  return out;
 }
 
 }  // namespace vcl

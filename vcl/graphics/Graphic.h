@@ -1,12 +1,25 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 
 #include "vcl/graphics/Surface.h"
 
 namespace vcl {
+
+namespace meta {
+class RasterDevice;
+}
+
+// Where metafile pictures are painted: a factory of raster devices, installed by whoever owns
+// the window system (the Qt backend on construction, tools and tests at start). Without one
+// a metafile picture renders transparent. Returns the factory it replaces, so a caller can
+// put it back. Pictures are drawn on one thread; install before drawing starts.
+using MetafileDeviceFactory =
+    std::function<std::unique_ptr<meta::RasterDevice>(int width, int height)>;
+MetafileDeviceFactory SetMetafileDeviceFactory(MetafileDeviceFactory factory);
 
 // A decoded icon: the entry a user would expect, as straight-alpha pixels. Immutable, so
 // copies share freely.
@@ -38,8 +51,8 @@ class TMetafile {
   int Height() const;
   bool IsEmf() const;
 
-  // Plays the records scaled into a width x height raster; pixels no record touched stay
-  // transparent.
+  // Plays the records scaled into a width x height raster on the installed device; pixels
+  // no record touched stay transparent.
   Surface Render(int width, int height) const;
 
  private:

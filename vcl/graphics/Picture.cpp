@@ -1,20 +1,13 @@
 #include "vcl/graphics/Picture.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
-#include <cstdio>
-#include <fstream>
 #include <limits>
 #include <vector>
 
 #include "vcl/graphics/Exceptions.h"
 #include "vcl/graphics/Limits.h"
 #include "vcl/graphics/codecs/Bmp.h"
+#include "vcl/graphics/platform/File.h"
 
 namespace vcl {
 
@@ -64,17 +57,11 @@ Graphic Decode(FileKind kind, std::span<const std::uint8_t> bytes) {
 }
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path, FileKind kind) {
-  const auto fail = [&] { return EFOpenError(FormatMessage(msg::kCannotOpen, path)); };
-  // Opening a folder for reading succeeds on Linux; only the read would fail.
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) throw fail();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw fail();
-  if (static_cast<std::uintmax_t>(st.st_size) > limits::kMaxFileSize) RejectOversized(kind);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (in.bad() || static_cast<std::size_t>(in.gcount()) != bytes.size()) throw fail();
-  return bytes;
+  auto read = platform::ReadWholeFile(path, limits::kMaxFileSize);
+  if (read.status == platform::ReadStatus::TooLarge) RejectOversized(kind);
+  if (read.status != platform::ReadStatus::Ok)
+    throw EFOpenError(FormatMessage(msg::kCannotOpen, path));
+  return std::move(read.bytes);
 }
 
 // Straight-alpha "over": exact for the common cases (opaque source, clear source, clear
@@ -129,38 +116,6 @@ std::vector<std::uint8_t> Encode(const Graphic& graphic) {
   if (const auto* meta = std::get_if<TMetafile>(&graphic))
     return codec::EncodeBmp(meta->Render(meta->Width(), meta->Height()), 32, {});
   return {};
-}
-
-bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Writes beside the target and renames over it, so a failed write never leaves a
-// half-written picture where a good one was.
-void WriteFileSafely(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  const auto fail = [&] { return EFCreateError(FormatMessage(msg::kCannotCreate, path)); };
-  static std::atomic<unsigned> counter{0};
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    temp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) throw fail();
-  const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  const bool closed = ::close(fd) == 0;
-  if (!written || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    throw fail();
-  }
 }
 
 }  // namespace
@@ -232,7 +187,9 @@ void TPicture::LoadFromBytes(std::span<const std::uint8_t> bytes, const std::str
 void TPicture::SaveToFile(const std::string& path) const {
   const auto bytes = Encode(graphic_);
   if (bytes.empty()) return;  // an empty picture or bitmap has nothing to write
-  WriteFileSafely(path, bytes);
+  // The target is replaced only once the new file is whole on the disk.
+  if (!platform::ReplaceFile(path, bytes))
+    throw EFCreateError(FormatMessage(msg::kCannotCreate, path));
 }
 
 void TPicture::Draw(Surface& dst, const TRect& dest, bool transparent, const TRect& clip) const {

@@ -3,14 +3,24 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QFutureWatcher>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPixmap>
 #include <QTreeView>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <atomic>
+#include <cstddef>
 #include <exception>
+#include <iterator>
+#include <memory>
 
 #include "vcl/controls/SysUtils.h"
 #include "vcl/graphics/Picture.h"
@@ -46,7 +56,7 @@ QStringList NameFiltersFromClassic(const std::string& filter) {
   return result;
 }
 
-QImage PicturePreview(const QString& path, QSize maxSize) {
+PicturePreview LoadPicturePreview(const QString& path, QSize maxSize) {
   const std::string file = path.toStdString();
   if (path.isEmpty() || !FileExists(file)) return {};
   TPicture picture;
@@ -64,10 +74,108 @@ QImage PicturePreview(const QString& path, QSize maxSize) {
   Surface surface(dw, dh, clWhite);
   const TRect all = Rect(0, 0, dw, dh);
   picture.Draw(surface, all, false, all);
-  return QImage(reinterpret_cast<const uchar*>(surface.Data().data()), dw, dh, dw * 4,
-                QImage::Format_ARGB32)
-      .copy();
+  return {QImage(reinterpret_cast<const uchar*>(surface.Data().data()), dw, dh, dw * 4,
+                 QImage::Format_ARGB32)
+              .copy(),
+          QSize(w, h)};
 }
+
+QString PictureSizeText(const PicturePreview& preview) {
+  if (preview.image.isNull()) return QStringLiteral("(нет)");
+  return QStringLiteral("%1 × %2")
+      .arg(preview.pictureSize.width())
+      .arg(preview.pictureSize.height());
+}
+
+namespace {
+
+// Qt writes file sizes and dates in the system's language, whatever the program's is: a
+// machine set to English would show "4 bytes" and "15 Dec" among Russian texts.
+class RussianFileDetails : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+    if (role != Qt::DisplayRole || !files || (index.column() != kSize && index.column() != kDate))
+      return QIdentityProxyModel::data(index, role);
+    const QModelIndex source = mapToSource(index);
+    if (index.column() == kDate)
+      return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+    if (files->isDir(source)) return QString();
+    return SizeText(files->size(source));
+  }
+
+ private:
+  // Qt's units are Latin ("KiB") in every language.
+  static QString SizeText(qint64 bytes) {
+    static const char* const kUnits[] = {"КБ", "МБ", "ГБ", "ТБ"};
+    if (bytes < 1024) return QStringLiteral("%1 байт").arg(bytes);
+    double amount = double(bytes) / 1024;
+    std::size_t unit = 0;
+    for (; amount >= 1024 && unit + 1 < std::size(kUnits); ++unit) amount /= 1024;
+    return QLocale().toString(amount, 'f', 2) + QLatin1Char(' ') + QString::fromUtf8(kUnits[unit]);
+  }
+
+  static constexpr int kSize = 1;  // QFileSystemModel's columns
+  static constexpr int kDate = 3;
+};
+
+// The preview and the size line under it. Pictures are decoded on a worker thread: the
+// largest one the loader accepts takes far longer to read than a dialog may stall. Only
+// the latest choice is drawn, and a decode overtaken before it began is skipped.
+class PreviewPane : public QWidget {
+ public:
+  explicit PreviewPane(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    image_ = new QLabel(this);
+    image_->setObjectName(QString::fromLatin1(kPreviewName));
+    image_->setFixedSize(kPreviewSize);
+    image_->setAlignment(Qt::AlignCenter);
+    size_ = new QLabel(this);
+    size_->setObjectName(QString::fromLatin1(kPreviewSizeName));
+    size_->setAlignment(Qt::AlignHCenter);
+    layout->addWidget(image_);
+    layout->addWidget(size_);
+    layout->addStretch();
+  }
+
+  void Show(const QString& path) {
+    const int request = ++*latest_;
+    if (path.isEmpty()) {
+      Draw({});
+      return;
+    }
+    image_->clear();  // the last picture must not pass for this one while it loads
+    size_->clear();
+    auto* watcher = new QFutureWatcher<PicturePreview>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, request] {
+      if (request == latest_->load()) Draw(watcher->result());
+      watcher->deleteLater();
+    });
+    watcher->setFuture(QtConcurrent::run([latest = latest_, request, path] {
+      if (request != latest->load()) return PicturePreview{};
+      return LoadPicturePreview(path, kPreviewSize);
+    }));
+  }
+
+ private:
+  void Draw(const PicturePreview& preview) {
+    if (preview.image.isNull())
+      image_->clear();
+    else
+      image_->setPixmap(QPixmap::fromImage(preview.image));
+    size_->setText(PictureSizeText(preview));
+  }
+
+  QLabel* image_;
+  QLabel* size_;
+  // Shared with the workers, which may outlive the dialog.
+  std::shared_ptr<std::atomic<int>> latest_ = std::make_shared<std::atomic<int>>(0);
+};
+
+}  // namespace
 
 OpenDialogResult RunPictureDialog(QWidget* parent, const OpenDialogRequest& request) {
   QFileDialog dialog(parent);
@@ -80,24 +188,16 @@ OpenDialogResult RunPictureDialog(QWidget* parent, const OpenDialogRequest& requ
   const QString initialDir = QString::fromUtf8(request.initialDir);
   if (!initialDir.isEmpty() && QFileInfo(initialDir).isDir()) dialog.setDirectory(initialDir);
 
+  dialog.setProxyModel(new RussianFileDetails(&dialog));
   // Qt sizes the detail columns for English texts; the Russian ones are cut without this.
   if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
     for (int column = 1; column < 4; ++column)
       details->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
 
-  auto* preview = new QLabel(&dialog);
-  preview->setObjectName(QString::fromLatin1(kPreviewName));
-  preview->setFixedSize(kPreviewSize);
-  preview->setAlignment(Qt::AlignCenter);
+  auto* preview = new PreviewPane(&dialog);
   if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
     grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1);
-  auto showPreview = [preview](const QString& path) {
-    const QImage image = PicturePreview(path, kPreviewSize);
-    if (image.isNull())
-      preview->setText(QStringLiteral("(нет)"));
-    else
-      preview->setPixmap(QPixmap::fromImage(image));
-  };
+  auto showPreview = [preview](const QString& path) { preview->Show(path); };
   QObject::connect(&dialog, &QFileDialog::currentChanged, preview, showPreview);
   // A typed name that matches a file shows it too (the list highlights it without telling).
   if (auto* nameEdit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {

@@ -16,12 +16,20 @@ namespace vcl::qt {
 // its patterns gets them appended; a trailing description without a pattern is dropped.
 QStringList NameFiltersFromClassic(const std::string& filter);
 
-// The preview of a picture file, drawn by our own loader into at most maxSize, or a null
-// image when the file cannot be shown.
-QImage PicturePreview(const QString& path, QSize maxSize);
+// A picture file as the dialog previews it: drawn by our own loader into at most the
+// preview's size, with the picture's own size; a null image when the file cannot be shown.
+struct PicturePreview {
+  QImage image;
+  QSize pictureSize;
+};
+PicturePreview LoadPicturePreview(const QString& path, QSize maxSize);
 
-// Object name of the preview label, for finding it in the dialog.
+// The line under the preview: "40 × 60", or "(нет)" when there is nothing to show.
+QString PictureSizeText(const PicturePreview& preview);
+
+// Object names of the preview and of the size line under it, for finding them in the dialog.
 inline constexpr const char* kPreviewName = "picturePreview";
+inline constexpr const char* kPreviewSizeName = "picturePreviewSize";
 
 // The modal open-picture dialog: a non-native QFileDialog with a preview pane.
 OpenDialogResult RunPictureDialog(QWidget* parent, const OpenDialogRequest& request);

@@ -15,8 +15,10 @@
 
 #include "vcl/backends/qt/ButtonPeer.h"
 #include "vcl/backends/qt/PictureDialog.h"
+#include "vcl/backends/qt/RussianTexts.h"
 #include "vcl/backends/qt/TimerPeer.h"
 #include "vcl/backends/qt/WindowPeer.h"
+#include "vcl/backends/qt/paint/QtPaintDevice.h"
 #include "vcl/controls/Application.h"
 #include "vcl/controls/Form.h"
 
@@ -47,17 +49,21 @@ QtBackend::QtBackend(int& argc, char** argv) : app_(std::make_unique<QApplicatio
   if (translator_->load(QStringLiteral("qtbase_ru"),
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QApplication::installTranslator(translator_.get());
+  missingTexts_ = std::make_unique<RussianTexts>();
+  QApplication::installTranslator(missingTexts_.get());
   // A face with Cyrillic at the classic 8 points; fontconfig substitutes when it is missing.
   QFont font = QApplication::font();
   if (QFontDatabase::hasFamily(QStringLiteral("DejaVu Sans")))
     font.setFamily(QStringLiteral("DejaVu Sans"));
   font.setPointSize(8);
   QApplication::setFont(font);
+  previousMetafileDevice_ = SetMetafileDeviceFactory(&MakeQtPaintDevice);
 }
 
 QtBackend::~QtBackend() {
-  if (translator_) QApplication::removeTranslator(translator_.get());
-  translator_.reset();
+  SetMetafileDeviceFactory(std::move(previousMetafileDevice_));
+  for (auto* translator : {missingTexts_.get(), translator_.get()})
+    if (translator) QApplication::removeTranslator(translator);
 }
 
 std::unique_ptr<IWindowPeer> QtBackend::CreateWindowPeer(TForm& form) {

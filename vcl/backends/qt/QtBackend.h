@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "vcl/controls/Backend.h"
+#include "vcl/graphics/Graphic.h"
 
 class QApplication;
 class QWidget;
@@ -16,6 +17,7 @@ class ClientWidget;
 
 // The real window system: Qt 6 Widgets. Constructing it creates the QApplication (so it
 // must outlive every form and come before TApplication); argc and argv must outlive it too.
+// While it lives, metafile pictures are painted with QPainter.
 class QtBackend : public IBackend {
  public:
   QtBackend(int& argc, char** argv);
@@ -47,6 +49,8 @@ class QtBackend : public IBackend {
  private:
   std::unique_ptr<QApplication> app_;
   std::unique_ptr<QTranslator> translator_;
+  MetafileDeviceFactory previousMetafileDevice_;
+  std::unique_ptr<QTranslator> missingTexts_;
   std::vector<QPointer<ClientWidget>> windows_;
   bool quitRequested_ = false;
 };

@@ -2,18 +2,12 @@
 
 #include <cstdint>
 #include <span>
-#include <variant>
 #include <vector>
 
 #include "vcl/graphics/Surface.h"
+#include "vcl/graphics/codecs/Result.h"
 
 namespace vcl::codec {
-
-// Why a decode failed; the picture layer turns these into the user-facing messages.
-enum class DecodeError {
-  Invalid,    // "Bitmap image is not valid"
-  ReadError,  // "Stream read error" (colour table or pixel data cut short)
-};
 
 struct DecodedImage {
   Surface pixels;              // top-down, 0xAARRGGBB; alpha 255 unless hasAlpha
@@ -22,7 +16,7 @@ struct DecodedImage {
   bool hasAlpha = false;       // the file carries a real alpha channel
 };
 
-using DecodeResult = std::variant<DecodedImage, DecodeError>;
+using DecodeResult = Result<DecodedImage>;
 
 struct DibOptions {
   // Icon entries: the header's height counts the colour bitmap and the AND mask together;
@@ -36,13 +30,20 @@ struct DibOptions {
 //   table's end read as black.
 // - Alpha comes from an alpha mask (56-byte and larger headers, BI_ALPHABITFIELDS). When every
 //   alpha sample is zero the picture is taken as opaque, since writers often leave it so.
+// - Bit-field masks the information header has no room for follow it: three (or four with
+//   BI_ALPHABITFIELDS) after a 40-byte header, the alpha mask after a 52-byte one. A file
+//   that ends before them is Invalid, like any cut header.
+// - Above 8 bits per pixel nothing reads the colour table, so it is optional: a declared
+//   table that would run past the pixel data's offset (or, without one, past the data) is
+//   taken as absent rather than making the whole picture unreadable. At 8 bits or fewer a
+//   table cut short by the end of the data is a ReadError.
 // - RLE pixels that a delta skips or that the data never reaches take palette entry 0; runs
 //   past a row's end are clipped. An RLE picture may not describe more than 512 pixels per
 //   byte of its data (at least 2^20 pixels are always allowed), nor any picture more than
 //   2^26 pixels or 2^20 on a side: such headers are Invalid before anything is allocated.
 // - In a file, the pixel data starts at the file header's offset when that lies inside the
-//   file past the colour table; otherwise right after the colour table. A 12-byte header's
-//   colour table ends early when the offset says so.
+//   file past the colour table; otherwise right after the colour table (or masks). A 12-byte
+//   header's colour table ends early when the offset says so.
 
 // A whole .bmp file, file header included.
 DecodeResult DecodeBmpFile(std::span<const std::uint8_t> file);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "vcl/graphics/codecs/ByteReader.h"
+
 namespace vcl::codec::bmp {
 
 namespace {
@@ -32,14 +34,16 @@ std::array<std::uint32_t, 4> DefaultMasks(int bitsPerPixel) {
 }  // namespace
 
 HeaderResult ParseDibHeader(std::span<const std::uint8_t> dib, const DibOptions& options) {
-  if (dib.size() < 4) return DecodeError::Invalid;
-  const std::uint8_t* p = dib.data();
+  const ByteReader in(dib);
   DibHeader h;
-  h.headerSize = Le32(p);
+  h.headerSize = in.U32(0);
+  if (in.Short()) return DecodeError::Invalid;
   const bool core = h.headerSize == 12;
   const bool windows = IsWindowsHeader(h.headerSize);
   if (!core && !windows && !IsOs2Header(h.headerSize)) return DecodeError::Invalid;
-  if (dib.size() < h.headerSize) return DecodeError::Invalid;
+  if (!in.Has(0, h.headerSize)) return DecodeError::Invalid;
+  // The header alone: fields past a cut OS/2 header read as zero.
+  const ByteReader header = in.Part(0, h.headerSize);
 
   std::int64_t width = 0;
   std::int64_t height = 0;
@@ -47,18 +51,18 @@ HeaderResult ParseDibHeader(std::span<const std::uint8_t> dib, const DibOptions&
   std::uint32_t compression = kBiRgb;
   std::uint32_t coloursUsed = 0;
   if (core) {
-    width = Le16(p + 4);
-    height = Le16(p + 6);
-    planes = Le16(p + 8);
-    h.bitsPerPixel = Le16(p + 10);
+    width = header.U16(4);
+    height = header.U16(6);
+    planes = header.U16(8);
+    h.bitsPerPixel = header.U16(10);
     h.tableEntrySize = 3;
   } else {
-    width = static_cast<std::int32_t>(Le32(p + 4));
-    height = static_cast<std::int32_t>(Le32(p + 8));
-    planes = Le16(p + 12);
-    h.bitsPerPixel = Le16(p + 14);
-    if (h.headerSize >= 20) compression = Le32(p + 16);
-    if (h.headerSize >= 36) coloursUsed = Le32(p + 32);
+    width = header.S32(4);
+    height = header.S32(8);
+    planes = header.U16(12);
+    h.bitsPerPixel = header.U16(14);
+    compression = header.U32(16);
+    coloursUsed = header.U32(32);
   }
   if (planes != 1) return DecodeError::Invalid;
 
@@ -72,7 +76,7 @@ HeaderResult ParseDibHeader(std::span<const std::uint8_t> dib, const DibOptions&
     case kBiRgb:
       h.encoding = Encoding::Rgb;
       if (h.bitsPerPixel == 16 || h.bitsPerPixel == 32) {
-        if (h.headerSize >= 56) h.masks[3] = Le32(p + 52);
+        h.masks[3] = header.U32(52);  // zero below 56 bytes
         if (options.heightIncludesMask && h.bitsPerPixel == 32) h.masks[3] = 0xFF000000;
       }
       break;
@@ -88,14 +92,14 @@ HeaderResult ParseDibHeader(std::span<const std::uint8_t> dib, const DibOptions&
     case kBiAlphaBitFields: {
       if (h.bitsPerPixel != 16 && h.bitsPerPixel != 32) return DecodeError::Invalid;
       h.encoding = Encoding::BitFields;
-      const std::size_t count = compression == kBiAlphaBitFields ? 4 : 3;
-      const std::uint8_t* at = p + 40;
-      if (h.headerSize == 40) {
-        maskBytesAfterHeader = count * 4;
-        if (dib.size() < 40 + maskBytesAfterHeader) return DecodeError::Invalid;
-      }
-      h.masks = {Le32(at), Le32(at + 4), Le32(at + 8), 0};
-      if (count == 4 || h.headerSize >= 56) h.masks[3] = Le32(at + 12);
+      // The masks sit at offset 40 on, inside the header as far as it reaches and right
+      // after it for the rest; all of them must be there.
+      const std::size_t wanted = compression == kBiAlphaBitFields ? 4 : 3;
+      const std::size_t inHeader = (h.headerSize - 40) / 4;
+      if (wanted > inHeader) maskBytesAfterHeader = (wanted - inHeader) * 4;
+      if (!in.Has(40, wanted * 4)) return DecodeError::Invalid;
+      h.masks = {in.U32(40), in.U32(44), in.U32(48), 0};
+      if (wanted == 4 || inHeader >= 4) h.masks[3] = in.U32(52);
       break;
     }
     default:  // JPEG, PNG and anything newer
@@ -114,7 +118,7 @@ HeaderResult ParseDibHeader(std::span<const std::uint8_t> dib, const DibOptions&
   h.rowBytes = (static_cast<std::uint64_t>(width) * h.bitsPerPixel + 31) / 32 * 4;
   // No BMP can hold more than its 32-bit size fields describe.
   if (h.encoding == Encoding::Rgb || h.encoding == Encoding::BitFields) {
-    if (h.rowBytes * static_cast<std::uint64_t>(height) > 0xFFFFFFFFu) return DecodeError::Invalid;
+    if (h.RasterBytes() > 0xFFFFFFFFu) return DecodeError::Invalid;
   }
 
   h.tableOffset = h.headerSize + maskBytesAfterHeader;
@@ -128,14 +132,14 @@ HeaderResult ParseDibHeader(std::span<const std::uint8_t> dib, const DibOptions&
 
 std::vector<Pixel> ReadPalette(std::span<const std::uint8_t> dib, const DibHeader& header) {
   if (header.bitsPerPixel > 8) return {};
+  const ByteReader in(dib);
   std::size_t count = std::min(header.tableEntries, std::size_t{1} << header.bitsPerPixel);
-  count = std::min(count,
-                   (dib.size() - std::min(dib.size(), header.tableOffset)) / header.tableEntrySize);
+  count = std::min(count, in.From(header.tableOffset).size() / header.tableEntrySize);
   std::vector<Pixel> palette(count);
-  const std::uint8_t* e = dib.data() + header.tableOffset;
+  std::size_t at = header.tableOffset;
   for (auto& colour : palette) {
-    colour = MakePixel(e[2], e[1], e[0]);
-    e += header.tableEntrySize;
+    colour = MakePixel(in.U8(at + 2), in.U8(at + 1), in.U8(at));
+    at += header.tableEntrySize;
   }
   return palette;
 }

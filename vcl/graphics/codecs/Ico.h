@@ -1,17 +1,19 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
 
 #include "vcl/graphics/Surface.h"
+#include "vcl/graphics/codecs/Result.h"
 
 namespace vcl::codec {
 
 // Decodes the entry of a .ico (or .cur) file a user would expect to see: the largest,
-// then the deepest colour, then the first in the file. Transparency comes from the alpha
-// channel of 32-bit and PNG entries, otherwise from the AND mask. Returns nothing when the
-// file is not a valid icon.
-std::optional<Surface> DecodeIco(std::span<const std::uint8_t> file);
+// then the deepest colour, then the first in the file. An entry that turns out damaged
+// (out of the file, cut short, undecodable) gives way to the next one in that order, so
+// one bad image does not make a whole icon unreadable; the file is refused when no entry
+// decodes. Transparency comes from the alpha channel of 32-bit and PNG entries, otherwise
+// from the AND mask. Fails with DecodeError::Invalid.
+Result<Surface> DecodeIco(std::span<const std::uint8_t> file);
 
 }  // namespace vcl::codec

@@ -41,12 +41,7 @@ namespace vcl::codec {
 
 namespace {
 
-std::uint32_t Be32(const std::uint8_t* p) {
-  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
-         std::uint32_t{p[3]};
-}
-
-std::uint32_t Crc32(const std::uint8_t* p, std::size_t n) {
+std::uint32_t Crc32(std::span<const std::uint8_t> bytes) {
   static const auto table = [] {
     std::array<std::uint32_t, 256> t{};
     for (std::uint32_t i = 0; i < 256; ++i) {
@@ -57,7 +52,7 @@ std::uint32_t Crc32(const std::uint8_t* p, std::size_t n) {
     return t;
   }();
   std::uint32_t c = 0xFFFFFFFFu;
-  for (std::size_t i = 0; i < n; ++i) c = table[(c ^ p[i]) & 0xFF] ^ (c >> 8);
+  for (const std::uint8_t b : bytes) c = table[(c ^ b) & 0xFF] ^ (c >> 8);
   return c ^ 0xFFFFFFFFu;
 }
 
@@ -67,33 +62,38 @@ std::uint32_t Crc32(const std::uint8_t* p, std::size_t n) {
 // and the transparency chunk) must also carry their right checksum; a damaged one makes
 // the entry damaged. Other chunks are skipped unread, whatever their checksum.
 bool ChunksFit(std::span<const std::uint8_t> data) {
+  const ByteReader in(data);
+  static constexpr std::uint8_t kEnd[4] = {'I', 'E', 'N', 'D'};
+  static constexpr std::uint8_t kTransparency[4] = {'t', 'R', 'N', 'S'};
   std::size_t pos = 8;
-  while (pos < data.size()) {
-    if (data.size() - pos < 12) return false;
-    const std::uint64_t length = Be32(data.data() + pos);
-    if (length > data.size() - pos - 12) return false;
-    const std::uint8_t* type = data.data() + pos + 4;
-    const bool critical = (type[0] & 0x20) == 0;
-    if ((critical || std::memcmp(type, "tRNS", 4) == 0) &&
-        Crc32(type, 4 + length) != Be32(type + 4 + length))
-      return false;
-    if (std::memcmp(type, "IEND", 4) == 0) return true;
-    pos += 12 + length;
+  while (pos < in.Size()) {
+    // Length, type, data and checksum.
+    const std::uint32_t length = in.U32Be(pos);
+    if (!in.Has(pos, 12) || length > in.Size() - pos - 12) return false;
+    const auto typeAndData = in.Sub(pos + 4, std::size_t{4} + length);
+    const std::uint32_t crc = in.U32Be(pos + 8 + length);
+    const bool critical = (typeAndData[0] & 0x20) == 0;
+    if ((critical || in.Matches(pos + 4, kTransparency)) && Crc32(typeAndData) != crc) return false;
+    if (in.Matches(pos + 4, kEnd)) return true;
+    pos += 12 + std::size_t{length};
   }
   return false;
 }
 
 }  // namespace
 
-std::optional<PngInfo> PeekPng(std::span<const std::uint8_t> data) {
+Result<PngInfo> PeekPng(std::span<const std::uint8_t> data) {
   // Signature, chunk length and type, then width, height, bit depth and colour type.
-  if (!IsPng(data) || data.size() < 26 || std::memcmp(data.data() + 12, "IHDR", 4) != 0)
-    return std::nullopt;
-  const std::uint32_t w = Be32(data.data() + 16);
-  const std::uint32_t h = Be32(data.data() + 20);
-  if (w == 0 || h == 0 || w > 0x7FFFFFFF || h > 0x7FFFFFFF) return std::nullopt;
+  const ByteReader in(data);
+  static constexpr std::uint8_t kHeader[4] = {'I', 'H', 'D', 'R'};
+  const std::uint32_t w = in.U32Be(16);
+  const std::uint32_t h = in.U32Be(20);
+  const int depth = in.U8(24);
+  const int colourType = in.U8(25);
+  if (!IsPng(data) || !in.Matches(12, kHeader) || in.Short()) return DecodeError::Invalid;
+  if (w == 0 || h == 0 || w > 0x7FFFFFFF || h > 0x7FFFFFFF) return DecodeError::Invalid;
   int channels = 1;
-  switch (data[25]) {
+  switch (colourType) {
     case 2:
       channels = 3;
       break;
@@ -106,26 +106,26 @@ std::optional<PngInfo> PeekPng(std::span<const std::uint8_t> data) {
     default:
       break;
   }
-  return PngInfo{static_cast<int>(w), static_cast<int>(h), data[24] * channels};
+  return PngInfo{static_cast<int>(w), static_cast<int>(h), depth * channels};
 }
 
-std::optional<Surface> DecodePng(std::span<const std::uint8_t> data, int maxSide) {
+Result<Surface> DecodePng(std::span<const std::uint8_t> data, int maxSide) {
   // The header is checked here first, so the decoder never starts on a picture we would
   // refuse (nor on the variant whose first chunk is not IHDR).
   const auto info = PeekPng(data);
   if (!info || info->width > maxSide || info->height > maxSide || !ChunksFit(data))
-    return std::nullopt;
-  if (data.size() > static_cast<std::size_t>(INT32_MAX)) return std::nullopt;
+    return DecodeError::Invalid;
+  if (data.size() > static_cast<std::size_t>(INT32_MAX)) return DecodeError::Invalid;
   int width = 0;
   int height = 0;
   int channels = 0;
   // Everything to 8-bit RGBA (16-bit samples keep their high byte), without gamma.
   stbi_uc* rgba = stbi_load_from_memory(data.data(), static_cast<int>(data.size()), &width, &height,
                                         &channels, 4);
-  if (!rgba) return std::nullopt;
+  if (!rgba) return DecodeError::Invalid;
   if (width != info->width || height != info->height) {
     stbi_image_free(rgba);
-    return std::nullopt;
+    return DecodeError::Invalid;
   }
   Surface out(width, height);
   const stbi_uc* p = rgba;

@@ -1,19 +1,17 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
 
 #include "vcl/graphics/Surface.h"
+#include "vcl/graphics/codecs/ByteReader.h"
+#include "vcl/graphics/codecs/Result.h"
 
 namespace vcl::codec {
 
 inline bool IsPng(std::span<const std::uint8_t> data) {
   static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (data.size() < 8) return false;
-  for (int i = 0; i < 8; ++i)
-    if (data[i] != kSignature[i]) return false;
-  return true;
+  return ByteReader(data).Matches(0, kSignature);
 }
 
 struct PngInfo {
@@ -23,9 +21,9 @@ struct PngInfo {
 };
 
 // Reads the IHDR chunk only, for choosing between icon entries.
-std::optional<PngInfo> PeekPng(std::span<const std::uint8_t> data);
+Result<PngInfo> PeekPng(std::span<const std::uint8_t> data);
 
 // Decodes a PNG of at most maxSide x maxSide pixels to straight-alpha pixels.
-std::optional<Surface> DecodePng(std::span<const std::uint8_t> data, int maxSide);
+Result<Surface> DecodePng(std::span<const std::uint8_t> data, int maxSide);
 
 }  // namespace vcl::codec

@@ -17,7 +17,6 @@ class BoundsDevice final : public Device {
   void Stroke(const Path& path, const DevPen& pen) override {
     if (pen.style != PenStyle::Null) Add(path, pen.width / 2);
   }
-  bool CanDrawText() const override { return false; }
   void Text(const TextRun&) override {}
   void Image(const Surface& image, const Affine& t, BlitOp, int) override {
     const double w = image.Width(), h = image.Height();

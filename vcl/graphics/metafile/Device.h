@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,17 +77,30 @@ struct ClipStep {
   Path area;
 };
 
-// The raster the player draws on.
+// What the player draws on. Every call is in output pixels; a device draws every call it
+// gets (text included) or, like the bounds probe, only measures.
 class Device {
  public:
   virtual ~Device() = default;
   virtual void SetClip(const std::vector<ClipStep>& steps) = 0;
   virtual void Fill(const Path& path, const DevBrush& brush, bool winding) = 0;
   virtual void Stroke(const Path& path, const DevPen& pen) = 0;
-  virtual bool CanDrawText() const = 0;
   virtual void Text(const TextRun& run) = 0;
   virtual void Image(const Surface& image, const Affine& srcToDevice, BlitOp op,
                      int constantAlpha) = 0;
 };
+
+// A device that paints into a width x height raster, transparent where nothing was drawn.
+// The window-system backend provides it (it owns fonts and the rasteriser); this library
+// only plays records into it.
+class RasterDevice : public Device {
+ public:
+  // The painted pixels, straight alpha. Called once, after the last drawing call.
+  virtual Surface TakeResult() = 0;
+};
+
+// Makes a raster device of the given size (both at least 1); may return null when it
+// cannot, and the picture then stays transparent.
+using RasterDeviceFactory = std::function<std::unique_ptr<RasterDevice>(int width, int height)>;
 
 }  // namespace vcl::meta

@@ -36,7 +36,7 @@ void Player::Text(PointF logical, std::u16string text, std::vector<double> logic
     Path area = RectPath(*opaqueRect).Mapped(t);
     device_.Fill(area, SolidBrush(state_.backColor), false);
   }
-  if (text.empty() || !device_.CanDrawText()) return;
+  if (text.empty()) return;
 
   TextRun run;
   const unsigned align = state_.textAlign;

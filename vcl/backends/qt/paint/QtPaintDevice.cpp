@@ -1,12 +1,15 @@
-#include "vcl/graphics/metafile/QtDevice.h"
+#include "vcl/backends/qt/paint/QtPaintDevice.h"
 
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QPainterPath>
+#include <QRgb>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
-namespace vcl::meta {
+namespace vcl::qt {
+
+using namespace vcl::meta;
 
 namespace {
 
@@ -64,19 +67,20 @@ QBrush ToQBrush(const DevBrush& b) {
 
 }  // namespace
 
-QtDevice::QtDevice(int width, int height)
-    : image_(width, height, QImage::Format_ARGB32_Premultiplied) {
-  image_.fill(Qt::transparent);
+QtPaintDevice::QtPaintDevice(int width, int height)
+    : pixels_(width, height, 0),
+      image_(reinterpret_cast<uchar*>(pixels_.Data().data()), width, height,
+             static_cast<qsizetype>(width) * 4, QImage::Format_ARGB32_Premultiplied) {
   painter_.begin(&image_);
   painter_.setRenderHint(QPainter::Antialiasing);
   painter_.setRenderHint(QPainter::SmoothPixmapTransform);
 }
 
-QtDevice::~QtDevice() {
+QtPaintDevice::~QtPaintDevice() {
   if (painter_.isActive()) painter_.end();
 }
 
-void QtDevice::SetClip(const std::vector<ClipStep>& steps) {
+void QtPaintDevice::SetClip(const std::vector<ClipStep>& steps) {
   QPainterPath clip;
   bool clipped = false;
   const QRectF all(-1e6, -1e6, 2e6, 2e6);
@@ -108,7 +112,7 @@ void QtDevice::SetClip(const std::vector<ClipStep>& steps) {
     painter_.setClipping(false);
 }
 
-void QtDevice::Fill(const Path& path, const DevBrush& brush, bool winding) {
+void QtPaintDevice::Fill(const Path& path, const DevBrush& brush, bool winding) {
   if (brush.style == BrushStyle::Null || path.Empty()) return;
   const QPainterPath qpath = ToQPath(path, winding);
   if (brush.style == BrushStyle::Hatched && brush.background)
@@ -116,7 +120,7 @@ void QtDevice::Fill(const Path& path, const DevBrush& brush, bool winding) {
   painter_.fillPath(qpath, ToQBrush(brush));
 }
 
-void QtDevice::Stroke(const Path& path, const DevPen& pen) {
+void QtPaintDevice::Stroke(const Path& path, const DevPen& pen) {
   if (pen.style == PenStyle::Null || path.Empty()) return;
   QPen qpen(ToQColor(pen.color));
   qpen.setWidthF(pen.width);
@@ -146,12 +150,8 @@ void QtDevice::Stroke(const Path& path, const DevPen& pen) {
   painter_.strokePath(ToQPath(path, true), qpen);
 }
 
-bool QtDevice::CanDrawText() const {
-  return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-}
-
-void QtDevice::Text(const TextRun& run) {
-  if (!CanDrawText() || run.text.empty()) return;
+void QtPaintDevice::Text(const TextRun& run) {
+  if (run.text.empty()) return;
   QFont font(QString::fromStdString(run.font.family));
   font.setPixelSize(std::max(1, static_cast<int>(std::lround(run.font.pixelSize))));
   font.setWeight(static_cast<QFont::Weight>(std::clamp(run.font.weight, 100, 900)));
@@ -194,7 +194,7 @@ void QtDevice::Text(const TextRun& run) {
   painter_.restore();
 }
 
-void QtDevice::Image(const Surface& image, const Affine& t, BlitOp op, int constantAlpha) {
+void QtPaintDevice::Image(const Surface& image, const Affine& t, BlitOp op, int constantAlpha) {
   if (image.Empty()) return;
   QImage src = ToQImage(image);
   painter_.save();
@@ -222,13 +222,19 @@ void QtDevice::Image(const Surface& image, const Affine& t, BlitOp op, int const
   painter_.restore();
 }
 
-Surface QtDevice::Result() {
+Surface QtPaintDevice::TakeResult() {
   if (painter_.isActive()) painter_.end();
-  const QImage straight = image_.convertToFormat(QImage::Format_ARGB32);
-  Surface out(straight.width(), straight.height());
-  for (int y = 0; y < out.Height(); ++y)
-    std::memcpy(out.Row(y), straight.constScanLine(y), static_cast<std::size_t>(out.Width()) * 4);
-  return out;
+  // Premultiplied to straight, in place: the result needs no second raster.
+  for (Pixel& p : pixels_.Data()) {
+    const unsigned a = PixelA(p);
+    if (a != 255 && a != 0) p = qUnpremultiply(p);
+  }
+  image_ = QImage();
+  return std::move(pixels_);
 }
 
-}  // namespace vcl::meta
+std::unique_ptr<RasterDevice> MakeQtPaintDevice(int width, int height) {
+  return std::make_unique<QtPaintDevice>(width, height);
+}
+
+}  // namespace vcl::qt

@@ -1,0 +1,378 @@
+#include "vcl/backends/win32/GdiDevice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "vcl/backends/win32/Utf.h"
+
+namespace vcl::win32 {
+
+using meta::BlitOp;
+using meta::BrushStyle;
+using meta::ClipStep;
+using meta::DevBrush;
+using meta::DevPen;
+using meta::Path;
+using meta::PenCap;
+using meta::PenJoin;
+using meta::PenStyle;
+using meta::TextHAlign;
+using meta::TextRun;
+using meta::TextVAlign;
+
+namespace {
+
+COLORREF ColorOf(Pixel p) {
+  return RGB(PixelR(p), PixelG(p), PixelB(p));
+}
+
+int Round(double v) {
+  return static_cast<int>(std::lround(std::clamp(v, -1e8, 1e8)));
+}
+
+POINT PointOf(meta::PointF p) {
+  return POINT{Round(p.x), Round(p.y)};
+}
+
+BITMAPINFO InfoOf(int width, int height) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top-down, as Surface rows are
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  return info;
+}
+
+HBITMAP CreateDib(int width, int height, Pixel** bits) {
+  const BITMAPINFO info = InfoOf(width, height);
+  void* p = nullptr;
+  const HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &p, nullptr, 0);
+  *bits = static_cast<Pixel*>(p);
+  return bitmap;
+}
+
+// Leaves the path selected into dc, ready for FillPath, StrokePath or PathToRegion.
+void TracePath(HDC dc, const Path& path) {
+  BeginPath(dc);
+  for (const auto& e : path.elements) {
+    switch (e.op) {
+      case Path::Op::Move:
+        MoveToEx(dc, Round(e.p[0].x), Round(e.p[0].y), nullptr);
+        break;
+      case Path::Op::Line:
+        LineTo(dc, Round(e.p[0].x), Round(e.p[0].y));
+        break;
+      case Path::Op::Cubic: {
+        const POINT points[3] = {PointOf(e.p[0]), PointOf(e.p[1]), PointOf(e.p[2])};
+        PolyBezierTo(dc, points, 3);
+        break;
+      }
+      case Path::Op::Close:
+        CloseFigure(dc);
+        break;
+    }
+  }
+  EndPath(dc);
+}
+
+HRGN RegionOf(HDC dc, const Path& path) {
+  TracePath(dc, path);
+  return PathToRegion(dc);
+}
+
+// A solid, hatched or pattern brush; pattern bitmaps are copied by GDI, so they go at once.
+HBRUSH CreateBrush(const DevBrush& b) {
+  switch (b.style) {
+    case BrushStyle::Null:
+      return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+    case BrushStyle::Hatched:
+      // The hatch numbering is GDI's own (HS_HORIZONTAL 0 ... HS_DIAGCROSS 5).
+      return CreateHatchBrush(b.hatch >= 0 && b.hatch <= 5 ? b.hatch : HS_HORIZONTAL,
+                              ColorOf(b.color));
+    case BrushStyle::Pattern:
+      if (b.pattern && !b.pattern->Empty()) {
+        Pixel* bits = nullptr;
+        const HBITMAP bitmap = CreateDib(b.pattern->Width(), b.pattern->Height(), &bits);
+        if (bitmap) {
+          std::copy(b.pattern->Data().begin(), b.pattern->Data().end(), bits);
+          const HBRUSH brush = CreatePatternBrush(bitmap);
+          DeleteObject(bitmap);
+          if (brush) return brush;
+        }
+      }
+      break;
+    case BrushStyle::Solid:
+      break;
+  }
+  return CreateSolidBrush(ColorOf(b.color));
+}
+
+HPEN CreatePen(const DevPen& p) {
+  DWORD style = PS_GEOMETRIC;
+  switch (p.style) {
+    case PenStyle::Dash:
+      style |= PS_DASH;
+      break;
+    case PenStyle::Dot:
+      style |= PS_DOT;
+      break;
+    case PenStyle::DashDot:
+      style |= PS_DASHDOT;
+      break;
+    case PenStyle::DashDotDot:
+      style |= PS_DASHDOTDOT;
+      break;
+    default:
+      style |= PS_SOLID;
+      break;
+  }
+  style |= p.cap == PenCap::Flat     ? PS_ENDCAP_FLAT
+           : p.cap == PenCap::Square ? PS_ENDCAP_SQUARE
+                                     : PS_ENDCAP_ROUND;
+  style |= p.join == PenJoin::Miter   ? PS_JOIN_MITER
+           : p.join == PenJoin::Bevel ? PS_JOIN_BEVEL
+                                      : PS_JOIN_ROUND;
+  LOGBRUSH brush{BS_SOLID, ColorOf(p.color), 0};
+  const DWORD width = static_cast<DWORD>(std::max(1, Round(p.width)));
+  return ExtCreatePen(style, width, &brush, 0, nullptr);
+}
+
+// Per-character advances rounded so that their running sum stays on the exact one.
+std::vector<INT> IntegerAdvances(const std::vector<double>& advances) {
+  std::vector<INT> out;
+  out.reserve(advances.size());
+  double sum = 0;
+  int placed = 0;
+  for (double a : advances) {
+    sum += a;
+    const int next = Round(sum);
+    out.push_back(next - placed);
+    placed = next;
+  }
+  return out;
+}
+
+}  // namespace
+
+GdiDevice::GdiDevice(int width, int height) : width_(width), height_(height) {
+  for (Layer* layer : {&black_, &white_}) {
+    layer->bitmap = CreateDib(width, height, &layer->bits);
+    if (!layer->bitmap) continue;
+    layer->dc = CreateCompatibleDC(nullptr);
+    layer->oldBitmap = SelectObject(layer->dc, layer->bitmap);
+    const bool white = layer == &white_;
+    std::fill_n(layer->bits, static_cast<std::size_t>(width) * height,
+                white ? 0x00FFFFFFu : 0x00000000u);
+    // Advanced mode: world transforms for bitmaps, and text turned by its own escapement.
+    SetGraphicsMode(layer->dc, GM_ADVANCED);
+    SetBkMode(layer->dc, TRANSPARENT);
+    SetStretchBltMode(layer->dc, COLORONCOLOR);
+  }
+}
+
+GdiDevice::~GdiDevice() {
+  for (Layer* layer : {&black_, &white_}) {
+    if (layer->dc) {
+      SelectClipRgn(layer->dc, nullptr);
+      SelectObject(layer->dc, layer->oldBitmap);
+      DeleteDC(layer->dc);
+    }
+    if (layer->bitmap) DeleteObject(layer->bitmap);
+  }
+}
+
+void GdiDevice::SetClip(const std::vector<ClipStep>& steps) {
+  if (!black_.dc) return;
+  HDC dc = black_.dc;
+  SetPolyFillMode(dc, WINDING);
+  HRGN clip = nullptr;  // none: everything
+  for (const auto& step : steps) {
+    if (step.kind == ClipStep::Kind::Reset) {
+      if (clip) DeleteObject(clip);
+      clip = nullptr;
+      continue;
+    }
+    const HRGN area = RegionOf(dc, step.area);
+    if (!area) continue;
+    switch (step.kind) {
+      case ClipStep::Kind::Intersect:
+        if (clip) {
+          CombineRgn(clip, clip, area, RGN_AND);
+          DeleteObject(area);
+        } else {
+          clip = area;
+        }
+        break;
+      case ClipStep::Kind::Unite:
+        if (clip) CombineRgn(clip, clip, area, RGN_OR);  // everything united is everything
+        DeleteObject(area);
+        break;
+      case ClipStep::Kind::Exclude:
+        if (!clip) clip = CreateRectRgn(0, 0, width_, height_);
+        CombineRgn(clip, clip, area, RGN_DIFF);
+        DeleteObject(area);
+        break;
+      case ClipStep::Kind::Reset:
+        break;
+    }
+  }
+  // Each DC takes its own copy of the region.
+  ForEachLayer([clip](HDC layer, bool) { SelectClipRgn(layer, clip); });
+  if (clip) DeleteObject(clip);
+}
+
+void GdiDevice::Fill(const Path& path, const DevBrush& brush, bool winding) {
+  if (brush.style == BrushStyle::Null || path.Empty()) return;
+  const HBRUSH b = CreateBrush(brush);
+  ForEachLayer([&](HDC dc, bool) {
+    SetPolyFillMode(dc, winding ? WINDING : ALTERNATE);
+    const bool opaqueGaps = brush.style == BrushStyle::Hatched && brush.background;
+    SetBkMode(dc, opaqueGaps ? OPAQUE : TRANSPARENT);
+    if (opaqueGaps) SetBkColor(dc, ColorOf(*brush.background));
+    const HGDIOBJ old = SelectObject(dc, b);
+    TracePath(dc, path);
+    FillPath(dc);
+    SelectObject(dc, old);
+    SetBkMode(dc, TRANSPARENT);
+  });
+  DeleteObject(b);
+}
+
+void GdiDevice::Stroke(const Path& path, const DevPen& pen) {
+  if (pen.style == PenStyle::Null || path.Empty()) return;
+  const HPEN p = CreatePen(pen);
+  if (!p) return;
+  ForEachLayer([&](HDC dc, bool) {
+    SetMiterLimit(dc, static_cast<FLOAT>(pen.miterLimit), nullptr);
+    const HGDIOBJ old = SelectObject(dc, p);
+    TracePath(dc, path);
+    StrokePath(dc);
+    SelectObject(dc, old);
+  });
+  DeleteObject(p);
+}
+
+void GdiDevice::Text(const TextRun& run) {
+  if (run.text.empty()) return;
+  // GDI turns text counter-clockwise in tenths of a degree, as the run's angle reads.
+  const int escapement = Round(run.angle * 10);
+  const HFONT font =
+      CreateFontW(-std::max(1, Round(run.font.pixelSize)), 0, escapement, escapement,
+                  std::clamp(run.font.weight, 100, 900), run.font.italic, run.font.underline,
+                  run.font.strikeOut, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                  ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE, Widen(run.font.family).c_str());
+  if (!font) return;
+  const std::wstring text(run.text.begin(), run.text.end());
+  std::vector<INT> advances;
+  if (run.advances.size() == run.text.size()) advances = IntegerAdvances(run.advances);
+  UINT align = TA_NOUPDATECP;
+  align |= run.hAlign == TextHAlign::Center  ? TA_CENTER
+           : run.hAlign == TextHAlign::Right ? TA_RIGHT
+                                             : TA_LEFT;
+  align |= run.vAlign == TextVAlign::Baseline ? TA_BASELINE
+           : run.vAlign == TextVAlign::Bottom ? TA_BOTTOM
+                                              : TA_TOP;
+  ForEachLayer([&](HDC dc, bool) {
+    const HGDIOBJ old = SelectObject(dc, font);
+    SetTextAlign(dc, align);
+    SetTextColor(dc, ColorOf(run.color));
+    SetBkMode(dc, run.background ? OPAQUE : TRANSPARENT);
+    if (run.background) SetBkColor(dc, ColorOf(*run.background));
+    ExtTextOutW(dc, Round(run.origin.x), Round(run.origin.y), 0, nullptr, text.c_str(),
+                static_cast<UINT>(text.size()), advances.empty() ? nullptr : advances.data());
+    SetBkMode(dc, TRANSPARENT);
+    SelectObject(dc, old);
+  });
+  DeleteObject(font);
+}
+
+void GdiDevice::Image(const Surface& image, const meta::Affine& t, BlitOp op, int constantAlpha) {
+  if (image.Empty()) return;
+  const int w = image.Width(), h = image.Height();
+  const XFORM xform{static_cast<FLOAT>(t.m11), static_cast<FLOAT>(t.m12), static_cast<FLOAT>(t.m21),
+                    static_cast<FLOAT>(t.m22), static_cast<FLOAT>(t.dx),  static_cast<FLOAT>(t.dy)};
+  // Premultiplied colour: what the pixel leaves over black.
+  std::vector<Pixel> overBlack(image.Data().size());
+  std::transform(image.Data().begin(), image.Data().end(), overBlack.begin(), [](Pixel p) {
+    const unsigned a = PixelA(p);
+    auto mul = [a](unsigned c) { return static_cast<std::uint8_t>((c * a + 127) / 255); };
+    return MakePixel(mul(PixelR(p)), mul(PixelG(p)), mul(PixelB(p)), static_cast<std::uint8_t>(a));
+  });
+  const BITMAPINFO info = InfoOf(w, h);
+
+  if (op == BlitOp::AlphaBlend) {
+    Pixel* bits = nullptr;
+    const HBITMAP source = CreateDib(w, h, &bits);
+    if (!source) return;
+    std::copy(overBlack.begin(), overBlack.end(), bits);
+    const HDC sourceDc = CreateCompatibleDC(nullptr);
+    const HGDIOBJ old = SelectObject(sourceDc, source);
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(std::clamp(constantAlpha, 0, 255)),
+                              AC_SRC_ALPHA};
+    ForEachLayer([&](HDC dc, bool) {
+      SetWorldTransform(dc, &xform);
+      GdiAlphaBlend(dc, 0, 0, w, h, sourceDc, 0, 0, w, h, blend);
+      ModifyWorldTransform(dc, nullptr, MWT_IDENTITY);
+    });
+    SelectObject(sourceDc, old);
+    DeleteDC(sourceDc);
+    DeleteObject(source);
+    return;
+  }
+
+  // A copy puts the picture's own transparency into both layers: over white, a pixel of
+  // coverage a leaves 255 - a of the white showing.
+  std::vector<Pixel> overWhite = overBlack;
+  if (op == BlitOp::Copy) {
+    for (Pixel& p : overWhite) {
+      const std::uint8_t rest = static_cast<std::uint8_t>(255 - PixelA(p));
+      p = MakePixel(static_cast<std::uint8_t>(PixelR(p) + rest),
+                    static_cast<std::uint8_t>(PixelG(p) + rest),
+                    static_cast<std::uint8_t>(PixelB(p) + rest), 255);
+    }
+  } else {
+    // AND, OR and XOR combine colours; the source counts as opaque.
+    std::transform(image.Data().begin(), image.Data().end(), overBlack.begin(), Opaque);
+    overWhite = overBlack;
+  }
+  const DWORD rop = op == BlitOp::And   ? SRCAND
+                    : op == BlitOp::Or  ? SRCPAINT
+                    : op == BlitOp::Xor ? SRCINVERT
+                                        : SRCCOPY;
+  ForEachLayer([&](HDC dc, bool white) {
+    SetWorldTransform(dc, &xform);
+    StretchDIBits(dc, 0, 0, w, h, 0, 0, w, h, white ? overWhite.data() : overBlack.data(), &info,
+                  DIB_RGB_COLORS, rop);
+    ModifyWorldTransform(dc, nullptr, MWT_IDENTITY);
+  });
+}
+
+Surface GdiDevice::Result() {
+  if (!black_.bits || !white_.bits) return Surface(width_, height_);
+  GdiFlush();
+  Surface out(width_, height_);
+  const std::size_t n = static_cast<std::size_t>(width_) * height_;
+  Pixel* dst = out.Data().data();
+  for (std::size_t i = 0; i < n; ++i) {
+    const Pixel b = black_.bits[i], w = white_.bits[i];
+    // Coverage from the channel that shows the most of the background through.
+    const int through =
+        std::max({PixelR(w) - PixelR(b), PixelG(w) - PixelG(b), PixelB(w) - PixelB(b), 0});
+    const int a = 255 - std::min(through, 255);
+    if (a == 0) {
+      dst[i] = 0;
+      continue;
+    }
+    auto straight = [a](int c) {
+      return static_cast<std::uint8_t>(std::min(255, (c * 255 + a / 2) / a));
+    };
+    dst[i] = MakePixel(straight(PixelR(b)), straight(PixelG(b)), straight(PixelB(b)),
+                       static_cast<std::uint8_t>(a));
+  }
+  return out;
+}
+
+}  // namespace vcl::win32

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "vcl/backends/win32/Win.h"
+#include "vcl/graphics/metafile/Device.h"
+
+namespace vcl::win32 {
+
+// Replays metafile drawing with GDI pens, brushes, fonts, paths and clip regions onto
+// 32-bit DIB sections.
+//
+// GDI writes colour only and leaves alpha undefined, yet the output must say which pixels
+// were drawn (untouched ones stay transparent, as on every device). So each operation is
+// drawn twice, once over black and once over white: where the two agree the pixel is
+// opaque, where they differ by 255 it is untouched, and anti-aliased text in between gets
+// its coverage from the difference. Raster operations other than copy (AND, OR, XOR) do
+// not keep that relation and come out opaque where they touch a drawn pixel.
+class GdiDevice final : public meta::Device {
+ public:
+  GdiDevice(int width, int height);
+  ~GdiDevice() override;
+  GdiDevice(const GdiDevice&) = delete;
+  GdiDevice& operator=(const GdiDevice&) = delete;
+
+  void SetClip(const std::vector<meta::ClipStep>& steps) override;
+  void Fill(const meta::Path& path, const meta::DevBrush& brush, bool winding) override;
+  void Stroke(const meta::Path& path, const meta::DevPen& pen) override;
+  bool CanDrawText() const override { return true; }
+  void Text(const meta::TextRun& run) override;
+  void Image(const Surface& image, const meta::Affine& srcToDevice, meta::BlitOp op,
+             int constantAlpha) override;
+
+  // What was drawn, in straight alpha.
+  Surface Result();
+
+ private:
+  struct Layer {
+    HBITMAP bitmap = nullptr;
+    HDC dc = nullptr;
+    HGDIOBJ oldBitmap = nullptr;
+    Pixel* bits = nullptr;
+  };
+  template <typename F>
+  void ForEachLayer(F&& draw) {
+    for (Layer* layer : {&black_, &white_})
+      if (layer->dc) draw(layer->dc, layer == &white_);
+  }
+
+  int width_;
+  int height_;
+  Layer black_;
+  Layer white_;
+};
+
+}  // namespace vcl::win32

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+#include "vcl/backends/win32/Win.h"
+#include "vcl/controls/Backend.h"
+#include "vcl/graphics/Surface.h"
+
+namespace vcl::win32 {
+
+// "Bitmaps (*.bmp)|*.bmp|All (*.*)|*.*" -> L"Bitmaps (*.bmp)\0*.bmp\0All (*.*)\0*.*\0\0",
+// the double-NUL list GetOpenFileNameW reads; a trailing description without a pattern is
+// dropped.
+std::wstring FilterFromClassic(const std::string& filter);
+
+// The preview of a picture file, drawn by our own loader and shrunk to fit maxWidth ×
+// maxHeight (never enlarged), or an empty surface when the file cannot be shown.
+Surface PicturePreview(const std::wstring& path, int maxWidth, int maxHeight);
+
+// The control ID of the preview area in the dialog, for finding it from tests.
+inline constexpr int kPreviewId = 0x4A0;
+
+// The modal open-picture dialog: GetOpenFileNameW with a preview beside the file list.
+OpenDialogResult RunPictureDialog(HWND owner, HINSTANCE instance, const OpenDialogRequest& request);
+
+}  // namespace vcl::win32

@@ -1,0 +1,181 @@
+#include "vcl/backends/win32/Win32Backend.h"
+
+#include <algorithm>
+
+#include "vcl/backends/win32/ButtonPeer.h"
+#include "vcl/backends/win32/PictureDialog.h"
+#include "vcl/backends/win32/TimerPeer.h"
+#include "vcl/backends/win32/Utf.h"
+#include "vcl/backends/win32/WindowPeer.h"
+#include "vcl/controls/Application.h"
+#include "vcl/controls/Form.h"
+
+namespace vcl::win32 {
+
+namespace {
+
+HFONT CreateUiFont() {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof(metrics);
+  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
+    return CreateFontIndirectW(&metrics.lfMessageFont);
+  return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+bool IsFormWindow(HWND hwnd) {
+  wchar_t name[32] = {};
+  return hwnd && GetClassNameW(hwnd, name, 32) > 0 && lstrcmpW(name, kFormClass) == 0;
+}
+
+UINT FormatOf(TAlignment alignment) {
+  switch (alignment) {
+    case TAlignment::taRightJustify:
+      return DT_RIGHT;
+    case TAlignment::taCenter:
+      return DT_CENTER;
+    case TAlignment::taLeftJustify:
+      break;
+  }
+  return DT_LEFT;
+}
+
+}  // namespace
+
+Win32Backend::Win32Backend(HINSTANCE instance)
+    : instance_(instance), font_(CreateUiFont()), timers_(std::make_unique<TimerHost>(instance)) {
+  RegisterFormClass(instance_);
+}
+
+Win32Backend::~Win32Backend() {
+  timers_.reset();
+  if (font_) DeleteObject(font_);
+}
+
+std::unique_ptr<IWindowPeer> Win32Backend::CreateWindowPeer(TForm& form) {
+  return std::make_unique<WindowPeer>(form, instance_, font_);
+}
+
+std::unique_ptr<IButtonPeer> Win32Backend::CreateButtonPeer(IWindowPeer& window, TButton& button) {
+  return std::make_unique<ButtonPeer>(dynamic_cast<WindowPeer&>(window).Data(), button, instance_);
+}
+
+std::unique_ptr<ITimerPeer> Win32Backend::CreateTimer(std::function<void()> onTick) {
+  return std::make_unique<TimerPeer>(timers_->Shared(), std::move(onTick));
+}
+
+TPoint Win32Backend::CursorPos() {
+  POINT p{};
+  GetCursorPos(&p);
+  return Point(p.x, p.y);
+}
+
+HWND Win32Backend::DialogOwner() const {
+  if (const HWND active = GetActiveWindow()) return active;
+  if (Application && Application->MainForm())
+    if (auto* peer = dynamic_cast<WindowPeer*>(Application->MainForm()->Peer()))
+      return peer->Handle();
+  return nullptr;
+}
+
+OpenDialogResult Win32Backend::RunOpenPictureDialog(const OpenDialogRequest& request) {
+  return RunPictureDialog(DialogOwner(), instance_, request);
+}
+
+void Win32Backend::ShowErrorBox(const std::string& title, const std::string& message) {
+  MessageBoxW(DialogOwner(), Widen(message).c_str(), Widen(title).c_str(), MB_ICONERROR | MB_OK);
+}
+
+void Win32Backend::RunEventLoop() {
+  // A quit asked for before the loop started would otherwise be lost.
+  if (quitRequested_) {
+    quitRequested_ = false;
+    return;
+  }
+  ++loopDepth_;
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    // Tab and the space bar move between and press the native buttons.
+    const HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+    if (IsFormWindow(root) && IsDialogMessageW(root, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  --loopDepth_;
+  quitRequested_ = false;
+}
+
+void Win32Backend::QuitEventLoop() {
+  quitRequested_ = true;
+  // Only a running loop may see WM_QUIT: left in the queue, it would end the next modal
+  // box at once.
+  if (loopDepth_ > 0) PostQuitMessage(0);
+}
+
+std::string Win32Backend::ExecutablePath() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n == 0) return {};
+    if (n < path.size()) {
+      path.resize(n);
+      return Narrow(path);
+    }
+    path.resize(path.size() * 2);  // long paths (\\?\ prefixes) exceed MAX_PATH
+  }
+}
+
+int Win32Backend::ScreenDepth() {
+  const HDC screen = GetDC(nullptr);
+  const int bits = GetDeviceCaps(screen, BITSPIXEL);
+  ReleaseDC(nullptr, screen);
+  return bits;
+}
+
+void Win32Backend::DrawText(Surface& dst, const TRect& box, const std::string& text,
+                            TAlignment alignment, Pixel color, const TRect& clip) {
+  if (dst.Empty() || text.empty()) return;
+  const TRect area = Rect(std::max({box.Left, clip.Left, 0}), std::max({box.Top, clip.Top, 0}),
+                          std::min({box.Right, clip.Right, dst.Width()}),
+                          std::min({box.Bottom, clip.Bottom, dst.Height()}));
+  const int w = area.Width(), h = area.Height();
+  if (w <= 0 || h <= 0) return;
+
+  // GDI draws into a DIB section holding the pixels underneath, so its anti-aliasing
+  // blends with what is really there; the result goes back with the old alpha.
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = -h;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  const HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!bitmap) return;
+  auto* pixels = static_cast<Pixel*>(bits);
+  for (int y = 0; y < h; ++y)
+    std::copy_n(dst.Row(area.Top + y) + area.Left, w, pixels + static_cast<std::size_t>(y) * w);
+
+  const HDC dc = CreateCompatibleDC(nullptr);
+  const HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+  const HGDIOBJ oldFont = SelectObject(dc, font_);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(PixelR(color), PixelG(color), PixelB(color)));
+  RECT r{box.Left - area.Left, box.Top - area.Top, box.Right - area.Left, box.Bottom - area.Top};
+  std::wstring wide = Widen(text);
+  DrawTextW(dc, wide.data(), static_cast<int>(wide.size()), &r,
+            FormatOf(alignment) | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+  GdiFlush();
+
+  for (int y = 0; y < h; ++y) {
+    Pixel* out = dst.Row(area.Top + y) + area.Left;
+    const Pixel* in = pixels + static_cast<std::size_t>(y) * w;
+    for (int x = 0; x < w; ++x) out[x] = (out[x] & 0xFF000000u) | (in[x] & 0x00FFFFFFu);
+  }
+  SelectObject(dc, oldFont);
+  SelectObject(dc, oldBitmap);
+  DeleteDC(dc);
+  DeleteObject(bitmap);
+}
+
+}  // namespace vcl::win32

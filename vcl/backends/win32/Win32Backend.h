@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "vcl/backends/win32/Win.h"
+#include "vcl/controls/Backend.h"
+
+namespace vcl::win32 {
+
+class TimerHost;
+
+// The real window system on Windows: plain Win32, UTF-16 at the API, UTF-8 inside. All
+// state lives in this object and in the windows it creates; nothing is global.
+class Win32Backend : public IBackend {
+ public:
+  explicit Win32Backend(HINSTANCE instance = GetModuleHandleW(nullptr));
+  ~Win32Backend() override;
+  Win32Backend(const Win32Backend&) = delete;
+  Win32Backend& operator=(const Win32Backend&) = delete;
+
+  std::unique_ptr<IWindowPeer> CreateWindowPeer(TForm& form) override;
+  std::unique_ptr<IButtonPeer> CreateButtonPeer(IWindowPeer& window, TButton& button) override;
+  std::unique_ptr<ITimerPeer> CreateTimer(std::function<void()> onTick) override;
+
+  TPoint CursorPos() override;
+  OpenDialogResult RunOpenPictureDialog(const OpenDialogRequest& request) override;
+  void ShowErrorBox(const std::string& title, const std::string& message) override;
+
+  void RunEventLoop() override;
+  void QuitEventLoop() override;
+
+  std::string ExecutablePath() override;
+  int ScreenDepth() override;
+
+  void DrawText(Surface& dst, const TRect& box, const std::string& text, TAlignment alignment,
+                Pixel color, const TRect& clip) override;
+
+  // The UI font: the system's message font, which has Cyrillic.
+  HFONT Font() const { return font_; }
+  // The window modal boxes and dialogs belong to: the active one of this thread, else the
+  // main form's, else none.
+  HWND DialogOwner() const;
+
+ private:
+  HINSTANCE instance_;
+  HFONT font_ = nullptr;
+  std::unique_ptr<TimerHost> timers_;
+  int loopDepth_ = 0;
+  bool quitRequested_ = false;
+};
+
+}  // namespace vcl::win32
