@@ -224,6 +224,25 @@ std::optional<vcl::TPoint> X11Session::ClientOrigin(const std::string& windowId)
   return vcl::TPoint{std::stoi(mx[1]), std::stoi(my[1])};
 }
 
+std::optional<X11Session::Geometry> X11Session::WindowGeometry(const std::string& windowId) const {
+  auto info = Capture({"xwininfo", "-id", windowId}, Env());
+  auto origin = ClientOrigin(windowId);
+  std::smatch mw, mh, mf;
+  static const std::regex rw("\\n\\s*Width:\\s+(\\d+)");
+  static const std::regex rh("\\n\\s*Height:\\s+(\\d+)");
+  if (!origin || !std::regex_search(info, mw, rw) || !std::regex_search(info, mh, rh))
+    return std::nullopt;
+  // left, right, top, bottom
+  auto extents = Capture({"xprop", "-id", windowId, "_NET_FRAME_EXTENTS"}, Env());
+  static const std::regex rf("= (\\d+), (\\d+), (\\d+), (\\d+)");
+  if (!std::regex_search(extents, mf, rf)) return std::nullopt;
+  Geometry g;
+  g.client =
+      vcl::TRect{origin->X, origin->Y, origin->X + std::stoi(mw[1]), origin->Y + std::stoi(mh[1])};
+  g.outer = {origin->X - std::stoi(mf[1]), origin->Y - std::stoi(mf[3])};
+  return g;
+}
+
 void X11Session::MoveTo(vcl::TPoint p) const {
   // No --sync: it waits forever when the pointer is already there.
   Xdotool({"mousemove", std::to_string(p.X), std::to_string(p.Y)});

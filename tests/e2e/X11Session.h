@@ -56,6 +56,13 @@ class X11Session {
                                         std::chrono::milliseconds timeout) const;
   // Screen position of a window's client area (X's absolute upper-left).
   std::optional<vcl::TPoint> ClientOrigin(const std::string& windowId) const;
+  // The client area's place and size, and the top-left of the frame the window manager
+  // drew around it (xdotool's geometry is off by the frame under openbox).
+  struct Geometry {
+    vcl::TRect client;
+    vcl::TPoint outer;
+  };
+  std::optional<Geometry> WindowGeometry(const std::string& windowId) const;
 
   void MoveTo(vcl::TPoint screen) const;
   void Down(int button) const;

@@ -1,0 +1,145 @@
+// Timers tick inside the error box and the picture dialog, whose modal loops are Windows'
+// own; the ticks here also drive those boxes, as a user would.
+#include "tests/win32/Win32TestSupport.h"
+// The common dialog headers need windows.h first.
+#include <commdlg.h>
+#include <dlgs.h>
+
+#include <string>
+
+#include "vcl/backends/win32/PictureDialog.h"
+#include "vcl/backends/win32/Utf.h"
+
+namespace vcl::win32::test {
+namespace {
+
+using ModalTest = FormFixture;
+
+std::string TextOf(HWND hwnd) {
+  wchar_t text[1024] = {};
+  GetWindowTextW(hwnd, text, 1024);
+  return Narrow(text);
+}
+
+HWND ChildWithId(HWND parent, int id) {
+  struct Search {
+    int id;
+    HWND found;
+  } search{id, nullptr};
+  EnumChildWindows(
+      parent,
+      [](HWND child, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(p);
+        if (GetDlgCtrlID(child) != s->id) return TRUE;
+        s->found = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+TEST_F(ModalTest, ErrorBoxShowsExactlyTheTitleAndTextWhileTimersTick) {
+  form_->Show();
+  int ticks = 0;
+  std::string title, text;
+  bool hasOnlyOk = false;
+  auto timer = StartTimer(50, [&] {
+    ++ticks;
+    const HWND box = FindDialog();
+    if (!box || ticks < 3) return;  // a few ticks while the box is up
+    title = TextOf(box);
+    // The message box's text control has the ID 0xFFFF on Windows and under Wine.
+    text = TextOf(GetDlgItem(box, 0xFFFF));
+    hasOnlyOk = GetDlgItem(box, IDOK) && !GetDlgItem(box, IDCANCEL);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+  });
+  Backend().ShowErrorBox("VLMR QLE", "Cannot open file C:\\Фоны\\зима.bmp.");
+  timer->Stop();
+
+  EXPECT_GE(ticks, 3);
+  EXPECT_EQ(title, "VLMR QLE");
+  EXPECT_EQ(text, "Cannot open file C:\\Фоны\\зима.bmp.");
+  EXPECT_TRUE(hasOnlyOk);
+}
+
+class PictureDialogTest : public FormFixture {
+ protected:
+  PictureDialogTest() : dir_(L"Фоны") {
+    WriteBmp(dir_.Path() / L"зима.bmp", 40, 60, MakePixel(0, 0x80, 0xFF));
+    form_->Show();
+  }
+
+  // Opens the dialog with request; step(dialog, tick) runs at each timer tick while it is
+  // up and returns true once it has sent the dialog its answer.
+  OpenDialogResult Run(const OpenDialogRequest& request,
+                       const std::function<bool(HWND, int)>& step) {
+    int ticks = 0;
+    bool answered = false;
+    auto timer = StartTimer(50, [&] {
+      const HWND dialog = FindDialog();
+      if (!dialog || answered) return;
+      answered = step(dialog, ++ticks);
+    });
+    const OpenDialogResult result = Backend().RunOpenPictureDialog(request);
+    timer->Stop();
+    EXPECT_TRUE(answered);
+    return result;
+  }
+
+  std::string Utf8(const std::filesystem::path& p) const { return Narrow(p.wstring()); }
+
+  TempDir dir_;
+};
+
+TEST_F(PictureDialogTest, ATypedFullPathComesBackAsChosen) {
+  const std::string typed = Utf8(dir_.Path() / L"зима.bmp");
+  bool previewShown = false;
+  const OpenDialogResult result =
+      Run({"Bitmaps (*.bmp)|*.bmp", Utf8(dir_.Path()), ""}, [&](HWND dialog, int tick) {
+        if (tick == 1) {
+          previewShown = ChildWithId(dialog, kPreviewId) != nullptr;
+          HWND name = GetDlgItem(dialog, cmb13);
+          if (!name) name = GetDlgItem(dialog, edt1);
+          SetWindowTextW(name, Widen(typed).c_str());
+          return false;
+        }
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        return true;
+      });
+  EXPECT_TRUE(previewShown);
+  EXPECT_TRUE(result.accepted);
+  EXPECT_EQ(result.fileName, typed);
+}
+
+TEST_F(PictureDialogTest, CancelChoosesNothingAfterTheTimersTicked) {
+  int ticksSeen = 0;
+  const OpenDialogResult result =
+      Run({"Bitmaps (*.bmp)|*.bmp", Utf8(dir_.Path()), Utf8(dir_.Path() / L"зима.bmp")},
+          [&](HWND dialog, int tick) {
+            ticksSeen = tick;
+            if (tick < 3) return false;
+            PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+            return true;
+          });
+  EXPECT_EQ(ticksSeen, 3);
+  EXPECT_FALSE(result.accepted);
+}
+
+TEST_F(PictureDialogTest, TheLastChosenFileIsPreselectedInItsFolder) {
+  const std::string last = Utf8(dir_.Path() / L"зима.bmp");
+  std::string spec, folder;
+  Run({"Bitmaps (*.bmp)|*.bmp", "C:\\nowhere", last}, [&](HWND dialog, int) {
+    wchar_t buffer[MAX_PATH] = {};
+    CommDlg_OpenSave_GetSpecW(dialog, buffer, MAX_PATH);
+    spec = Narrow(buffer);
+    CommDlg_OpenSave_GetFolderPathW(dialog, buffer, MAX_PATH);
+    folder = Narrow(buffer);
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    return true;
+  });
+  EXPECT_EQ(spec, "зима.bmp");
+  EXPECT_EQ(std::filesystem::equivalent(std::filesystem::path(Widen(folder)), dir_.Path()), true);
+}
+
+}  // namespace
+}  // namespace vcl::win32::test
