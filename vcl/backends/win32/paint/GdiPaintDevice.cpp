@@ -1,4 +1,4 @@
-#include "vcl/backends/win32/GdiDevice.h"
+#include "vcl/backends/win32/paint/GdiPaintDevice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -157,7 +157,7 @@ std::vector<INT> IntegerAdvances(const std::vector<double>& advances) {
 
 }  // namespace
 
-GdiDevice::GdiDevice(int width, int height) : width_(width), height_(height) {
+GdiPaintDevice::GdiPaintDevice(int width, int height) : width_(width), height_(height) {
   for (Layer* layer : {&black_, &white_}) {
     layer->bitmap = CreateDib(width, height, &layer->bits);
     if (!layer->bitmap) continue;
@@ -173,7 +173,7 @@ GdiDevice::GdiDevice(int width, int height) : width_(width), height_(height) {
   }
 }
 
-GdiDevice::~GdiDevice() {
+GdiPaintDevice::~GdiPaintDevice() {
   for (Layer* layer : {&black_, &white_}) {
     if (layer->dc) {
       SelectClipRgn(layer->dc, nullptr);
@@ -184,7 +184,7 @@ GdiDevice::~GdiDevice() {
   }
 }
 
-void GdiDevice::SetClip(const std::vector<ClipStep>& steps) {
+void GdiPaintDevice::SetClip(const std::vector<ClipStep>& steps) {
   if (!black_.dc) return;
   HDC dc = black_.dc;
   SetPolyFillMode(dc, WINDING);
@@ -224,7 +224,7 @@ void GdiDevice::SetClip(const std::vector<ClipStep>& steps) {
   if (clip) DeleteObject(clip);
 }
 
-void GdiDevice::Fill(const Path& path, const DevBrush& brush, bool winding) {
+void GdiPaintDevice::Fill(const Path& path, const DevBrush& brush, bool winding) {
   if (brush.style == BrushStyle::Null || path.Empty()) return;
   const HBRUSH b = CreateBrush(brush);
   ForEachLayer([&](HDC dc, bool) {
@@ -241,7 +241,7 @@ void GdiDevice::Fill(const Path& path, const DevBrush& brush, bool winding) {
   DeleteObject(b);
 }
 
-void GdiDevice::Stroke(const Path& path, const DevPen& pen) {
+void GdiPaintDevice::Stroke(const Path& path, const DevPen& pen) {
   if (pen.style == PenStyle::Null || path.Empty()) return;
   const HPEN p = CreatePen(pen);
   if (!p) return;
@@ -255,7 +255,7 @@ void GdiDevice::Stroke(const Path& path, const DevPen& pen) {
   DeleteObject(p);
 }
 
-void GdiDevice::Text(const TextRun& run) {
+void GdiPaintDevice::Text(const TextRun& run) {
   if (run.text.empty()) return;
   // GDI turns text counter-clockwise in tenths of a degree, as the run's angle reads.
   const int escapement = Round(run.angle * 10);
@@ -289,7 +289,8 @@ void GdiDevice::Text(const TextRun& run) {
   DeleteObject(font);
 }
 
-void GdiDevice::Image(const Surface& image, const meta::Affine& t, BlitOp op, int constantAlpha) {
+void GdiPaintDevice::Image(const Surface& image, const meta::Affine& t, BlitOp op,
+                           int constantAlpha) {
   if (image.Empty()) return;
   const int w = image.Width(), h = image.Height();
   const XFORM xform{static_cast<FLOAT>(t.m11), static_cast<FLOAT>(t.m12), static_cast<FLOAT>(t.m21),
@@ -350,7 +351,7 @@ void GdiDevice::Image(const Surface& image, const meta::Affine& t, BlitOp op, in
   });
 }
 
-Surface GdiDevice::Result() {
+Surface GdiPaintDevice::TakeResult() {
   if (!black_.bits || !white_.bits) return Surface(width_, height_);
   GdiFlush();
   Surface out(width_, height_);
@@ -373,6 +374,10 @@ Surface GdiDevice::Result() {
                        static_cast<std::uint8_t>(a));
   }
   return out;
+}
+
+std::unique_ptr<meta::RasterDevice> MakeGdiPaintDevice(int width, int height) {
+  return std::make_unique<GdiPaintDevice>(width, height);
 }
 
 }  // namespace vcl::win32
