@@ -69,67 +69,67 @@ Bytes Uncompressed(int bits) {
   return data;
 }
 
-// Each row: runs of the given lengths cycling through colours, an end of line; at the end,
-// end of bitmap.
-Bytes RleRuns(int width, int height, int runLength) {
+// Runs of the given lengths cycling through colours, for one row.
+void RunsRow(Bytes& data, int width, int y, int runLength) {
+  for (int x = 0, i = 0; x < width; ++i) {
+    const int n = std::min({runLength + (i % 3), width - x, 255});
+    data.push_back(static_cast<std::uint8_t>(n));
+    data.push_back(static_cast<std::uint8_t>(y + 7 * i));
+    x += n;
+  }
+}
+
+// Literal runs of up to 255 pixels (a short tail as a run), for one row.
+void AbsoluteRow(Bytes& data, int width, int y) {
+  for (int x = 0; x < width;) {
+    const int n = std::min(width - x, 255);
+    if (n < 3) {
+      data.push_back(static_cast<std::uint8_t>(n));
+      data.push_back(Sample(x, y, 0));
+    } else {
+      data.push_back(0);
+      data.push_back(static_cast<std::uint8_t>(n));
+      for (int i = 0; i < n; ++i) data.push_back(Sample(x + i, y, 1));
+      if (n & 1) data.push_back(0);
+    }
+    x += n;
+  }
+}
+
+// Each row as row(data, y) writes it and an end of line; at the end, end of bitmap.
+template <class Row>
+Bytes RleRows(int height, Row row) {
   Bytes data;
   for (int y = 0; y < height; ++y) {
-    for (int x = 0, i = 0; x < width; ++i) {
-      const int n = std::min({runLength + (i % 3), width - x, 255});
-      data.push_back(static_cast<std::uint8_t>(n));
-      data.push_back(static_cast<std::uint8_t>(y + 7 * i));
-      x += n;
-    }
+    row(data, y);
     data.push_back(0);
     data.push_back(0);
   }
   data.push_back(0);
   data.push_back(1);
   return data;
+}
+
+Bytes RleRuns(int width, int height, int runLength) {
+  return RleRows(height, [&](Bytes& data, int y) { RunsRow(data, width, y, runLength); });
 }
 
 Bytes RleAbsolute(int width, int height) {
-  Bytes data;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width;) {
-      const int n = std::min(width - x, 255);
-      if (n < 3) {
-        data.push_back(static_cast<std::uint8_t>(n));
-        data.push_back(Sample(x, y, 0));
-      } else {
-        data.push_back(0);
-        data.push_back(static_cast<std::uint8_t>(n));
-        for (int i = 0; i < n; ++i) data.push_back(Sample(x + i, y, 1));
-        if (n & 1) data.push_back(0);
-      }
-      x += n;
-    }
-    data.push_back(0);
-    data.push_back(0);
-  }
-  data.push_back(0);
-  data.push_back(1);
-  return data;
+  return RleRows(height, [&](Bytes& data, int y) { AbsoluteRow(data, width, y); });
 }
 
-// A small scene: flat sky runs, a band of literal detail, short runs below.
+// A small scene: flat sky runs, a band of literal detail, short runs below (each band's
+// rows alike).
 Bytes RleScene(int width, int height) {
-  Bytes data;
-  for (int y = 0; y < height; ++y) {
+  return RleRows(height, [&](Bytes& data, int y) {
     if (y < height / 3) {
-      const Bytes row = RleRuns(width, 1, 80);
-      data.insert(data.end(), row.begin(), row.end() - 2);
+      RunsRow(data, width, 0, 80);
     } else if (y < 2 * height / 3) {
-      const Bytes row = RleAbsolute(width, 1);
-      data.insert(data.end(), row.begin(), row.end() - 2);
+      AbsoluteRow(data, width, 0);
     } else {
-      const Bytes row = RleRuns(width, 1, 3);
-      data.insert(data.end(), row.begin(), row.end() - 2);
+      RunsRow(data, width, 0, 3);
     }
-  }
-  data.push_back(0);
-  data.push_back(1);
-  return data;
+  });
 }
 
 }  // namespace

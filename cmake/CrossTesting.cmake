@@ -20,7 +20,6 @@ endif()
 # Tests under Wine read the pictures through Wine's Z: drive, which maps the host's root.
 set(VLMR_HOST_ROOT "Z:")
 
-include(GoogleTest)
 # Each test executable is one CTest test here: listing the cases would cost a Wine start
 # at build time and one more per case; the executable's own output names a failing case.
 # The module's function is replaced so every test folder stays as it is.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the program and the tests need; skips what is
 # already there. Needs root (or sudo) only when something is missing.
+#   --windows   also what the Windows builds, their tests under Wine and the zips need
 set -euo pipefail
 
 packages=(
@@ -8,7 +9,16 @@ packages=(
   qt6-base-dev qt6-translations-l10n libpng-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool openbox x11-utils imagemagick fonts-dejavu-core
+  qt6-wayland weston
 )
+# No 32-bit Wine: the 32-bit Windows build is compiled and packed, never run here.
+windows_packages=(
+  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
+  googletest wine wine64 zip unzip
+)
+if [[ ${1:-} == --windows ]]; then
+  packages+=("${windows_packages[@]}")
+fi
 
 missing=()
 for p in "${packages[@]}"; do

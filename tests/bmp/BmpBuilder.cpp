@@ -1,5 +1,7 @@
 #include "BmpBuilder.h"
 
+#include "fuzz/SeedDump.h"
+
 namespace bmptest {
 
 namespace {
@@ -40,6 +42,7 @@ std::vector<std::uint8_t> BuildDib(const BmpFields& f) {
   }
   out.insert(out.end(), f.gap.begin(), f.gap.end());
   out.insert(out.end(), f.bits.begin(), f.bits.end());
+  fuzzseed::Dump(out, "bmp");
   return out;
 }
 
@@ -50,6 +53,7 @@ std::vector<std::uint8_t> BuildBmp(const BmpFields& f) {
   Put(out, 0, 4);
   Put(out, f.offset.value_or(static_cast<std::uint32_t>(14 + dib.size() - f.bits.size())), 4);
   out.insert(out.end(), dib.begin(), dib.end());
+  fuzzseed::Dump(out, "bmp");
   return out;
 }
 

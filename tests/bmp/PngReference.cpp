@@ -7,7 +7,10 @@
 #define STBI_ONLY_PNG
 #include <stb_image.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 namespace bmptest {
 
@@ -22,13 +25,21 @@ std::uint8_t To8(std::uint16_t v) {
 }  // namespace
 
 std::optional<vcl::Surface> LoadPng(const std::filesystem::path& path) {
+  // Read here rather than by name: stb's file functions take narrow names, which Windows
+  // does not give for every path.
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<stbi_uc> file{std::istreambuf_iterator<char>(in),
+                                  std::istreambuf_iterator<char>()};
+  if (file.empty()) return std::nullopt;
+  const auto* bytes = file.data();
+  const int size = static_cast<int>(file.size());
   int w = 0;
   int h = 0;
   int channels = 0;
   vcl::Surface out;
-  if (stbi_is_16_bit(path.c_str())) {
-    std::unique_ptr<stbi_us, void (*)(void*)> data(stbi_load_16(path.c_str(), &w, &h, &channels, 4),
-                                                   stbi_image_free);
+  if (stbi_is_16_bit_from_memory(bytes, size)) {
+    std::unique_ptr<stbi_us, void (*)(void*)> data(
+        stbi_load_16_from_memory(bytes, size, &w, &h, &channels, 4), stbi_image_free);
     if (!data) return std::nullopt;
     out = vcl::Surface(w, h);
     const stbi_us* p = data.get();
@@ -38,8 +49,8 @@ std::optional<vcl::Surface> LoadPng(const std::filesystem::path& path) {
     }
     return out;
   }
-  std::unique_ptr<stbi_uc, void (*)(void*)> data(stbi_load(path.c_str(), &w, &h, &channels, 4),
-                                                 stbi_image_free);
+  std::unique_ptr<stbi_uc, void (*)(void*)> data(
+      stbi_load_from_memory(bytes, size, &w, &h, &channels, 4), stbi_image_free);
   if (!data) return std::nullopt;
   out = vcl::Surface(w, h);
   const stbi_uc* p = data.get();

@@ -183,22 +183,23 @@ struct SetterCase {
   vcl::TRect repainted;  // form client coordinates
 };
 
-class SetterRepaint : public AppTest, public ::testing::WithParamInterface<SetterCase> {};
+class SetterRepaint : public AppTest, public ::testing::WithParamInterface<SetterCase> {
+ protected:
+  template <class C>
+  C* Add(vcl::TWinControl* parent, vcl::TRect r) {
+    auto* c = new C(form_);
+    c->SetParent(parent);
+    c->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+    return c;
+  }
+};
 
 TEST_P(SetterRepaint, AsksForARepaintOfTheControlOnlyWhenTheValueChanges) {
   form_->SetClientSize(200, 100);
-  auto* outer = new vcl::TPanel(form_);
-  outer->SetParent(form_);
-  outer->SetBounds(10, 20, 150, 70);
-  auto* panel = new vcl::TPanel(form_);
-  panel->SetParent(outer);
-  panel->SetBounds(3, 4, 100, 50);
-  auto* label = new vcl::TLabel(form_);
-  label->SetParent(panel);
-  label->SetBounds(5, 6, 40, 13);
-  auto* bevel = new vcl::TBevel(form_);
-  bevel->SetParent(panel);
-  bevel->SetBounds(7, 8, 30, 20);
+  auto* panel = Add<vcl::TPanel>(Add<vcl::TPanel>(form_, vcl::Bounds(10, 20, 150, 70)),
+                                 vcl::Bounds(3, 4, 100, 50));
+  auto* label = Add<vcl::TLabel>(panel, vcl::Bounds(5, 6, 40, 13));
+  auto* bevel = Add<vcl::TBevel>(panel, vcl::Bounds(7, 8, 30, 20));
   form_->Show();
   backend_.ClearRepaints();
 

@@ -7,11 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <regex>
 #include <sstream>
 #include <thread>
+
+#include "vcl/graphics/Picture.h"
 
 extern char** environ;
 
@@ -136,7 +139,7 @@ void Sleep(std::chrono::milliseconds ms) {
   std::this_thread::sleep_for(ms);
 }
 
-X11Session::X11Session() {
+X11Session::X11Session(WindowManager wm) {
   for (const char* tool : {"Xvfb", "openbox", "xdotool", "xwininfo"}) {
     if (!HaveTool(tool)) {
       error_ = std::string(tool) + " is not installed";
@@ -167,6 +170,10 @@ X11Session::X11Session() {
     return;
   }
   display_ = ":" + number;
+  if (wm == WindowManager::None) {
+    ok_ = true;
+    return;
+  }
   wm_ = Process({"openbox", "--sm-disable"}, Env());
   // Wait until the window manager owns the screen.
   for (int i = 0; i < 100; ++i) {
@@ -217,6 +224,25 @@ std::optional<vcl::TPoint> X11Session::ClientOrigin(const std::string& windowId)
   return vcl::TPoint{std::stoi(mx[1]), std::stoi(my[1])};
 }
 
+std::optional<X11Session::Geometry> X11Session::WindowGeometry(const std::string& windowId) const {
+  auto info = Capture({"xwininfo", "-id", windowId}, Env());
+  auto origin = ClientOrigin(windowId);
+  std::smatch mw, mh, mf;
+  static const std::regex rw("\\n\\s*Width:\\s+(\\d+)");
+  static const std::regex rh("\\n\\s*Height:\\s+(\\d+)");
+  if (!origin || !std::regex_search(info, mw, rw) || !std::regex_search(info, mh, rh))
+    return std::nullopt;
+  // left, right, top, bottom
+  auto extents = Capture({"xprop", "-id", windowId, "_NET_FRAME_EXTENTS"}, Env());
+  static const std::regex rf("= (\\d+), (\\d+), (\\d+), (\\d+)");
+  if (!std::regex_search(extents, mf, rf)) return std::nullopt;
+  Geometry g;
+  g.client =
+      vcl::TRect{origin->X, origin->Y, origin->X + std::stoi(mw[1]), origin->Y + std::stoi(mh[1])};
+  g.outer = {origin->X - std::stoi(mf[1]), origin->Y - std::stoi(mf[3])};
+  return g;
+}
+
 void X11Session::MoveTo(vcl::TPoint p) const {
   // No --sync: it waits forever when the pointer is already there.
   Xdotool({"mousemove", std::to_string(p.X), std::to_string(p.Y)});
@@ -239,6 +265,43 @@ void X11Session::Type(const std::string& text) const {
 }
 void X11Session::Key(const std::string& keys) const {
   Xdotool({"key", keys});
+}
+
+vcl::Surface X11Session::Screenshot(const std::string& windowId) const {
+  char name[] = "/tmp/e2e-shot-XXXXXX";
+  const int fd = ::mkstemp(name);
+  if (fd < 0) return {};
+  ::close(fd);
+  const std::string file = std::string(name) + ".bmp";
+  int code = -1;
+  // BMP3: a plain 24-bit file our own loader reads.
+  Capture({"import", "-window", windowId, "BMP3:" + file}, Env(), &code);
+  vcl::Surface shot;
+  if (code == 0) {
+    try {
+      vcl::TPicture picture;
+      picture.LoadFromFile(file);
+      if (picture.Bitmap()) shot = picture.Bitmap()->Pixels();
+    } catch (const std::exception&) {
+    }
+  }
+  std::remove(name);
+  std::remove(file.c_str());
+  return shot;
+}
+
+std::optional<vcl::TPoint> Find(const vcl::Surface& haystack, const vcl::Surface& needle) {
+  const int w = needle.Width(), h = needle.Height();
+  if (w == 0 || h == 0) return std::nullopt;
+  for (int y = 0; y + h <= haystack.Height(); ++y)
+    for (int x = 0; x + w <= haystack.Width(); ++x) {
+      bool same = true;
+      for (int ny = 0; same && ny < h; ++ny)
+        for (int nx = 0; same && nx < w; ++nx)
+          same = (haystack.At(x + nx, y + ny) & 0xFFFFFF) == (needle.At(nx, ny) & 0xFFFFFF);
+      if (same) return vcl::TPoint{x, y};
+    }
+  return std::nullopt;
 }
 
 }  // namespace e2e

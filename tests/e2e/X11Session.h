@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "vcl/graphics/Surface.h"
 #include "vcl/graphics/Types.h"
 
 namespace e2e {
@@ -37,10 +38,12 @@ std::string Capture(const std::vector<std::string>& argv, const std::vector<std:
                     int* exitCode = nullptr);
 bool HaveTool(const std::string& name);
 
-// A private X display (Xvfb at 24 bits) with the openbox window manager on it.
+// A private X display (Xvfb at 24 bits) with the openbox window manager on it, or bare
+// when another program (a nested compositor) is to own the whole screen.
 class X11Session {
  public:
-  X11Session();
+  enum class WindowManager { Openbox, None };
+  explicit X11Session(WindowManager wm = WindowManager::Openbox);
   ~X11Session();
   bool Ok() const { return ok_; }
   const std::string& Error() const { return error_; }
@@ -53,6 +56,13 @@ class X11Session {
                                         std::chrono::milliseconds timeout) const;
   // Screen position of a window's client area (X's absolute upper-left).
   std::optional<vcl::TPoint> ClientOrigin(const std::string& windowId) const;
+  // The client area's place and size, and the top-left of the frame the window manager
+  // drew around it (xdotool's geometry is off by the frame under openbox).
+  struct Geometry {
+    vcl::TRect client;
+    vcl::TPoint outer;
+  };
+  std::optional<Geometry> WindowGeometry(const std::string& windowId) const;
 
   void MoveTo(vcl::TPoint screen) const;
   void Down(int button) const;
@@ -61,6 +71,9 @@ class X11Session {
   void DoubleClick(int button) const;
   void Type(const std::string& text) const;
   void Key(const std::string& keys) const;
+
+  // What a window shows, read from the X server (empty when it cannot be read).
+  vcl::Surface Screenshot(const std::string& windowId) const;
 
  private:
   bool ok_ = false;
@@ -71,5 +84,8 @@ class X11Session {
 };
 
 void Sleep(std::chrono::milliseconds ms);
+
+// Where needle's pixels appear in haystack, exactly (the first from the top-left).
+std::optional<vcl::TPoint> Find(const vcl::Surface& haystack, const vcl::Surface& needle);
 
 }  // namespace e2e

@@ -1,9 +1,11 @@
 // Starts the real program on a private X display with a window manager and drives it with
-// the real pointer and keyboard, then checks the picture it exports.
+// the real pointer and keyboard, then checks the picture it exports. Built twice: for the
+// Linux program, and for the Windows program run under Wine (VLMR_WINE_RUN).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -24,6 +26,42 @@ using Figure = test_support::PlacedFigure;
 vcl::Surface Compose(const vcl::TPicture& scene, const std::vector<Figure>& figures) {
   return test_support::ComposeExport(scene, figures);
 }
+
+#ifdef VLMR_WINE_RUN
+constexpr const char* kProgramName = "vlmrqle.exe";
+#else
+constexpr const char* kProgramName = "vlmrqle";
+#endif
+
+std::vector<std::string> Launch(const fs::path& program) {
+#ifdef VLMR_WINE_RUN
+  return {VLMR_WINE_RUN, VLMR_WINE_PREFIX, program.string()};
+#else
+  return {program.string()};
+#endif
+}
+
+// A file name as it is typed into the program's dialog.
+std::string DialogName(const fs::path& file) {
+#ifdef VLMR_WINE_RUN
+  // Wine's Z: drive is the host's root.
+  std::string name = "Z:" + file.string();
+  std::replace(name.begin(), name.end(), '/', '\\');
+  return name;
+#else
+  return file.string();
+#endif
+}
+
+#ifdef VLMR_WINE_RUN
+// One wineserver for the whole run, so the program starts in a fraction of a second.
+class WineServer : public ::testing::Environment {
+ public:
+  void SetUp() override { e2e::Capture({VLMR_WINE_RUN, VLMR_WINE_PREFIX, "--start"}, {}); }
+  void TearDown() override { e2e::Capture({VLMR_WINE_RUN, VLMR_WINE_PREFIX, "--stop"}, {}); }
+};
+const auto* const kWineServer = ::testing::AddGlobalTestEnvironment(new WineServer);
+#endif
 
 constexpr const char* kCaption = "^Velmora: Quillet Edition\\. Tarnwick$";
 constexpr TPoint kPanel{128, 40};    // panel's place in the client area
@@ -53,7 +91,7 @@ class ProgramE2E : public ::testing::Test {
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    fs::copy_file(VLMR_PROGRAM, dir_ / "vlmrqle");
+    fs::copy_file(VLMR_PROGRAM, dir_ / kProgramName);
     fs::copy(fs::path(VLMR_PROGRAM).parent_path() / "data", dir_ / "data",
              fs::copy_options::recursive);
     // Qt wants a private runtime folder; keep it out of the program folder.
@@ -62,7 +100,7 @@ class ProgramE2E : public ::testing::Test {
     fs::permissions(runtime_, fs::perms::owner_all);
     auto env = session_.Env();
     env.push_back("XDG_RUNTIME_DIR=" + runtime_.string());
-    program_ = e2e::Process({(dir_ / "vlmrqle").string()}, env, (dir_.string() + ".log"));
+    program_ = e2e::Process(Launch(dir_ / kProgramName), env, (dir_.string() + ".log"));
     auto id = session_.FindWindow(kCaption, 15s);
     ASSERT_TRUE(id) << "the main window did not appear";
     window_ = *id;
@@ -111,6 +149,15 @@ class ProgramE2E : public ::testing::Test {
   vcl::TPicture figure_ = Stored(resources::TemplateFigureBmp());
 };
 
+TEST_F(ProgramE2E, WindowPlaceAndSize) {
+  auto geometry = session_.WindowGeometry(window_);
+  ASSERT_TRUE(geometry);
+  EXPECT_EQ(geometry->client.Width(), 476);
+  EXPECT_EQ(geometry->client.Height(), 314);
+  EXPECT_EQ(geometry->outer.X, 224);
+  EXPECT_EQ(geometry->outer.Y, 200);
+}
+
 TEST_F(ProgramE2E, CreateExportAndClose) {
   ClickAt(Client(kCreate));
   auto exported = Export();
@@ -122,7 +169,7 @@ TEST_F(ProgramE2E, CreateExportAndClose) {
   EXPECT_EQ(*code, 0);
   std::set<std::string> names;
   for (const auto& e : fs::directory_iterator(dir_)) names.insert(e.path().filename().string());
-  EXPECT_EQ(names, (std::set<std::string>{"data", "ready.bmp", "vlmrqle"}));
+  EXPECT_EQ(names, (std::set<std::string>{"data", "ready.bmp", kProgramName}));
 }
 
 TEST_F(ProgramE2E, DragMirrorAndRemoveWithTheRealPointer) {
@@ -161,7 +208,7 @@ TEST_F(ProgramE2E, DoubleClickReplacesPictureAndBadFileShowsErrorBox) {
   session_.MoveTo(PanelPt(85, 130));
   session_.DoubleClick(1);
   e2e::Sleep(1000ms);  // the dialog takes the keyboard focus
-  session_.Type((dir_ / "block.bmp").string());
+  session_.Type(DialogName(dir_ / "block.bmp"));
   session_.Key("Return");
   e2e::Sleep(1200ms);  // dialog closed and the hold over
   auto exported = Export();
@@ -171,7 +218,7 @@ TEST_F(ProgramE2E, DoubleClickReplacesPictureAndBadFileShowsErrorBox) {
   session_.MoveTo(PanelPt(95, 140));
   session_.DoubleClick(1);
   e2e::Sleep(1000ms);
-  session_.Type((dir_ / "empty.bmp").string());
+  session_.Type(DialogName(dir_ / "empty.bmp"));
   session_.Key("Return");
   auto box = session_.FindWindow("^VLMR QLE$", 10s);
   ASSERT_TRUE(box) << "no error box titled VLMR QLE";
@@ -183,6 +230,32 @@ TEST_F(ProgramE2E, DoubleClickReplacesPictureAndBadFileShowsErrorBox) {
   EXPECT_TRUE(program_.Running());
   exported = Export();
   EXPECT_EQ(Differences(exported, Compose(scene_, {{replacement, {80, 120}}})), 0);
+}
+
+// A scene typed into the dialog from a folder with a Cyrillic name: the name travels as
+// UTF-8 through the library and must reach the system intact.
+TEST_F(ProgramE2E, SceneFromACyrillicFolder) {
+  vcl::TBitmap stripes(320, 190, vcl::TPixelFormat::pf24bit, vcl::clWhite);
+  vcl::Surface& px = stripes.MutablePixels();
+  for (int y = 0; y < 190; ++y)
+    for (int x = 0; x < 320; ++x)
+      if ((x / 16 + y / 16) % 2) px.Set(x, y, vcl::MakePixel(20, 90, 160));
+  vcl::TPicture scene;
+  scene.SetBitmap(stripes);
+  const fs::path folder = dir_ / fs::path(u8"Фоны");
+  fs::create_directories(folder);
+  const fs::path file = folder / fs::path(u8"зима.bmp");
+  scene.SaveToFile(file.string());  // this test runs on Linux: the name's bytes are UTF-8
+
+  ClickAt(Client(kCreate));
+  session_.MoveTo(PanelPt(250, 20));  // the background, away from the figure
+  session_.DoubleClick(1);
+  e2e::Sleep(1000ms);
+  session_.Type(DialogName(file));
+  session_.Key("Return");
+  e2e::Sleep(1200ms);
+  auto exported = Export();
+  EXPECT_EQ(Differences(exported, Compose(scene, {{figure_, {80, 120}}})), 0);
 }
 
 }  // namespace

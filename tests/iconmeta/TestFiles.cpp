@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "fuzz/SeedDump.h"
+
 namespace iconmeta {
 
 std::optional<std::filesystem::path> TestData() {
@@ -64,6 +66,7 @@ std::vector<std::uint8_t> WmfBuilder::Finish(int width, int height, int objects)
   w.U16(1).U16(9).U16(0x300).U32(words).U16(static_cast<unsigned>(objects)).U32(0).U16(0);
   w.Put(records.bytes);
   w.U32(3).U16(0);
+  fuzzseed::Dump(w.bytes, "wmf");
   return w.bytes;
 }
 
@@ -84,6 +87,7 @@ std::vector<std::uint8_t> EmfBuilder::Finish(int width, int height) const {
   w.Put(records.bytes);
   w.U32(14).U32(20).U32(0).U32(16).U32(20);
   w.Patch32(48, static_cast<std::uint32_t>(w.bytes.size()));
+  fuzzseed::Dump(w.bytes, "emf");
   return w.bytes;
 }
 

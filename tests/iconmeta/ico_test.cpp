@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestFiles.h"
+#include "fuzz/SeedDump.h"
 #include "vcl/graphics/Exceptions.h"
 #include "vcl/graphics/Graphic.h"
 
@@ -126,6 +127,7 @@ std::vector<std::uint8_t> IconFile(const std::vector<std::vector<std::uint8_t>>&
     offset += static_cast<std::uint32_t>(e.size());
   }
   for (const auto& e : entries) w.Put(e);
+  fuzzseed::Dump(w.bytes, "ico");
   return w.bytes;
 }
 
@@ -235,6 +237,37 @@ TEST(IconFixtures, DamagedBestEntryGivesWayToTheBestWholeOne) {
     ASSERT_EQ(icon.Image().Width(), 2);
     EXPECT_EQ(icon.Image().At(1, 1), 0xFF102030u);
     EXPECT_EQ(vcl::PixelA(icon.Image().At(0, 0)), 0) << "masked";
+  }
+}
+
+// A 1-bit entry one pixel tall (or wide): colour row(s), then the AND mask, all zero.
+std::vector<std::uint8_t> OneBitEntry(int width, int height) {
+  Writer w;
+  w.U32(40).S32(width).S32(2 * height).U16(1).U16(1).U32(0).U32(0).S32(0).S32(0).U32(0).U32(0);
+  w.U32(0x000000).U32(0xFFFFFF);  // black, white
+  const std::size_t stride = static_cast<std::size_t>(width + 31) / 32 * 4;
+  w.Put(std::vector<std::uint8_t>(stride * static_cast<std::size_t>(height) * 2, 0));
+  return w.bytes;
+}
+
+TEST(IconFixtures, EntrySidesAcceptedUpToTheLimit) {
+  const struct {
+    int width, height;
+    bool accepted;
+  } cases[] = {
+      {1024, 1, true},
+      {1025, 1, false},
+      {1, 1024, true},
+      {1, 1025, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    const auto file = IconFile({OneBitEntry(c.width, c.height)});
+    if (c.accepted) {
+      EXPECT_EQ(TIcon::FromIco(file).Image().Width(), c.width);
+    } else {
+      EXPECT_THROW(TIcon::FromIco(file), EInvalidGraphic);
+    }
   }
 }
 

@@ -17,8 +17,8 @@ export WINEARCH=win64
 export LANG=C.UTF-8
 export LC_ALL=C.UTF-8
 export WINEDEBUG=${WINEDEBUG:--all}
-# No Gecko or Mono installer dialogs while the prefix is created.
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+# No Gecko or Mono installer dialogs and no desktop menu entries while the prefix is created.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=d}
 
 ensure_prefix() {
   mkdir -p "$(dirname "$prefix")"

@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <algorithm>
 
 #include "vcl/controls/Application.h"
@@ -55,6 +56,11 @@ ClientWidget::ClientWidget(TForm& form) : QWidget(nullptr), form_(form) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
   setMouseTracking(true);
+  // The system menu's Close key. X11 window managers take it before it gets here; Wayland
+  // compositors without window menus (kiosk shells, weston) leave it to the window.
+  auto* close = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
+  close->setContext(Qt::WindowShortcut);
+  connect(close, &QShortcut::activated, this, &QWidget::close);
 }
 
 void ClientWidget::AddButton(QPushButton* widget, const TWinControl& control) {
