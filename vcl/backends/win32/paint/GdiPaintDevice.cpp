@@ -4,8 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "vcl/backends/win32/Utf.h"
-
 namespace vcl::win32 {
 
 using meta::BlitOp;
@@ -140,6 +138,16 @@ HPEN CreatePen(const DevPen& p) {
   return ExtCreatePen(style, width, &brush, 0, nullptr);
 }
 
+// Font families are UTF-8 in the records' model; CreateFontW wants UTF-16. (This library
+// stands alone, without the backend's string helpers.)
+std::wstring FamilyOf(const std::string& utf8) {
+  const int size = static_cast<int>(utf8.size());
+  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(std::max(n, 0)), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, out.data(), n);
+  return out;
+}
+
 // Per-character advances rounded so that their running sum stays on the exact one.
 std::vector<INT> IntegerAdvances(const std::vector<double>& advances) {
   std::vector<INT> out;
@@ -259,11 +267,11 @@ void GdiPaintDevice::Text(const TextRun& run) {
   if (run.text.empty()) return;
   // GDI turns text counter-clockwise in tenths of a degree, as the run's angle reads.
   const int escapement = Round(run.angle * 10);
-  const HFONT font =
-      CreateFontW(-std::max(1, Round(run.font.pixelSize)), 0, escapement, escapement,
-                  std::clamp(run.font.weight, 100, 900), run.font.italic, run.font.underline,
-                  run.font.strikeOut, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                  ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE, Widen(run.font.family).c_str());
+  const HFONT font = CreateFontW(-std::max(1, Round(run.font.pixelSize)), 0, escapement, escapement,
+                                 std::clamp(run.font.weight, 100, 900), run.font.italic,
+                                 run.font.underline, run.font.strikeOut, DEFAULT_CHARSET,
+                                 OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
+                                 DEFAULT_PITCH | FF_DONTCARE, FamilyOf(run.font.family).c_str());
   if (!font) return;
   const std::wstring text(run.text.begin(), run.text.end());
   std::vector<INT> advances;
