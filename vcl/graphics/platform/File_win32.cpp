@@ -5,6 +5,8 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+// windows.h maps ReplaceFile to ReplaceFileW, which would rename ours in this file only.
+#undef ReplaceFile
 
 #include <algorithm>
 #include <atomic>
