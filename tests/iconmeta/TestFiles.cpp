@@ -1,12 +1,18 @@
 #include "TestFiles.h"
 
-#include <QImage>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
 #include "fuzz/SeedDump.h"
+
+// A PNG reader for the reference pictures, private to this file.
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#include <stb_image.h>
 
 namespace iconmeta {
 
@@ -22,11 +28,19 @@ std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
 }
 
 vcl::Surface LoadPng(const std::filesystem::path& path) {
-  QImage image(QString::fromStdString(path.string()));
-  image = image.convertToFormat(QImage::Format_ARGB32);
-  vcl::Surface out(image.width(), image.height());
-  for (int y = 0; y < image.height(); ++y)
-    std::memcpy(out.Row(y), image.constScanLine(y), static_cast<std::size_t>(image.width()) * 4);
+  // The references are read by a decoder of their own, not by the library under test.
+  const std::vector<std::uint8_t> file = ReadFile(path);
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* rgba =
+      stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &w, &h, &channels, 4);
+  if (!rgba) return {};
+  vcl::Surface out(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const stbi_uc* p = rgba + (static_cast<std::size_t>(y) * w + x) * 4;
+      out.Set(x, y, vcl::MakePixel(p[0], p[1], p[2], p[3]));
+    }
+  stbi_image_free(rgba);
   return out;
 }
 

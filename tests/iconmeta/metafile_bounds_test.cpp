@@ -4,10 +4,10 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 #include "HostileMetafiles.h"
 #include "TestFiles.h"
-#include "vcl/backends/qt/paint/QtPaintDevice.h"
 #include "vcl/graphics/Exceptions.h"
 #include "vcl/graphics/Graphic.h"
 #include "vcl/graphics/Limits.h"
@@ -25,7 +25,7 @@ using vcl::TMetafile;
 using vcl::meta::PixelRect;
 using vcl::meta::Region;
 
-// What a play handed its device, gathered while the Qt device paints as usual.
+// What a play handed its device, gathered while the platform's device paints as usual.
 struct Tally {
   int devices = 0;
   int clips = 0;
@@ -37,28 +37,29 @@ struct Tally {
 
 class CountingDevice final : public vcl::meta::RasterDevice {
  public:
-  CountingDevice(Tally& tally, int w, int h) : tally_(tally), inner_(w, h), w_(w), h_(h) {}
+  CountingDevice(Tally& tally, std::unique_ptr<vcl::meta::RasterDevice> inner, int w, int h)
+      : tally_(tally), inner_(std::move(inner)), w_(w), h_(h) {}
   void SetClip(const Region* clip) override {
     ++tally_.clips;
     if (clip) tally_.largestClip = std::max(tally_.largestClip, clip->SpanCount());
-    inner_.SetClip(clip);
+    inner_->SetClip(clip);
   }
   void Fill(const vcl::meta::Path& path, const vcl::meta::DevBrush& brush, bool winding) override {
     Reach(path);
     if (brush.style == vcl::meta::BrushStyle::Pattern) ++tally_.patternFills;
-    inner_.Fill(path, brush, winding);
+    inner_->Fill(path, brush, winding);
   }
   void Stroke(const vcl::meta::Path& path, const vcl::meta::DevPen& pen) override {
     Reach(path);
-    inner_.Stroke(path, pen);
+    inner_->Stroke(path, pen);
   }
-  void Text(const vcl::meta::TextRun& run) override { inner_.Text(run); }
+  void Text(const vcl::meta::TextRun& run) override { inner_->Text(run); }
   void Image(const Surface& image, const vcl::meta::Affine& t, vcl::meta::BlitOp op,
              int alpha) override {
     ++tally_.images;
-    inner_.Image(image, t, op, alpha);
+    inner_->Image(image, t, op, alpha);
   }
-  Surface TakeResult() override { return inner_.TakeResult(); }
+  Surface TakeResult() override { return inner_->TakeResult(); }
 
  private:
   void Reach(const vcl::meta::Path& path) {
@@ -69,17 +70,17 @@ class CountingDevice final : public vcl::meta::RasterDevice {
       }
   }
   Tally& tally_;
-  vcl::qt::QtPaintDevice inner_;
+  std::unique_ptr<vcl::meta::RasterDevice> inner_;
   int w_, h_;
 };
 
-// Installs a counting device for one test and puts the Qt one back after.
+// Wraps the installed device in a counting one for one test and puts it back after.
 class Counted : public testing::Test {
  protected:
   void SetUp() override {
     previous_ = vcl::SetMetafileDeviceFactory([this](int w, int h) {
       ++tally_.devices;
-      return std::make_unique<CountingDevice>(tally_, w, h);
+      return std::make_unique<CountingDevice>(tally_, previous_(w, h), w, h);
     });
   }
   void TearDown() override { vcl::SetMetafileDeviceFactory(std::move(previous_)); }

@@ -1,5 +1,5 @@
 #include "tests/win32/Win32TestSupport.h"
-#include "vcl/backends/win32/GdiDevice.h"
+#include "vcl/backends/win32/paint/GdiPaintDevice.h"
 
 namespace vcl::win32::test {
 namespace {
@@ -17,10 +17,10 @@ int CountIf(const Surface& s, const TRect& r, const std::function<bool(Pixel)>& 
   return n;
 }
 
-TEST(GdiDeviceTest, FilledRectangleIsOpaqueInsideAndUntouchedOutside) {
-  GdiDevice device(40, 30);
+TEST(GdiPaintDeviceTest, FilledRectangleIsOpaqueInsideAndUntouchedOutside) {
+  GdiPaintDevice device(40, 30);
   device.Fill(meta::RectPath(RectF{5, 5, 25, 15}), meta::SolidBrush(kRed), true);
-  const Surface out = device.Result();
+  const Surface out = device.TakeResult();
   EXPECT_EQ(out.At(5, 5), kRed);
   EXPECT_EQ(out.At(24, 14), kRed);
   EXPECT_EQ(out.At(4, 5), 0u);
@@ -29,20 +29,20 @@ TEST(GdiDeviceTest, FilledRectangleIsOpaqueInsideAndUntouchedOutside) {
   EXPECT_EQ(CountIf(out, Bounds(0, 0, 40, 30), [](Pixel p) { return p == kRed; }), 20 * 10);
 }
 
-TEST(GdiDeviceTest, ClipIntersectionAndExclusionLimitWhatAFillTouches) {
-  GdiDevice device(40, 30);
+TEST(GdiPaintDeviceTest, ClipIntersectionAndExclusionLimitWhatAFillTouches) {
+  GdiPaintDevice device(40, 30);
   device.SetClip({{meta::ClipStep::Kind::Intersect, meta::RectPath(RectF{0, 0, 20, 30})},
                   {meta::ClipStep::Kind::Exclude, meta::RectPath(RectF{0, 0, 10, 30})}});
   device.Fill(meta::RectPath(RectF{0, 0, 40, 30}), meta::SolidBrush(kRed), true);
-  const Surface out = device.Result();
+  const Surface out = device.TakeResult();
   EXPECT_EQ(CountIf(out, Bounds(0, 0, 40, 30), [](Pixel p) { return p == kRed; }), 10 * 30);
   EXPECT_EQ(out.At(10, 0), kRed);
   EXPECT_EQ(out.At(9, 0), 0u);
   EXPECT_EQ(out.At(20, 0), 0u);
 }
 
-TEST(GdiDeviceTest, StrokedLineAndTextTouchOnlyTheirPlace) {
-  GdiDevice device(120, 40);
+TEST(GdiPaintDeviceTest, StrokedLineAndTextTouchOnlyTheirPlace) {
+  GdiPaintDevice device(120, 40);
   meta::TextRun run;
   run.text = u"Фон";
   run.origin = {10, 5};
@@ -57,7 +57,7 @@ TEST(GdiDeviceTest, StrokedLineAndTextTouchOnlyTheirPlace) {
   pen.color = kRed;
   pen.width = 1;
   device.Stroke(line, pen);
-  const Surface out = device.Result();
+  const Surface out = device.TakeResult();
 
   // Ink below the top-left origin, in black with its own coverage; nothing above it.
   EXPECT_GT(CountIf(out, Bounds(10, 5, 60, 25), [](Pixel p) { return PixelA(p) > 128; }), 20);
@@ -69,13 +69,13 @@ TEST(GdiDeviceTest, StrokedLineAndTextTouchOnlyTheirPlace) {
   EXPECT_EQ(out.At(60, 36), 0u);
 }
 
-TEST(GdiDeviceTest, CopiedImagesKeepTheirOwnTransparency) {
+TEST(GdiPaintDeviceTest, CopiedImagesKeepTheirOwnTransparency) {
   Surface image(2, 1);
   image.Set(0, 0, MakePixel(0, 0, 0xFF, 0xFF));
   image.Set(1, 0, MakePixel(0, 0xFF, 0, 0x80));
-  GdiDevice device(8, 4);
+  GdiPaintDevice device(8, 4);
   device.Image(image, meta::ScaleBy(2, 2).Then(meta::Translate(2, 1)), meta::BlitOp::Copy, 255);
-  const Surface out = device.Result();
+  const Surface out = device.TakeResult();
   EXPECT_EQ(out.At(2, 1), MakePixel(0, 0, 0xFF));
   EXPECT_EQ(out.At(3, 2), MakePixel(0, 0, 0xFF));
   EXPECT_EQ(PixelA(out.At(4, 1)), 0x80);

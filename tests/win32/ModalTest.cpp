@@ -21,20 +21,21 @@ std::string TextOf(HWND hwnd) {
   return Narrow(text);
 }
 
+struct ChildSearch {
+  int id;
+  HWND found;
+};
+
+BOOL CALLBACK MatchChildId(HWND child, LPARAM p) {
+  auto* search = reinterpret_cast<ChildSearch*>(p);
+  if (GetDlgCtrlID(child) != search->id) return TRUE;
+  search->found = child;
+  return FALSE;
+}
+
 HWND ChildWithId(HWND parent, int id) {
-  struct Search {
-    int id;
-    HWND found;
-  } search{id, nullptr};
-  EnumChildWindows(
-      parent,
-      [](HWND child, LPARAM p) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(p);
-        if (GetDlgCtrlID(child) != s->id) return TRUE;
-        s->found = child;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  ChildSearch search{id, nullptr};
+  EnumChildWindows(parent, MatchChildId, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 

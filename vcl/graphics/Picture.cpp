@@ -188,7 +188,7 @@ void TPicture::SaveToFile(const std::string& path) const {
   const auto bytes = Encode(graphic_);
   if (bytes.empty()) return;  // an empty picture or bitmap has nothing to write
   // The target is replaced only once the new file is whole on the disk.
-  if (!platform::ReplaceFile(path, bytes))
+  if (!platform::WriteFileReplacing(path, bytes))
     throw EFCreateError(FormatMessage(msg::kCannotCreate, path));
 }
 

@@ -4,6 +4,7 @@
 #include <dlgs.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -61,21 +62,21 @@ class TemplateBuilder {
 
   // A fixed block, as the dialog's hInstance slot asks for with OFN_ENABLETEMPLATEHANDLE.
   HGLOBAL Release() const {
-    const HGLOBAL block = GlobalAlloc(GMEM_FIXED, bytes_.size());
-    if (block) std::memcpy(block, bytes_.data(), bytes_.size());
+    const HGLOBAL block = GlobalAlloc(GMEM_FIXED, size_);
+    if (block) std::memcpy(block, bytes_.data(), size_);
     return block;
   }
 
  private:
   void Put(const void* p, std::size_t n) {
-    const auto* b = static_cast<const std::uint8_t*>(p);
-    bytes_.insert(bytes_.end(), b, b + n);
+    if (size_ + n > bytes_.size()) return;  // never for the two controls made here
+    std::memcpy(bytes_.data() + size_, p, n);
+    size_ += n;
   }
   void Word(WORD w) { Put(&w, sizeof(w)); }
-  void Align() {
-    while (bytes_.size() % 4) bytes_.push_back(0);
-  }
-  std::vector<std::uint8_t> bytes_;
+  void Align() { size_ = (size_ + 3) & ~std::size_t{3}; }
+  std::array<std::uint8_t, 128> bytes_{};
+  std::size_t size_ = 0;
   WORD count_ = 0;
 };
 

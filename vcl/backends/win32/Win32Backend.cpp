@@ -7,6 +7,7 @@
 #include "vcl/backends/win32/TimerPeer.h"
 #include "vcl/backends/win32/Utf.h"
 #include "vcl/backends/win32/WindowPeer.h"
+#include "vcl/backends/win32/paint/GdiPaintDevice.h"
 #include "vcl/controls/Application.h"
 #include "vcl/controls/Form.h"
 
@@ -44,9 +45,11 @@ UINT FormatOf(TAlignment alignment) {
 Win32Backend::Win32Backend(HINSTANCE instance)
     : instance_(instance), font_(CreateUiFont()), timers_(std::make_unique<TimerHost>(instance)) {
   RegisterFormClass(instance_);
+  previousMetafileDevice_ = SetMetafileDeviceFactory(&MakeGdiPaintDevice);
 }
 
 Win32Backend::~Win32Backend() {
+  SetMetafileDeviceFactory(std::move(previousMetafileDevice_));
   timers_.reset();
   if (font_) DeleteObject(font_);
 }

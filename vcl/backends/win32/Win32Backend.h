@@ -5,13 +5,15 @@
 
 #include "vcl/backends/win32/Win.h"
 #include "vcl/controls/Backend.h"
+#include "vcl/graphics/Graphic.h"
 
 namespace vcl::win32 {
 
 class TimerHost;
 
 // The real window system on Windows: plain Win32, UTF-16 at the API, UTF-8 inside. All
-// state lives in this object and in the windows it creates; nothing is global.
+// state lives in this object and in the windows it creates; nothing is global. While it
+// lives, metafile pictures are painted by GDI.
 class Win32Backend : public IBackend {
  public:
   explicit Win32Backend(HINSTANCE instance = GetModuleHandleW(nullptr));
@@ -46,6 +48,7 @@ class Win32Backend : public IBackend {
   HINSTANCE instance_;
   HFONT font_ = nullptr;
   std::unique_ptr<TimerHost> timers_;
+  MetafileDeviceFactory previousMetafileDevice_;
   int loopDepth_ = 0;
   bool quitRequested_ = false;
 };

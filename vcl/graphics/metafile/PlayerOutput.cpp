@@ -129,6 +129,8 @@ void Player::Blit(Dib dib, RectF src, bool sourceFromBottom, RectF dst, std::uin
   const bool bottomUp = header.U32(0) == 12 || header.S32(8) > 0;
   if (sourceFromBottom && bottomUp) sy = pixels.Height() - (sy + sh);
 
+  // A source this far out reaches no bitmap (sides stay under 2^20); the casts need int range.
+  if (!(std::abs(sx) < 1e9 && std::abs(sy) < 1e9 && sw < 1e9 && sh < 1e9)) return;
   const int x0 = std::clamp(static_cast<int>(std::floor(sx)), 0, pixels.Width());
   const int y0 = std::clamp(static_cast<int>(std::floor(sy)), 0, pixels.Height());
   const int x1 = std::clamp(static_cast<int>(std::ceil(sx + sw)), 0, pixels.Width());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "vcl/backends/win32/Win.h"
 #include "vcl/graphics/metafile/Device.h"
 
@@ -14,23 +16,21 @@ namespace vcl::win32 {
 // opaque, where they differ by 255 it is untouched, and anti-aliased text in between gets
 // its coverage from the difference. Raster operations other than copy (AND, OR, XOR) do
 // not keep that relation and come out opaque where they touch a drawn pixel.
-class GdiDevice final : public meta::Device {
+class GdiPaintDevice final : public meta::RasterDevice {
  public:
-  GdiDevice(int width, int height);
-  ~GdiDevice() override;
-  GdiDevice(const GdiDevice&) = delete;
-  GdiDevice& operator=(const GdiDevice&) = delete;
+  GdiPaintDevice(int width, int height);
+  ~GdiPaintDevice() override;
+  GdiPaintDevice(const GdiPaintDevice&) = delete;
+  GdiPaintDevice& operator=(const GdiPaintDevice&) = delete;
 
   void SetClip(const std::vector<meta::ClipStep>& steps) override;
   void Fill(const meta::Path& path, const meta::DevBrush& brush, bool winding) override;
   void Stroke(const meta::Path& path, const meta::DevPen& pen) override;
-  bool CanDrawText() const override { return true; }
   void Text(const meta::TextRun& run) override;
   void Image(const Surface& image, const meta::Affine& srcToDevice, meta::BlitOp op,
              int constantAlpha) override;
 
-  // What was drawn, in straight alpha.
-  Surface Result();
+  Surface TakeResult() override;
 
  private:
   struct Layer {
@@ -50,5 +50,9 @@ class GdiDevice final : public meta::Device {
   Layer black_;
   Layer white_;
 };
+
+// The factory the library's metafile pictures use once installed with
+// vcl::SetMetafileDeviceFactory(&vcl::win32::MakeGdiPaintDevice); the Win32 backend does so.
+std::unique_ptr<meta::RasterDevice> MakeGdiPaintDevice(int width, int height);
 
 }  // namespace vcl::win32

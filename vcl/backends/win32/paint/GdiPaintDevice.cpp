@@ -1,10 +1,8 @@
-#include "vcl/backends/win32/GdiDevice.h"
+#include "vcl/backends/win32/paint/GdiPaintDevice.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
-
-#include "vcl/backends/win32/Utf.h"
 
 namespace vcl::win32 {
 
@@ -140,6 +138,16 @@ HPEN CreatePen(const DevPen& p) {
   return ExtCreatePen(style, width, &brush, 0, nullptr);
 }
 
+// Font families are UTF-8 in the records' model; CreateFontW wants UTF-16. (This library
+// stands alone, without the backend's string helpers.)
+std::wstring FamilyOf(const std::string& utf8) {
+  const int size = static_cast<int>(utf8.size());
+  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(std::max(n, 0)), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, out.data(), n);
+  return out;
+}
+
 // Per-character advances rounded so that their running sum stays on the exact one.
 std::vector<INT> IntegerAdvances(const std::vector<double>& advances) {
   std::vector<INT> out;
@@ -157,7 +165,7 @@ std::vector<INT> IntegerAdvances(const std::vector<double>& advances) {
 
 }  // namespace
 
-GdiDevice::GdiDevice(int width, int height) : width_(width), height_(height) {
+GdiPaintDevice::GdiPaintDevice(int width, int height) : width_(width), height_(height) {
   for (Layer* layer : {&black_, &white_}) {
     layer->bitmap = CreateDib(width, height, &layer->bits);
     if (!layer->bitmap) continue;
@@ -173,7 +181,7 @@ GdiDevice::GdiDevice(int width, int height) : width_(width), height_(height) {
   }
 }
 
-GdiDevice::~GdiDevice() {
+GdiPaintDevice::~GdiPaintDevice() {
   for (Layer* layer : {&black_, &white_}) {
     if (layer->dc) {
       SelectClipRgn(layer->dc, nullptr);
@@ -184,7 +192,7 @@ GdiDevice::~GdiDevice() {
   }
 }
 
-void GdiDevice::SetClip(const std::vector<ClipStep>& steps) {
+void GdiPaintDevice::SetClip(const std::vector<ClipStep>& steps) {
   if (!black_.dc) return;
   HDC dc = black_.dc;
   SetPolyFillMode(dc, WINDING);
@@ -224,7 +232,7 @@ void GdiDevice::SetClip(const std::vector<ClipStep>& steps) {
   if (clip) DeleteObject(clip);
 }
 
-void GdiDevice::Fill(const Path& path, const DevBrush& brush, bool winding) {
+void GdiPaintDevice::Fill(const Path& path, const DevBrush& brush, bool winding) {
   if (brush.style == BrushStyle::Null || path.Empty()) return;
   const HBRUSH b = CreateBrush(brush);
   ForEachLayer([&](HDC dc, bool) {
@@ -241,7 +249,7 @@ void GdiDevice::Fill(const Path& path, const DevBrush& brush, bool winding) {
   DeleteObject(b);
 }
 
-void GdiDevice::Stroke(const Path& path, const DevPen& pen) {
+void GdiPaintDevice::Stroke(const Path& path, const DevPen& pen) {
   if (pen.style == PenStyle::Null || path.Empty()) return;
   const HPEN p = CreatePen(pen);
   if (!p) return;
@@ -255,15 +263,15 @@ void GdiDevice::Stroke(const Path& path, const DevPen& pen) {
   DeleteObject(p);
 }
 
-void GdiDevice::Text(const TextRun& run) {
+void GdiPaintDevice::Text(const TextRun& run) {
   if (run.text.empty()) return;
   // GDI turns text counter-clockwise in tenths of a degree, as the run's angle reads.
   const int escapement = Round(run.angle * 10);
-  const HFONT font =
-      CreateFontW(-std::max(1, Round(run.font.pixelSize)), 0, escapement, escapement,
-                  std::clamp(run.font.weight, 100, 900), run.font.italic, run.font.underline,
-                  run.font.strikeOut, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                  ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE, Widen(run.font.family).c_str());
+  const HFONT font = CreateFontW(-std::max(1, Round(run.font.pixelSize)), 0, escapement, escapement,
+                                 std::clamp(run.font.weight, 100, 900), run.font.italic,
+                                 run.font.underline, run.font.strikeOut, DEFAULT_CHARSET,
+                                 OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
+                                 DEFAULT_PITCH | FF_DONTCARE, FamilyOf(run.font.family).c_str());
   if (!font) return;
   const std::wstring text(run.text.begin(), run.text.end());
   std::vector<INT> advances;
@@ -289,7 +297,8 @@ void GdiDevice::Text(const TextRun& run) {
   DeleteObject(font);
 }
 
-void GdiDevice::Image(const Surface& image, const meta::Affine& t, BlitOp op, int constantAlpha) {
+void GdiPaintDevice::Image(const Surface& image, const meta::Affine& t, BlitOp op,
+                           int constantAlpha) {
   if (image.Empty()) return;
   const int w = image.Width(), h = image.Height();
   const XFORM xform{static_cast<FLOAT>(t.m11), static_cast<FLOAT>(t.m12), static_cast<FLOAT>(t.m21),
@@ -350,7 +359,7 @@ void GdiDevice::Image(const Surface& image, const meta::Affine& t, BlitOp op, in
   });
 }
 
-Surface GdiDevice::Result() {
+Surface GdiPaintDevice::TakeResult() {
   if (!black_.bits || !white_.bits) return Surface(width_, height_);
   GdiFlush();
   Surface out(width_, height_);
@@ -373,6 +382,10 @@ Surface GdiDevice::Result() {
                        static_cast<std::uint8_t>(a));
   }
   return out;
+}
+
+std::unique_ptr<meta::RasterDevice> MakeGdiPaintDevice(int width, int height) {
+  return std::make_unique<GdiPaintDevice>(width, height);
 }
 
 }  // namespace vcl::win32

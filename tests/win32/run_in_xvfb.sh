@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Runs a command on a private X server: Wine's windows need a display, as Qt's do.
+#   run_in_xvfb.sh command [args...]
+# Exits 77 (skipped) when Xvfb is missing.
+set -euo pipefail
+if ! command -v Xvfb >/dev/null; then
+  echo "Xvfb is not installed: skipped"
+  exit 77
+fi
+numberFile=$(mktemp)
+Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$numberFile" >/dev/null 2>&1 &
+server=$!
+trap 'kill "$server" 2>/dev/null || true; rm -f "$numberFile"' EXIT
+# Xvfb writes its display number once it accepts clients.
+for _ in $(seq 100); do
+  [[ -s $numberFile ]] && break
+  sleep 0.1
+done
+if [[ ! -s $numberFile ]]; then
+  echo "Xvfb did not start"
+  exit 1
+fi
+DISPLAY=:$(head -n1 "$numberFile") "$@"
