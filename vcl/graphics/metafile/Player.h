@@ -95,6 +95,8 @@ class Player {
   void PlayWmf(Bytes r, std::uint32_t function);
   void PlayEmf(Bytes r, std::uint32_t type);
   // Helpers for the bigger record groups.
+  void WmfState(Bytes r, std::uint32_t function);
+  void WmfDrawing(Bytes r, std::uint32_t function);
   void WmfCreateObject(Bytes r, std::uint32_t function);
   void WmfText(Bytes r, std::uint32_t function);
   void WmfBitmap(Bytes r, std::uint32_t function);

@@ -195,6 +195,11 @@ void Player::WmfBitmap(Bytes r, std::uint32_t function) {
 }
 
 void Player::PlayWmf(Bytes r, std::uint32_t function) {
+  // State and object records first; whatever else there is goes on to the drawing records.
+  WmfState(r, function);
+}
+
+void Player::WmfState(Bytes r, std::uint32_t function) {
   DcState& s = state_;
   switch (function) {
     case wmf::kSetMapMode:  // the destination stays the viewport whatever the mode
@@ -247,6 +252,13 @@ void Player::PlayWmf(Bytes r, std::uint32_t function) {
     case wmf::kCreatePatternBrush:
     case wmf::kCreateRegion:
       return WmfCreateObject(r, function);
+    default:
+      return WmfDrawing(r, function);
+  }
+}
+
+void Player::WmfDrawing(Bytes r, std::uint32_t function) {
+  switch (function) {
     case wmf::kMoveTo:
       return MoveTo(ReversedPoint(r, P));
     case wmf::kLineTo:
@@ -285,7 +297,7 @@ void Player::PlayWmf(Bytes r, std::uint32_t function) {
                            : function == wmf::kChord ? ArcKind::Chord
                                                      : ArcKind::Pie;
       AddArc(path, ReversedRect(r, P + 8), ReversedPoint(r, P + 4), ReversedPoint(r, P),
-             s.clockwise, kind);
+             state_.clockwise, kind);
       return Shape(path, kind != ArcKind::Open, true);
     }
     case wmf::kSetPixel: {  // colour, y, x
