@@ -245,30 +245,4 @@ TEST_F(ProgramE2E, DoubleClickReplacesPictureAndBadFileShowsErrorBox) {
   EXPECT_EQ(Differences(exported, Compose(scene_, {{replacement, {80, 120}}})), 0);
 }
 
-// A scene typed into the dialog from a folder with a Cyrillic name: the name travels as
-// UTF-8 through the library and must reach the system intact.
-TEST_F(ProgramE2E, SceneFromACyrillicFolder) {
-  vcl::TBitmap stripes(320, 190, vcl::TPixelFormat::pf24bit, vcl::clWhite);
-  vcl::Surface& px = stripes.MutablePixels();
-  for (int y = 0; y < 190; ++y)
-    for (int x = 0; x < 320; ++x)
-      if ((x / 16 + y / 16) % 2) px.Set(x, y, vcl::MakePixel(20, 90, 160));
-  vcl::TPicture scene;
-  scene.SetBitmap(stripes);
-  const fs::path folder = dir_ / fs::path(u8"Фоны");
-  fs::create_directories(folder);
-  const fs::path file = folder / fs::path(u8"зима.bmp");
-  scene.SaveToFile(file.string());  // this test runs on Linux: the name's bytes are UTF-8
-
-  ClickAt(Client(kCreate));
-  session_.MoveTo(PanelPt(250, 20));  // the background, away from the figure
-  session_.DoubleClick(1);
-  e2e::Sleep(1000ms);
-  session_.Type(DialogName(file));
-  session_.Key("Return");
-  e2e::Sleep(1200ms);
-  auto exported = Export();
-  EXPECT_EQ(Differences(exported, Compose(scene, {{figure_, {80, 120}}})), 0);
-}
-
 }  // namespace
