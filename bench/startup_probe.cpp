@@ -2,7 +2,10 @@
 // painted once, so a whole-process timing measures start to first picture.
 //   startup_probe program   the real program's start-up on the Qt backend
 //   startup_probe minimal   a bare Qt Widgets window of the same size, the floor
+//   startup_probe buttons   the bare window with the program's two captioned buttons: the
+//                           floor once text is drawn (fontconfig's font list, shaping, glyphs)
 #include <QApplication>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <cstring>
@@ -27,7 +30,7 @@ class FirstPaintQuits : public QObject {
   bool armed_ = false;
 };
 
-int Minimal(int argc, char** argv) {
+int Minimal(int argc, char** argv, bool withButtons) {
   QApplication app(argc, argv);
   FirstPaintQuits quitter;
   app.installEventFilter(&quitter);
@@ -35,6 +38,10 @@ int Minimal(int argc, char** argv) {
   window.setFixedSize(476, 314);
   window.move(224, 200);
   window.setWindowTitle("probe");
+  if (withButtons) {
+    (new QPushButton(QStringLiteral("Создать"), &window))->setGeometry(16, 40, 81, 25);
+    (new QPushButton(QStringLiteral("Сделать фон"), &window))->setGeometry(216, 272, 145, 25);
+  }
   window.show();
   return app.exec();
 }
@@ -50,6 +57,7 @@ int Program(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "minimal") == 0) return Minimal(argc, argv);
+  if (argc > 1 && std::strcmp(argv[1], "minimal") == 0) return Minimal(argc, argv, false);
+  if (argc > 1 && std::strcmp(argv[1], "buttons") == 0) return Minimal(argc, argv, true);
   return Program(argc, argv);
 }

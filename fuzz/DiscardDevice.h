@@ -10,7 +10,7 @@
 class DiscardDevice final : public vcl::meta::RasterDevice {
  public:
   DiscardDevice(int width, int height) : width_(width), height_(height) {}
-  void SetClip(const std::vector<vcl::meta::ClipStep>&) override {}
+  void SetClip(const vcl::meta::Region*) override {}
   void Fill(const vcl::meta::Path&, const vcl::meta::DevBrush&, bool) override {}
   void Stroke(const vcl::meta::Path&, const vcl::meta::DevPen&) override {}
   void Text(const vcl::meta::TextRun&) override {}

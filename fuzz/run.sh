@@ -13,6 +13,8 @@
 #             memory blow-ups, keeping each in build-fuzz/artifacts; afterwards the corpus
 #             folder is re-minimised with libFuzzer's -merge=1 over the old corpus and
 #             everything the run found, so it keeps only inputs that add coverage.
+# Inputs that once crashed or stalled a target live in fuzz/regressions/<target>; every run
+# replays them first, and minimising never drops them.
 # --no-build  use the targets already built (lets two runs share one build at a time).
 # --seed      rebuild every corpus from scratch: the shared test pictures of the target's
 #             kind plus every file the BMP and icon/metafile tests build (they write them
@@ -125,8 +127,10 @@ for target in "${targets[@]}"; do
   corpus=$work/$target
   mkdir -p "$corpus"
   if [[ -d $corpora/$target ]]; then cp -r "$corpora/$target/." "$corpus/"; fi
-  echo "== $target: $(find "$corpus" -type f | wc -l) inputs, ${seconds}s"
-  if ! (cd "$work" && "$build/bin/$target" "$corpus" -max_total_time="$seconds" \
+  extra=()
+  if [[ -d $root/fuzz/regressions/$target ]]; then extra=("$root/fuzz/regressions/$target"); fi
+  echo "== $target: $(find "$corpus" "${extra[@]}" -type f | wc -l) inputs, ${seconds}s"
+  if ! (cd "$work" && "$build/bin/$target" "$corpus" "${extra[@]}" -max_total_time="$seconds" \
     -max_len=$maxlen -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
     -artifact_prefix="$artifacts/$target-" "${long[@]}"); then
     failed+=("$target")

@@ -17,15 +17,15 @@ bool WritePam(const std::string& path, const vcl::Surface& s) {
   std::ofstream out(path, std::ios::binary);
   out << "P7\nWIDTH " << s.Width() << "\nHEIGHT " << s.Height()
       << "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
-  std::string row;
+  std::string row(static_cast<std::size_t>(s.Width()) * 4, '\0');
   for (int y = 0; y < s.Height(); ++y) {
-    row.clear();
+    char* at = row.data();
     for (int x = 0; x < s.Width(); ++x) {
       const vcl::Pixel p = s.At(x, y);
-      row += static_cast<char>(vcl::PixelR(p));
-      row += static_cast<char>(vcl::PixelG(p));
-      row += static_cast<char>(vcl::PixelB(p));
-      row += static_cast<char>(vcl::PixelA(p));
+      *at++ = static_cast<char>(vcl::PixelR(p));
+      *at++ = static_cast<char>(vcl::PixelG(p));
+      *at++ = static_cast<char>(vcl::PixelB(p));
+      *at++ = static_cast<char>(vcl::PixelA(p));
     }
     out.write(row.data(), static_cast<std::streamsize>(row.size()));
   }

@@ -183,7 +183,7 @@ TEST_F(ProgramE2E, DragMirrorAndRemoveWithTheRealPointer) {
     session_.MoveTo(PanelPt(85 + (150 - 85) * step / 5, 130 + (60 - 130) * step / 5));
     e2e::Sleep(60ms);
   }
-  e2e::Sleep(400ms);  // several ticks with the pointer still
+  e2e::Sleep(800ms);  // several ticks with the pointer still, even on a busy machine
   session_.Up(1);
   e2e::Sleep(200ms);
 

@@ -48,10 +48,9 @@ class WaylandE2E : public ::testing::Test {
              fs::copy_options::recursive);
     program_ = e2e::Process({(dir_ / "vlmrqle").string()}, session_.Env(), dir_.string() + ".log");
     // The window is where the default scene shows up on weston's screen.
-    const vcl::Surface scene = scene_.Bitmap()->Pixels();
     for (int i = 0; i < 100 && !panel_; ++i) {
       e2e::Sleep(150ms);
-      panel_ = e2e::Find(Screen(), Crop(scene, {0, 0}, 320, 40));
+      panel_ = e2e::Find(Screen(), SceneTop());
     }
     ASSERT_TRUE(panel_) << "the main window did not appear on weston's screen";
   }
@@ -63,6 +62,19 @@ class WaylandE2E : public ::testing::Test {
   }
 
   vcl::Surface Screen() const { return session_.X11().Screenshot(session_.Window()); }
+  // The scene's sky, which no figure in these tests covers.
+  vcl::Surface SceneTop() const { return Crop(scene_.Bitmap()->Pixels(), {0, 0}, 320, 40); }
+  // Whether the main window shows on top (no dialog over it), waiting up to 10 s for it.
+  bool WaitForMainWindow(bool shown) const {
+    for (int i = 0; i < 60; ++i) {
+      const vcl::Surface screen = Screen();
+      const bool visible = screen.Width() >= panel_->X + 320 &&
+                           Differences(Crop(screen, *panel_, 320, 40), SceneTop()) == 0;
+      if (visible == shown) return true;
+      e2e::Sleep(150ms);
+    }
+    return false;
+  }
   // weston's output fills its X window from the corner, so its pixels are X's pixels.
   TPoint Client(TPoint p) const { return {panel_->X - kPanel.X + p.X, panel_->Y - kPanel.Y + p.Y}; }
   TPoint PanelPt(int x, int y) const { return {panel_->X + x, panel_->Y + y}; }
@@ -109,7 +121,7 @@ TEST_F(WaylandE2E, CreateDragMirrorRemoveRepictureExportAndClose) {
     X().MoveTo(PanelPt(85 + (150 - 85) * step / 5, 130 + (60 - 130) * step / 5));
     e2e::Sleep(60ms);
   }
-  e2e::Sleep(400ms);  // several ticks with the pointer still
+  e2e::Sleep(800ms);  // several ticks with the pointer still, even on a busy machine
   X().Up(1);
   e2e::Sleep(200ms);
 
@@ -129,10 +141,12 @@ TEST_F(WaylandE2E, CreateDragMirrorRemoveRepictureExportAndClose) {
   replacement.SaveToFile((dir_ / "block.bmp").string());
   X().MoveTo(PanelPt(150, 60));
   X().DoubleClick(1);
-  e2e::Sleep(1000ms);  // the dialog takes the keyboard focus
+  ASSERT_TRUE(WaitForMainWindow(false)) << "no dialog came up over the window";
+  e2e::Sleep(500ms);  // the dialog takes the keyboard focus
   X().Type((dir_ / "block.bmp").string());
   X().Key("Return");
-  e2e::Sleep(1200ms);  // dialog closed and the hold over
+  ASSERT_TRUE(WaitForMainWindow(true)) << "the dialog did not close";
+  e2e::Sleep(1200ms);  // the hold over
   EXPECT_EQ(Differences(Export(), test_support::ComposeExport(scene_, {{replacement, {145, 50}}})),
             0);
 

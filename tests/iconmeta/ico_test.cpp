@@ -154,6 +154,17 @@ TEST(IconFixtures, MaskMakesPixelsTransparentWhereAlphaSaysNothing) {
   }
 }
 
+// A 16 x 16 PNG whose header chunk carries a wrong checksum.
+Writer BrokenPng() {
+  Writer w;
+  w.Put({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'});
+  w.U8(0).U8(0).U8(0).U8(16).U8(0).U8(0).U8(0).U8(16).U8(8).U8(6).U8(0).U8(0).U8(0);
+  w.U32(0xDEADBEEF);
+  w.Put({0, 0, 0, 8, 'I', 'D', 'A', 'T'}).Put(std::vector<std::uint8_t>(12, 0x55));
+  w.Put({0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82});
+  return w;
+}
+
 TEST(IconFixtures, InvalidFilesAllGiveTheOneMessage) {
   const auto good = DibEntry(24, 0);
   auto outOfFile = IconFile({good});
@@ -169,12 +180,7 @@ TEST(IconFixtures, InvalidFilesAllGiveTheOneMessage) {
   hugePng.Put({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'});
   hugePng.U8(0).U8(0).U8(0x13).U8(0x88).U8(0).U8(0).U8(0x13).U8(0x88).U8(8).U8(6).U8(0).U8(0).U8(0);
   hugePng.U32(0);
-  Writer brokenPng;
-  brokenPng.Put({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'});
-  brokenPng.U8(0).U8(0).U8(0).U8(16).U8(0).U8(0).U8(0).U8(16).U8(8).U8(6).U8(0).U8(0).U8(0);
-  brokenPng.U32(0xDEADBEEF);  // wrong CRC: libpng's error path
-  brokenPng.Put({0, 0, 0, 8, 'I', 'D', 'A', 'T'}).Put(std::vector<std::uint8_t>(12, 0x55));
-  brokenPng.Put({0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82});
+  const Writer brokenPng = BrokenPng();
   Writer longChunk;
   longChunk.Put(std::vector<std::uint8_t>(brokenPng.bytes.begin(), brokenPng.bytes.begin() + 33));
   longChunk.Put({0x62, 0, 0, 0, 't', 'E', 'X', 't'}).Put(std::vector<std::uint8_t>(16, 'a'));
@@ -211,12 +217,8 @@ TEST(IconFixtures, InvalidFilesAllGiveTheOneMessage) {
 TEST(IconFixtures, DamagedBestEntryGivesWayToTheBestWholeOne) {
   const auto whole = DibEntry(24, 0);
   auto wider = DibEntry(24, 0);
-  wider[4] = 4;      // 4 x 2 now, with the rows of a 2 x 2: cut short
-  Writer brokenPng;  // 16 x 16, IHDR checksum wrong
-  brokenPng.Put({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'});
-  brokenPng.U8(0).U8(0).U8(0).U8(16).U8(0).U8(0).U8(0).U8(16).U8(8).U8(6).U8(0).U8(0).U8(0);
-  brokenPng.U32(0xDEADBEEF);
-  brokenPng.Put({0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82});
+  wider[4] = 4;  // 4 x 2 now, with the rows of a 2 x 2: cut short
+  const Writer brokenPng = BrokenPng();
   auto outOfFile = IconFile({DibEntry(32, 9), whole});
   outOfFile[6 + 12] = 0xF0;  // the deeper first entry now lies past the end
   auto maskCut = IconFile({DibEntry(24, 0), whole});

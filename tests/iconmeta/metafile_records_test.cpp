@@ -2,10 +2,13 @@
 
 #include "TestFiles.h"
 #include "vcl/graphics/Graphic.h"
+#include "vcl/graphics/metafile/Records.h"
 
 // The player, one behaviour at a time, on hand-made 100 x 100 pictures where a logical unit
 // is one pixel.
 namespace {
+
+namespace emr = vcl::meta::emr;
 
 using iconmeta::EmfBuilder;
 using iconmeta::WmfBuilder;
@@ -31,8 +34,9 @@ Writer U32(std::uint32_t v) {
 // Red brush in slot 1 and blue in slot 2, no pen: shapes show their exact fill.
 EmfBuilder Emf() {
   EmfBuilder b;
-  b.Record(39, Brush(1, 0x0000FF)).Record(39, Brush(2, 0xFF0000));
-  b.Record(37, U32(0x80000008));  // NULL_PEN
+  b.Record(emr::kCreateBrushIndirect, Brush(1, 0x0000FF))
+      .Record(emr::kCreateBrushIndirect, Brush(2, 0xFF0000));
+  b.Record(emr::kSelectObject, U32(0x80000008));  // NULL_PEN
   return b;
 }
 
@@ -41,33 +45,37 @@ Surface Play(const EmfBuilder& b, int size = 100) {
 }
 
 TEST(EmfPlayer, RectangleFillsItsAreaAndLeavesTheRestTransparent) {
-  const Surface out = Play(Emf().Record(37, U32(1)).Record(43, Rect(10, 20, 50, 60)));
+  const Surface out =
+      Play(Emf().Record(emr::kSelectObject, U32(1)).Record(emr::kRectangle, Rect(10, 20, 50, 60)));
   EXPECT_EQ(out.At(30, 40), kRed);
   EXPECT_EQ(out.At(5, 5), 0u);
   EXPECT_EQ(out.At(70, 40), 0u);
 }
 
 TEST(EmfPlayer, RenderScalesTheFrameToTheRequestedSize) {
-  const Surface out = Play(Emf().Record(37, U32(1)).Record(43, Rect(0, 0, 50, 50)), 200);
+  const Surface out = Play(
+      Emf().Record(emr::kSelectObject, U32(1)).Record(emr::kRectangle, Rect(0, 0, 50, 50)), 200);
   EXPECT_EQ(out.At(90, 90), kRed);
   EXPECT_EQ(out.At(110, 110), 0u);
 }
 
 TEST(EmfPlayer, RestoreDcBringsBackTheSelectedBrush) {
   const Surface out = Play(Emf()
-                               .Record(37, U32(2))
-                               .Record(33, {})
-                               .Record(37, U32(1))
-                               .Record(34, Writer().S32(-1))
-                               .Record(43, Rect(10, 10, 30, 30)));
+                               .Record(emr::kSelectObject, U32(2))
+                               .Record(emr::kSaveDc, {})
+                               .Record(emr::kSelectObject, U32(1))
+                               .Record(emr::kRestoreDc, Writer().S32(-1))
+                               .Record(emr::kRectangle, Rect(10, 10, 30, 30)));
   EXPECT_EQ(out.At(20, 20), kBlue);
 }
 
 TEST(EmfPlayer, WorldTransformMovesAndScalesShapes) {
   // Scale by 2, then move 10 right: the 0..10 square covers 10..30.
   const Writer xform = Writer().F32(2).F32(0).F32(0).F32(2).F32(10).F32(0);
-  const Surface out =
-      Play(Emf().Record(37, U32(1)).Record(35, xform).Record(43, Rect(0, 0, 10, 10)));
+  const Surface out = Play(Emf()
+                               .Record(emr::kSelectObject, U32(1))
+                               .Record(emr::kSetWorldTransform, xform)
+                               .Record(emr::kRectangle, Rect(0, 0, 10, 10)));
   EXPECT_EQ(out.At(25, 15), kRed);
   EXPECT_EQ(out.At(5, 5), 0u);
   EXPECT_EQ(out.At(35, 5), 0u);
@@ -75,25 +83,26 @@ TEST(EmfPlayer, WorldTransformMovesAndScalesShapes) {
 
 TEST(EmfPlayer, AnisotropicMappingStretchesWindowOntoViewport) {
   const Surface out = Play(Emf()
-                               .Record(17, U32(8))
-                               .Record(9, Writer().S32(10).S32(10))
-                               .Record(11, Writer().S32(100).S32(100))
-                               .Record(37, U32(1))
-                               .Record(43, Rect(0, 0, 5, 5)));
+                               .Record(emr::kSetMapMode, U32(8))
+                               .Record(emr::kSetWindowExtEx, Writer().S32(10).S32(10))
+                               .Record(emr::kSetViewportExtEx, Writer().S32(100).S32(100))
+                               .Record(emr::kSelectObject, U32(1))
+                               .Record(emr::kRectangle, Rect(0, 0, 5, 5)));
   EXPECT_EQ(out.At(45, 45), kRed);
   EXPECT_EQ(out.At(55, 55), 0u);
 }
 
 TEST(EmfPlayer, ClipRectanglesLimitDrawingUntilRestored) {
-  const Surface out = Play(Emf()
-                               .Record(37, U32(1))
-                               .Record(33, {})
-                               .Record(30, Rect(0, 0, 50, 100))  // intersect: left half
-                               .Record(29, Rect(0, 0, 20, 100))  // exclude a strip
-                               .Record(43, Rect(0, 0, 100, 50))
-                               .Record(34, Writer().S32(-1))
-                               .Record(37, U32(2))
-                               .Record(43, Rect(0, 60, 100, 100)));
+  const Surface out =
+      Play(Emf()
+               .Record(emr::kSelectObject, U32(1))
+               .Record(emr::kSaveDc, {})
+               .Record(emr::kIntersectClipRect, Rect(0, 0, 50, 100))  // intersect: left half
+               .Record(emr::kExcludeClipRect, Rect(0, 0, 20, 100))    // exclude a strip
+               .Record(emr::kRectangle, Rect(0, 0, 100, 50))
+               .Record(emr::kRestoreDc, Writer().S32(-1))
+               .Record(emr::kSelectObject, U32(2))
+               .Record(emr::kRectangle, Rect(0, 60, 100, 100)));
   EXPECT_EQ(out.At(10, 25), 0u) << "excluded";
   EXPECT_EQ(out.At(35, 25), kRed);
   EXPECT_EQ(out.At(75, 25), 0u) << "outside the intersection";
@@ -102,20 +111,21 @@ TEST(EmfPlayer, ClipRectanglesLimitDrawingUntilRestored) {
 
 TEST(EmfPlayer, PathIsDrawnOnlyByFillPath) {
   EmfBuilder b = Emf();
-  b.Record(37, U32(1)).Record(59, {});
-  b.Record(27, Writer().S32(10).S32(10));
-  b.Record(54, Writer().S32(90).S32(10));
-  b.Record(54, Writer().S32(90).S32(90));
-  b.Record(61, {}).Record(60, {});
+  b.Record(emr::kSelectObject, U32(1)).Record(emr::kBeginPath, {});
+  b.Record(emr::kMoveToEx, Writer().S32(10).S32(10));
+  b.Record(emr::kLineTo, Writer().S32(90).S32(10));
+  b.Record(emr::kLineTo, Writer().S32(90).S32(90));
+  b.Record(emr::kCloseFigure, {}).Record(emr::kEndPath, {});
   EXPECT_EQ(Play(b).At(80, 20), 0u) << "a recorded path draws nothing by itself";
-  b.Record(62, Rect(0, 0, 100, 100));
+  b.Record(emr::kFillPath, Rect(0, 0, 100, 100));
   const Surface out = Play(b);
   EXPECT_EQ(out.At(80, 20), kRed);
   EXPECT_EQ(out.At(20, 80), 0u) << "the other half of the square";
 }
 
 TEST(EmfPlayer, EllipseStaysInsideItsBox) {
-  const Surface out = Play(Emf().Record(37, U32(1)).Record(42, Rect(0, 0, 100, 50)));
+  const Surface out =
+      Play(Emf().Record(emr::kSelectObject, U32(1)).Record(emr::kEllipse, Rect(0, 0, 100, 50)));
   EXPECT_EQ(out.At(50, 25), kRed);
   EXPECT_EQ(out.At(3, 3), 0u);
   EXPECT_EQ(out.At(50, 70), 0u);
@@ -133,7 +143,7 @@ TEST(EmfPlayer, StretchDibitsScalesTheBitmapUpright) {
   rec.Put(Rect(0, 0, 0, 0).bytes).S32(20).S32(20).S32(0).S32(0).S32(2).S32(2);
   rec.U32(offBmi).U32(40).U32(offBits).U32(16).U32(0).U32(0x00CC0020).S32(40).S32(40);
   rec.Put(dib.bytes).Put(bits.bytes);
-  const Surface out = Play(EmfBuilder().Record(81, rec));
+  const Surface out = Play(EmfBuilder().Record(emr::kStretchDiBits, rec));
   EXPECT_EQ(out.At(25, 25), kRed);
   EXPECT_EQ(out.At(55, 25), MakePixel(255, 255, 255));
   EXPECT_EQ(out.At(25, 55), kBlue);
@@ -144,10 +154,10 @@ TEST(EmfPlayer, PlusCommentsAndUnknownRecordsAreSkipped) {
   Writer plus;
   plus.U32(16).U32(0x2B464D45).U32(0xDEADBEEF).U32(0xFFFFFFFF);  // "EMF+" and junk
   const Surface out = Play(Emf()
-                               .Record(70, plus)
+                               .Record(emr::kComment, plus)
                                .Record(0x7777, U32(1))
-                               .Record(37, U32(1))
-                               .Record(43, Rect(10, 10, 30, 30)));
+                               .Record(emr::kSelectObject, U32(1))
+                               .Record(emr::kRectangle, Rect(10, 10, 30, 30)));
   EXPECT_EQ(out.At(20, 20), kRed);
 }
 
@@ -161,11 +171,11 @@ TEST(EmfPlayer, TextIsDrawnInTheTextColour) {
   text.S32(10).S32(10).U32(1).U32(8 + 68).U32(0).Put(Rect(0, 0, 0, 0).bytes).U32(0);
   text.U16('M').U16(0);
   const Surface out = Play(EmfBuilder()
-                               .Record(82, font)
-                               .Record(37, U32(3))
-                               .Record(24, U32(0xFF0000))
-                               .Record(18, U32(1))  // transparent background
-                               .Record(84, text));
+                               .Record(emr::kExtCreateFontIndirectW, font)
+                               .Record(emr::kSelectObject, U32(3))
+                               .Record(emr::kSetTextColor, U32(0xFF0000))
+                               .Record(emr::kSetBkMode, U32(1))  // transparent background
+                               .Record(emr::kExtTextOutW, text));
   int blue = 0, other = 0;
   for (Pixel p : out.Data()) {
     if (vcl::PixelA(p) == 0) continue;
@@ -180,17 +190,18 @@ TEST(EmfPlayer, TextIsDrawnInTheTextColour) {
 
 TEST(WmfPlayer, NewObjectsTakeTheLowestFreeSlot) {
   // Red goes to slot 0, blue to 1; deleting 0 and creating green puts green in slot 0.
-  const WmfBuilder b = WmfBuilder()
-                           .Record(0x02FC, {0, 0x00FF, 0, 0})
-                           .Record(0x02FC, {0, 0x0000, 0x00FF, 0})
-                           .Record(0x01F0, {0})
-                           .Record(0x02FC, {0, 0xFF00, 0, 0})
-                           .Record(0x02FA, {5, 0, 0, 0, 0})  // null pen, slot 2
-                           .Record(0x012D, {2})
-                           .Record(0x012D, {0})
-                           .Record(0x041B, {50, 50, 0, 0})
-                           .Record(0x012D, {1})
-                           .Record(0x041B, {100, 100, 50, 50});
+  const WmfBuilder b =
+      WmfBuilder()
+          .Record(vcl::meta::wmf::kCreateBrushIndirect, {0, 0x00FF, 0, 0})
+          .Record(vcl::meta::wmf::kCreateBrushIndirect, {0, 0x0000, 0x00FF, 0})
+          .Record(vcl::meta::wmf::kDeleteObject, {0})
+          .Record(vcl::meta::wmf::kCreateBrushIndirect, {0, 0xFF00, 0, 0})
+          .Record(vcl::meta::wmf::kCreatePenIndirect, {5, 0, 0, 0, 0})  // null pen, slot 2
+          .Record(vcl::meta::wmf::kSelectObject, {2})
+          .Record(vcl::meta::wmf::kSelectObject, {0})
+          .Record(vcl::meta::wmf::kRectangle, {50, 50, 0, 0})
+          .Record(vcl::meta::wmf::kSelectObject, {1})
+          .Record(vcl::meta::wmf::kRectangle, {100, 100, 50, 50});
   const Surface out = TMetafile::FromWmf(b.Finish(100, 100)).Render(100, 100);
   EXPECT_EQ(out.At(25, 25), MakePixel(0, 255, 0));
   EXPECT_EQ(out.At(75, 75), kBlue);
@@ -198,14 +209,15 @@ TEST(WmfPlayer, NewObjectsTakeTheLowestFreeSlot) {
 
 TEST(WmfPlayer, WindowRecordsMapOntoTheDestination) {
   // The records draw in a 0..1000 window; the placeable box says 100 x 100 pixels.
-  const WmfBuilder b = WmfBuilder()
-                           .Record(0x020B, {0, 0})
-                           .Record(0x020C, {1000, 1000})
-                           .Record(0x02FC, {0, 0x00FF, 0, 0})
-                           .Record(0x012D, {0})
-                           .Record(0x02FA, {5, 0, 0, 0, 0})
-                           .Record(0x012D, {1})
-                           .Record(0x0418, {1000, 1000, 500, 500});  // ellipse, bottom-right
+  const WmfBuilder b =
+      WmfBuilder()
+          .Record(vcl::meta::wmf::kSetWindowOrg, {0, 0})
+          .Record(vcl::meta::wmf::kSetWindowExt, {1000, 1000})
+          .Record(vcl::meta::wmf::kCreateBrushIndirect, {0, 0x00FF, 0, 0})
+          .Record(vcl::meta::wmf::kSelectObject, {0})
+          .Record(vcl::meta::wmf::kCreatePenIndirect, {5, 0, 0, 0, 0})
+          .Record(vcl::meta::wmf::kSelectObject, {1})
+          .Record(vcl::meta::wmf::kEllipse, {1000, 1000, 500, 500});  // ellipse, bottom-right
   const Surface out = TMetafile::FromWmf(b.Finish(100, 100)).Render(100, 100);
   EXPECT_EQ(out.At(75, 75), kRed);
   EXPECT_EQ(out.At(25, 25), 0u);
@@ -217,12 +229,12 @@ TEST(WmfPlayer, PolyPolygonFillsRingsByTheFillMode) {
                                   90, 30, 30, 70, 30, 70, 70, 30, 70};
   for (int mode : {1, 2}) {
     const WmfBuilder b = WmfBuilder()
-                             .Record(0x0106, {mode})
-                             .Record(0x02FC, {0, 0x00FF, 0, 0})
-                             .Record(0x012D, {0})
-                             .Record(0x02FA, {5, 0, 0, 0, 0})
-                             .Record(0x012D, {1})
-                             .Record(0x0538, rings);
+                             .Record(vcl::meta::wmf::kSetPolyFillMode, {mode})
+                             .Record(vcl::meta::wmf::kCreateBrushIndirect, {0, 0x00FF, 0, 0})
+                             .Record(vcl::meta::wmf::kSelectObject, {0})
+                             .Record(vcl::meta::wmf::kCreatePenIndirect, {5, 0, 0, 0, 0})
+                             .Record(vcl::meta::wmf::kSelectObject, {1})
+                             .Record(vcl::meta::wmf::kPolyPolygon, rings);
     const Surface out = TMetafile::FromWmf(b.Finish(100, 100)).Render(100, 100);
     EXPECT_EQ(out.At(20, 20), kRed) << "mode " << mode;
     EXPECT_EQ(out.At(50, 50), mode == 1 ? 0u : kRed) << "mode " << mode;

@@ -3,8 +3,11 @@
 #include "TestFiles.h"
 #include "vcl/graphics/Exceptions.h"
 #include "vcl/graphics/Graphic.h"
+#include "vcl/graphics/metafile/Records.h"
 
 namespace {
+
+namespace emr = vcl::meta::emr;
 
 using iconmeta::EmfBuilder;
 using iconmeta::WmfBuilder;
@@ -75,7 +78,7 @@ std::vector<std::uint8_t> Cut(std::vector<std::uint8_t> v, std::size_t drop) {
 }
 
 TEST(MetafileFixtures, BrokenFilesGiveOneMessage) {
-  const auto wmf = WmfBuilder().Record(0x041B, {10, 10, 0, 0}).Finish(20, 20);
+  const auto wmf = WmfBuilder().Record(vcl::meta::wmf::kRectangle, {10, 10, 0, 0}).Finish(20, 20);
   auto wmfPastEnd = wmf;
   wmfPastEnd[22 + 18] = 0x40;  // first record claims 64 words
   auto wmfZeroSize = wmf;
@@ -85,7 +88,8 @@ TEST(MetafileFixtures, BrokenFilesGiveOneMessage) {
   Writer noWindow;
   noWindow.U16(1).U16(9).U16(0x300).U32(0).U16(0).U32(0).U16(0).U32(3).U16(0);
 
-  const auto emf = EmfBuilder().Record(43, Writer().S32(0).S32(0).S32(5).S32(5)).Finish(20, 20);
+  const auto emf =
+      EmfBuilder().Record(emr::kRectangle, Writer().S32(0).S32(0).S32(5).S32(5)).Finish(20, 20);
   auto emfSignature = emf;
   emfSignature[40] = 'X';
   auto emfPastEnd = emf;
@@ -134,24 +138,28 @@ TEST(MetafileFixtures, HostileCountsAreSkippedAndLaterRecordsStillPlay) {
   const Writer redBrush = Writer().U32(1).U32(0).U32(0x0000FF).U32(0);
   const EmfBuilder emf =
       EmfBuilder()
-          .Record(3, Writer().S32(0).S32(0).S32(9).S32(9).U32(0x7FFFFFFF).S32(1).S32(1))
-          .Record(8, Writer().S32(0).S32(0).S32(9).S32(9).U32(0x40000000).U32(0x40000000))
-          .Record(91, Writer().S32(0).S32(0).S32(9).S32(9).U32(2).U32(4).U32(3).U32(0xFFFFFFF0))
-          .Record(39, Writer().U32(0xFFFFFFF0).U32(0).U32(0x00FF00).U32(0))  // index too big
-          .Record(37, Writer().U32(0xFFFFFFF0))
-          .Record(39, redBrush)
-          .Record(37, Writer().U32(1))
-          .Record(37, Writer().U32(0x80000008))  // NULL_PEN
-          .Record(43, Writer().S32(2).S32(2).S32(8).S32(8));
+          .Record(emr::kPolygon, Writer().S32(0).S32(0).S32(9).S32(9).U32(0x7FFFFFFF).S32(1).S32(1))
+          .Record(emr::kPolyPolygon,
+                  Writer().S32(0).S32(0).S32(9).S32(9).U32(0x40000000).U32(0x40000000))
+          .Record(emr::kPolyPolygon16,
+                  Writer().S32(0).S32(0).S32(9).S32(9).U32(2).U32(4).U32(3).U32(0xFFFFFFF0))
+          .Record(emr::kCreateBrushIndirect,
+                  Writer().U32(0xFFFFFFF0).U32(0).U32(0x00FF00).U32(0))  // index too big
+          .Record(emr::kSelectObject, Writer().U32(0xFFFFFFF0))
+          .Record(emr::kCreateBrushIndirect, redBrush)
+          .Record(emr::kSelectObject, Writer().U32(1))
+          .Record(emr::kSelectObject, Writer().U32(0x80000008))  // NULL_PEN
+          .Record(emr::kRectangle, Writer().S32(2).S32(2).S32(8).S32(8));
   const vcl::Surface emfOut = TMetafile::FromEmf(emf.Finish(10, 10)).Render(10, 10);
   EXPECT_EQ(emfOut.At(5, 5), vcl::MakePixel(255, 0, 0));
 
-  const WmfBuilder wmf = WmfBuilder()
-                             .Record(0x0324, {0x7FFF, 1, 1})     // polygon of 32767 points
-                             .Record(0x0538, {0x7FFF, 3, 3})     // poly-polygon, same
-                             .Record(0x02FC, {0, 0x00FF, 0, 0})  // red brush, slot 0
-                             .Record(0x012D, {0})
-                             .Record(0x041B, {8, 8, 2, 2});
+  const WmfBuilder wmf =
+      WmfBuilder()
+          .Record(vcl::meta::wmf::kPolygon, {0x7FFF, 1, 1})      // polygon of 32767 points
+          .Record(vcl::meta::wmf::kPolyPolygon, {0x7FFF, 3, 3})  // poly-polygon, same
+          .Record(vcl::meta::wmf::kCreateBrushIndirect, {0, 0x00FF, 0, 0})  // red brush, slot 0
+          .Record(vcl::meta::wmf::kSelectObject, {0})
+          .Record(vcl::meta::wmf::kRectangle, {8, 8, 2, 2});
   const vcl::Surface wmfOut = TMetafile::FromWmf(wmf.Finish(10, 10)).Render(10, 10);
   EXPECT_EQ(wmfOut.At(5, 5), vcl::MakePixel(255, 0, 0));
 }
@@ -167,7 +175,8 @@ TEST(MetafileFixtures, RenderSizesOutsideTheBoundsGiveAnEmptyPicture) {
 
 TEST(MetafileDevice, WithoutAnInstalledDeviceAPictureRendersTransparentAtItsSize) {
   EmfBuilder emf;
-  emf.Record(43, Writer().S32(0).S32(0).S32(10).S32(10));  // RECTANGLE in the white brush
+  emf.Record(emr::kRectangle,
+             Writer().S32(0).S32(0).S32(10).S32(10));  // RECTANGLE in the white brush
   const TMetafile meta = TMetafile::FromEmf(emf.Finish(10, 10));
   const vcl::MetafileDeviceFactory qt = vcl::SetMetafileDeviceFactory(nullptr);
   const vcl::Surface bare = meta.Render(10, 10);

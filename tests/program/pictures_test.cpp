@@ -35,7 +35,8 @@ TEST_F(PictureTest, DialogStartsInTheDataFoldersAndRemembersTheLastChoice) {
   backend_.Advance(600);
   ChooseForScene(Cancel());
 
-  const std::string program = Folder().string() + "/";
+  // The folder as ExtractFilePath gives it, ending in the system's separator.
+  const std::string program = (Folder() / "").string();
   const auto& requests = backend_.DialogRequests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].initialDir, program + "data");

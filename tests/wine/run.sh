@@ -34,8 +34,9 @@ ensure_prefix() {
 case ${1:-} in
   --start)
     ensure_prefix
-    # Persistent until --stop; a second one for the same prefix exits at once.
-    "$WINESERVER" -p </dev/null >/dev/null 2>&1
+    # Persistent until --stop. One already serving this prefix makes the new one exit
+    # with an error, which is as good.
+    "$WINESERVER" -p </dev/null >/dev/null 2>&1 || true
     exit 0
     ;;
   --stop)

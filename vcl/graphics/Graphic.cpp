@@ -1,8 +1,10 @@
 #include "vcl/graphics/Graphic.h"
 
+#include <mutex>
 #include <utility>
 
 #include "vcl/graphics/Exceptions.h"
+#include "vcl/graphics/Limits.h"
 #include "vcl/graphics/codecs/Ico.h"
 #include "vcl/graphics/metafile/BoundsDevice.h"
 #include "vcl/graphics/metafile/MetafileData.h"
@@ -16,8 +18,9 @@ namespace {
 // without picture information; a drawing inside its box keeps the box's margins.
 meta::Affine WmfFit(const TMetafile::Data& data, int width, int height) {
   if (data.emf) return {};
+  // Measuring decodes no bitmap and clips nothing, so the file is played in full once.
   meta::BoundsDevice bounds;
-  meta::Player(data, bounds, width, height).Run();
+  meta::Player(data, bounds, width, height, {}, meta::Player::Mode::Measure).Run();
   if (!bounds.Found()) return {};
   const meta::RectF& b = bounds.Bounds();
   constexpr double kSlack = 1;  // anti-aliased edges may reach a pixel out
@@ -29,16 +32,30 @@ meta::Affine WmfFit(const TMetafile::Data& data, int width, int height) {
   return meta::Translate(-b.left, -b.top).Then(meta::ScaleBy(width / bw, height / bh));
 }
 
-MetafileDeviceFactory& InstalledFactory() {
-  static MetafileDeviceFactory factory;
-  return factory;
+struct InstalledDevice {
+  MetafileDeviceFactory factory;
+  unsigned generation = 0;  // what kept renderings were painted with
+};
+
+InstalledDevice& Installed() {
+  static InstalledDevice installed;
+  return installed;
 }
 
 }  // namespace
 
 MetafileDeviceFactory SetMetafileDeviceFactory(MetafileDeviceFactory factory) {
-  return std::exchange(InstalledFactory(), std::move(factory));
+  ++Installed().generation;
+  return std::exchange(Installed().factory, std::move(factory));
 }
+
+struct TMetafile::Cache {
+  std::mutex mutex;
+  int width = 0;
+  int height = 0;
+  unsigned generation = 0;
+  std::shared_ptr<const Surface> surface;
+};
 
 TIcon::TIcon(Surface image) : image_(std::make_shared<const Surface>(std::move(image))) {}
 
@@ -53,7 +70,8 @@ TIcon TIcon::FromIco(std::span<const std::uint8_t> file) {
   return TIcon(std::move(*pixels));
 }
 
-TMetafile::TMetafile(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
+TMetafile::TMetafile(std::shared_ptr<const Data> data)
+    : data_(std::move(data)), cache_(std::make_shared<Cache>()) {}
 
 TMetafile TMetafile::FromWmf(std::span<const std::uint8_t> file) {
   auto data = meta::ParseWmf(file);
@@ -80,8 +98,10 @@ bool TMetafile::IsEmf() const {
 Surface TMetafile::Render(int width, int height) const {
   if (width <= 0 || height <= 0) return Surface();
   // Beyond this the caller asked for more memory than any picture here should take.
-  if (width > meta::kMaxMetafileSide || height > meta::kMaxMetafileSide) return Surface();
-  const MetafileDeviceFactory& factory = InstalledFactory();
+  if (width > limits::kMaxMetafileSide || height > limits::kMaxMetafileSide ||
+      std::int64_t{width} * height > limits::kMaxMetafilePixels)
+    return Surface();
+  const MetafileDeviceFactory& factory = Installed().factory;
   if (!data_ || !factory) return Surface(width, height);
   const std::unique_ptr<meta::RasterDevice> device = factory(width, height);
   if (!device) return Surface(width, height);
@@ -89,6 +109,22 @@ Surface TMetafile::Render(int width, int height) const {
   Surface out = device->TakeResult();
   if (out.Width() != width || out.Height() != height) return Surface(width, height);
   return out;
+}
+
+std::shared_ptr<const Surface> TMetafile::Rendered(int width, int height) const {
+  if (!cache_) return std::make_shared<const Surface>(Render(width, height));
+  const std::lock_guard lock(cache_->mutex);
+  const unsigned generation = Installed().generation;
+  if (!cache_->surface || cache_->width != width || cache_->height != height ||
+      cache_->generation != generation) {
+    // One size is kept: a picture is shown at one size at a time.
+    cache_->surface.reset();
+    cache_->surface = std::make_shared<const Surface>(Render(width, height));
+    cache_->width = width;
+    cache_->height = height;
+    cache_->generation = generation;
+  }
+  return cache_->surface;
 }
 
 }  // namespace vcl

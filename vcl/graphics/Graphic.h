@@ -52,12 +52,18 @@ class TMetafile {
   bool IsEmf() const;
 
   // Plays the records scaled into a width x height raster on the installed device; pixels
-  // no record touched stay transparent.
+  // no record touched stay transparent. Empty when the size is beyond the picture caps.
   Surface Render(int width, int height) const;
+  // The same, kept: a request for the size last rendered (with the same device factory)
+  // returns that raster again, so repainting a picture already drawn only copies pixels.
+  // Copies of this metafile share what is kept; a loaded file is a new metafile.
+  std::shared_ptr<const Surface> Rendered(int width, int height) const;
 
  private:
+  struct Cache;
   explicit TMetafile(std::shared_ptr<const Data> data);
   std::shared_ptr<const Data> data_;
+  std::shared_ptr<Cache> cache_;
 };
 
 }  // namespace vcl

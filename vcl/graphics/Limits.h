@@ -34,10 +34,19 @@ inline constexpr std::int64_t kMaxIconPixelsTried = std::int64_t{4} << 20;
 // at 96 pixels per inch and when rendering.
 inline constexpr std::size_t kMaxRecords = std::size_t{1} << 20;
 inline constexpr int kMaxMetafileSide = 16384;
-// While playing: saved device states kept (SaveDC beyond this is ignored), clip steps kept
-// per state (each clip change replays the list), and object table slots.
+// A metafile picture is held to the bitmap pixel cap too, at its natural size and when
+// rendering: one render allocates no more than one bitmap may.
+inline constexpr std::int64_t kMaxMetafilePixels = kMaxPixels;
+// While playing: saved device states kept (SaveDC beyond this is ignored) and object table
+// slots.
 inline constexpr std::size_t kMaxSavedStates = 256;
-inline constexpr std::size_t kMaxClipSteps = 256;
 inline constexpr std::uint32_t kMaxObjects = 65536;
+// One play of a metafile decodes at most this many pixels of embedded bitmaps and pattern
+// brushes in all; records past it are skipped.
+inline constexpr std::int64_t kMaxMetafileBitmapPixels = kMaxPixels;
+// Clip regions: pixel rows times edges scanned plus spans combined and handed to the device,
+// in all for one play. Past it a clip path counts as its bounding box and further clip
+// changes are ignored.
+inline constexpr std::size_t kMaxClipWork = std::size_t{1} << 25;
 
 }  // namespace vcl::limits

@@ -188,7 +188,7 @@ void TPicture::SaveToFile(const std::string& path) const {
   const auto bytes = Encode(graphic_);
   if (bytes.empty()) return;  // an empty picture or bitmap has nothing to write
   // The target is replaced only once the new file is whole on the disk.
-  if (!platform::ReplaceFile(path, bytes))
+  if (!platform::WriteFileReplacing(path, bytes))
     throw EFCreateError(FormatMessage(msg::kCannotCreate, path));
 }
 
@@ -211,7 +211,8 @@ void TPicture::Draw(Surface& dst, const TRect& dest, bool transparent, const TRe
     DrawScaled(dst, dest, clip, icon->Image(), BlendOver);
   } else if (const auto* meta = std::get_if<TMetafile>(&graphic_)) {
     if (dest.Width() <= 0 || dest.Height() <= 0) return;
-    DrawScaled(dst, dest, clip, meta->Render(dest.Width(), dest.Height()), BlendOver);
+    // Kept between paints: a repaint copies the pixels rendered for this size.
+    DrawScaled(dst, dest, clip, *meta->Rendered(dest.Width(), dest.Height()), BlendOver);
   }
 }
 

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFont>
-#include <QFontDatabase>
 #include <QImage>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -52,9 +51,10 @@ QtBackend::QtBackend(int& argc, char** argv) : app_(std::make_unique<QApplicatio
   missingTexts_ = std::make_unique<RussianTexts>();
   QApplication::installTranslator(missingTexts_.get());
   // A face with Cyrillic at the classic 8 points; fontconfig substitutes when it is missing.
+  // Not asked for first: that question alone loads fontconfig's whole set-up before the
+  // window is even made, a tenth of the start-up.
   QFont font = QApplication::font();
-  if (QFontDatabase::hasFamily(QStringLiteral("DejaVu Sans")))
-    font.setFamily(QStringLiteral("DejaVu Sans"));
+  font.setFamily(QStringLiteral("DejaVu Sans"));
   font.setPointSize(8);
   QApplication::setFont(font);
   previousMetafileDevice_ = SetMetafileDeviceFactory(&MakeQtPaintDevice);

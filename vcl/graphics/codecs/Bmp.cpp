@@ -64,13 +64,14 @@ DecodeResult DecodeBmpFile(std::span<const std::uint8_t> file) {
   // OS/2 1.x files often carry fewer colours than their depth allows; only the offset tells.
   if (header->headerSize == 12 && offsetInFile && offset >= header->tableOffset &&
       offset < header->TableEnd()) {
-    header->tableEntries = (offset - header->tableOffset) / header->tableEntrySize;
+    header->tableEntries =
+        static_cast<std::size_t>((offset - header->tableOffset) / header->tableEntrySize);
   }
   header->FitOptionalTable(offsetInFile && offset >= header->tableOffset ? offset : dib.size());
   const std::uint64_t tableEnd = header->TableEnd();
   if (tableEnd > dib.size()) return DecodeError::ReadError;
   const std::uint64_t start = offsetInFile && offset >= tableEnd ? offset : tableEnd;
-  return bmp::DecodePixels(*header, dib, dib.subspan(start));
+  return bmp::DecodePixels(*header, dib, dib.subspan(static_cast<std::size_t>(start)));
 }
 
 DecodeResult DecodeDib(std::span<const std::uint8_t> packed, const DibOptions& options) {
@@ -78,7 +79,8 @@ DecodeResult DecodeDib(std::span<const std::uint8_t> packed, const DibOptions& o
   if (!header) return header.Error();
   header->FitOptionalTable(packed.size());
   if (header->TableEnd() > packed.size()) return DecodeError::ReadError;
-  return bmp::DecodePixels(*header, packed, packed.subspan(header->TableEnd()));
+  return bmp::DecodePixels(*header, packed,
+                           packed.subspan(static_cast<std::size_t>(header->TableEnd())));
 }
 
 DecodeResult DecodeDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits,

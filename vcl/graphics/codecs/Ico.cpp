@@ -64,8 +64,12 @@ bool Better(const Entry& a, const Entry& b) {
 // Pixels whose AND-mask bit is set are transparent.
 bool ApplyMask(const Entry& e, Surface& pixels) {
   const std::uint64_t stride = (std::uint64_t(e.width) + 31) / 32 * 4;
-  const ByteReader in(e.payload);
-  const auto mask = in.Sub(e.dib.TableEnd() + e.dib.RasterBytes(), stride * e.height);
+  // Counted in 64 bits: on a 32-bit system the sum could wrap back inside the payload.
+  const std::uint64_t at = e.dib.TableEnd() + e.dib.RasterBytes();
+  const std::uint64_t size = stride * static_cast<std::uint64_t>(e.height);
+  if (at > e.payload.size() || size > e.payload.size() - at) return false;
+  const auto mask =
+      ByteReader(e.payload).Sub(static_cast<std::size_t>(at), static_cast<std::size_t>(size));
   if (mask.empty()) return false;
   for (int y = 0; y < e.height; ++y) {
     const std::uint8_t* row = mask.data() + stride * (e.dib.topDown ? y : e.height - 1 - y);
@@ -85,7 +89,8 @@ Result<Surface> DecodeEntry(const Entry& e) {
     return pixels;
   }
   if (e.dib.TableEnd() > e.payload.size()) return DecodeError::Invalid;
-  auto image = bmp::DecodePixels(e.dib, e.payload, e.payload.subspan(e.dib.TableEnd()));
+  auto image = bmp::DecodePixels(e.dib, e.payload,
+                                 e.payload.subspan(static_cast<std::size_t>(e.dib.TableEnd())));
   if (!image) return DecodeError::Invalid;
   // A 32-bit entry with any alpha is drawn by it and its mask ignored; an all-zero alpha
   // channel (old icons) leaves the mask in charge.

@@ -10,7 +10,7 @@ namespace vcl::meta {
 // Draws nothing; collects the bounding box of everything the records would draw.
 class BoundsDevice final : public Device {
  public:
-  void SetClip(const std::vector<ClipStep>&) override {}
+  void SetClip(const Region*) override {}
   void Fill(const Path& path, const DevBrush& brush, bool) override {
     if (brush.style != BrushStyle::Null) Add(path, 0);
   }

@@ -8,6 +8,7 @@
 
 #include "vcl/graphics/Surface.h"
 #include "vcl/graphics/metafile/Geometry.h"
+#include "vcl/graphics/metafile/Region.h"
 
 namespace vcl::meta {
 
@@ -71,18 +72,14 @@ struct TextRun {
 // pixel (0,0)-(w,h) square onto the output.
 enum class BlitOp { Copy, And, Or, Xor, AlphaBlend };
 
-struct ClipStep {
-  enum class Kind { Reset, Intersect, Unite, Exclude };
-  Kind kind = Kind::Reset;
-  Path area;
-};
-
 // What the player draws on. Every call is in output pixels; a device draws every call it
 // gets (text included) or, like the bounds probe, only measures.
 class Device {
  public:
   virtual ~Device() = default;
-  virtual void SetClip(const std::vector<ClipStep>& steps) = 0;
+  // Drawing from now on stays inside clip, whole output pixels; null: no clip. The region
+  // lives until the next SetClip at least.
+  virtual void SetClip(const Region* clip) = 0;
   virtual void Fill(const Path& path, const DevBrush& brush, bool winding) = 0;
   virtual void Stroke(const Path& path, const DevPen& pen) = 0;
   virtual void Text(const TextRun& run) = 0;

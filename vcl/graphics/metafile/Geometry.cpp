@@ -1,5 +1,6 @@
 #include "vcl/graphics/metafile/Geometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -139,6 +140,176 @@ void AddArc(Path& path, const RectF& r, PointF start, PointF end, bool clockwise
 PointF ArcEndPoint(const RectF& r, PointF end) {
   const Ellipse e(r);
   return e.At(e.AngleOf(end));
+}
+
+}  // namespace vcl::meta
+
+namespace vcl::meta {
+
+namespace {
+
+bool Inside(PointF p, const RectF& b) {
+  return p.x >= b.left && p.x <= b.right && p.y >= b.top && p.y <= b.bottom;
+}
+
+bool PathInside(const Path& path, const RectF& box) {
+  for (const auto& e : path.elements) {
+    const int n = e.op == Path::Op::Cubic ? 3 : e.op == Path::Op::Close ? 0 : 1;
+    for (int i = 0; i < n; ++i)
+      if (!Inside(e.p[i], box)) return false;
+  }
+  return true;
+}
+
+// The figures of a path as point lists (cubics reaching outside box flattened), each with
+// whether it was closed.
+struct Figure {
+  std::vector<PointF> points;
+  bool closed = false;
+};
+
+std::vector<Figure> Figures(const Path& path) {
+  std::vector<Figure> out;
+  PointF at;
+  for (const auto& e : path.elements) {
+    switch (e.op) {
+      case Path::Op::Move:
+        out.push_back({{e.p[0]}, false});
+        at = e.p[0];
+        break;
+      case Path::Op::Line:
+        if (out.empty()) out.push_back({{at}, false});
+        out.back().points.push_back(e.p[0]);
+        at = e.p[0];
+        break;
+      case Path::Op::Cubic: {
+        if (out.empty()) out.push_back({{at}, false});
+        constexpr int kSteps = 32;
+        const PointF p0 = at;
+        for (int k = 1; k <= kSteps; ++k) {
+          const double t = static_cast<double>(k) / kSteps, u = 1 - t;
+          const double w0 = u * u * u, w1 = 3 * u * u * t, w2 = 3 * u * t * t, w3 = t * t * t;
+          out.back().points.push_back({w0 * p0.x + w1 * e.p[0].x + w2 * e.p[1].x + w3 * e.p[2].x,
+                                       w0 * p0.y + w1 * e.p[0].y + w2 * e.p[1].y + w3 * e.p[2].y});
+        }
+        at = e.p[2];
+        break;
+      }
+      case Path::Op::Close:
+        if (!out.empty()) {
+          out.back().closed = true;
+          at = out.back().points.front();
+          out.push_back({{at}, false});
+        }
+        break;
+    }
+  }
+  // A point at infinity has no place on any raster.
+  for (Figure& f : out)
+    std::erase_if(f.points, [](PointF p) { return !std::isfinite(p.x) || !std::isfinite(p.y); });
+  std::erase_if(out, [](const Figure& f) { return f.points.size() < 2; });
+  return out;
+}
+
+// One Sutherland-Hodgman pass: the polygon's part on the inside of one box edge.
+template <typename In, typename Cross>
+std::vector<PointF> CutEdge(const std::vector<PointF>& poly, In inside, Cross cross) {
+  std::vector<PointF> out;
+  if (poly.empty()) return out;
+  out.reserve(poly.size() + 4);
+  PointF prev = poly.back();
+  bool prevIn = inside(prev);
+  for (PointF p : poly) {
+    const bool in = inside(p);
+    if (in != prevIn) out.push_back(cross(prev, p));
+    if (in) out.push_back(p);
+    prev = p;
+    prevIn = in;
+  }
+  return out;
+}
+
+std::vector<PointF> CutPolygon(std::vector<PointF> poly, const RectF& b) {
+  auto atX = [](PointF a, PointF c, double x) {
+    return PointF{x, a.y + (c.y - a.y) * (x - a.x) / (c.x - a.x)};
+  };
+  auto atY = [](PointF a, PointF c, double y) {
+    return PointF{a.x + (c.x - a.x) * (y - a.y) / (c.y - a.y), y};
+  };
+  poly = CutEdge(
+      poly, [&](PointF p) { return p.x >= b.left; },
+      [&](PointF a, PointF c) { return atX(a, c, b.left); });
+  poly = CutEdge(
+      poly, [&](PointF p) { return p.x <= b.right; },
+      [&](PointF a, PointF c) { return atX(a, c, b.right); });
+  poly = CutEdge(
+      poly, [&](PointF p) { return p.y >= b.top; },
+      [&](PointF a, PointF c) { return atY(a, c, b.top); });
+  poly = CutEdge(
+      poly, [&](PointF p) { return p.y <= b.bottom; },
+      [&](PointF a, PointF c) { return atY(a, c, b.bottom); });
+  return poly;
+}
+
+// Liang-Barsky: the part of segment a-c inside the box, if any.
+bool CutSegment(PointF& a, PointF& c, const RectF& b) {
+  double t0 = 0, t1 = 1;
+  const double dx = c.x - a.x, dy = c.y - a.y;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {a.x - b.left, b.right - a.x, a.y - b.top, b.bottom - a.y};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double r = q[i] / p[i];
+    if (p[i] < 0) {
+      if (r > t1) return false;
+      t0 = std::max(t0, r);
+    } else {
+      if (r < t0) return false;
+      t1 = std::min(t1, r);
+    }
+  }
+  const PointF start{a.x + t0 * dx, a.y + t0 * dy};
+  c = {a.x + t1 * dx, a.y + t1 * dy};
+  a = start;
+  return true;
+}
+
+}  // namespace
+
+Path CutForFill(const Path& path, const RectF& box) {
+  if (PathInside(path, box)) return path;
+  Path out;
+  for (Figure& f : Figures(path)) {
+    const std::vector<PointF> poly = CutPolygon(std::move(f.points), box);
+    if (poly.size() < 3) continue;
+    out.MoveTo(poly[0]);
+    for (std::size_t i = 1; i < poly.size(); ++i) out.LineTo(poly[i]);
+    out.Close();
+  }
+  return out;
+}
+
+Path CutForStroke(const Path& path, const RectF& box) {
+  if (PathInside(path, box)) return path;
+  Path out;
+  for (Figure& f : Figures(path)) {
+    if (f.closed) f.points.push_back(f.points.front());
+    bool joined = false;  // the last segment ended where this one starts, inside
+    for (std::size_t i = 1; i < f.points.size(); ++i) {
+      PointF a = f.points[i - 1], c = f.points[i];
+      if (!CutSegment(a, c, box)) {
+        joined = false;
+        continue;
+      }
+      if (!joined) out.MoveTo(a);
+      out.LineTo(c);
+      joined = c.x == f.points[i].x && c.y == f.points[i].y;
+    }
+  }
+  return out;
 }
 
 }  // namespace vcl::meta

@@ -61,3 +61,14 @@ void AddArc(Path& path, const RectF& r, PointF start, PointF end, bool clockwise
 PointF ArcEndPoint(const RectF& r, PointF end);
 
 }  // namespace vcl::meta
+
+namespace vcl::meta {
+
+// Geometry cut to box before it reaches a rasteriser: a point far outside costs the
+// rasteriser time for nothing drawn. Inside box the result covers the same pixels (filled
+// figures are cut edge by edge, so winding counts inside stay; strokes lose only segments
+// outside). Cubics that leave the box become lines. Paths wholly inside come back as they are.
+Path CutForFill(const Path& path, const RectF& box);
+Path CutForStroke(const Path& path, const RectF& box);
+
+}  // namespace vcl::meta

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "vcl/graphics/metafile/Bytes.h"
+#include "vcl/graphics/metafile/Records.h"
 
 namespace vcl::meta {
 
@@ -13,12 +14,6 @@ using Data = TMetafile::Data;
 constexpr std::uint32_t kPlaceableKey = 0x9AC6CDD7;
 constexpr std::size_t kPlaceableSize = 22;
 constexpr std::size_t kWmfHeaderSize = 18;
-constexpr std::uint16_t kWmfEof = 0x0000;
-constexpr std::uint16_t kWmfSetMapMode = 0x0103;
-constexpr std::uint16_t kWmfSetWindowOrg = 0x020B;
-constexpr std::uint16_t kWmfSetWindowExt = 0x020C;
-constexpr std::uint32_t kEmfHeader = 1;
-constexpr std::uint32_t kEmfEof = 14;
 constexpr std::uint32_t kEmfSignature = 0x464D4520;  // " EMF"
 
 // Pixels at 96 per inch; zero when out of range.
@@ -47,7 +42,8 @@ double UnitsPerInch(int mapMode) {
 }
 
 bool Accept(Data& d) {
-  return d.width > 0 && d.height > 0;
+  return d.width > 0 && d.height > 0 &&
+         std::int64_t{d.width} * d.height <= limits::kMaxMetafilePixels;
 }
 
 }  // namespace
@@ -84,20 +80,20 @@ std::shared_ptr<const Data> ParseWmf(std::span<const std::uint8_t> file) {
     const std::uint16_t function = in.U16(pos + 4);
     // A record shorter than its own header would make us loop on the spot.
     if (size < 6 || size > file.size() - pos) return nullptr;
-    if (function == kWmfEof) break;
+    if (function == wmf::kEof) break;
     if (d->records.size() < kMaxRecords) {
       d->records.push_back(
           {function, static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(size)});
     }
-    if (!placeable && function == kWmfSetMapMode && size >= 8 && !haveExt)
+    if (!placeable && function == wmf::kSetMapMode && size >= 8 && !haveExt)
       mapMode = in.S16(pos + 6);
     if (!placeable && size >= 10) {
-      if (function == kWmfSetWindowOrg && !haveOrg) {
+      if (function == wmf::kSetWindowOrg && !haveOrg) {
         d->frame.left = in.S16(pos + 8);
         d->frame.top = in.S16(pos + 6);
         haveOrg = true;
       }
-      if (function == kWmfSetWindowExt && !haveExt) {
+      if (function == wmf::kSetWindowExt && !haveExt) {
         d->frame.right = in.S16(pos + 8);
         d->frame.bottom = in.S16(pos + 6);
         haveExt = true;
@@ -120,7 +116,7 @@ std::shared_ptr<const Data> ParseWmf(std::span<const std::uint8_t> file) {
 
 std::shared_ptr<const Data> ParseEmf(std::span<const std::uint8_t> file) {
   const Bytes in(file);
-  if (!in.Has(0, 88) || in.U32(0) != kEmfHeader || in.U32(40) != kEmfSignature) return nullptr;
+  if (!in.Has(0, 88) || in.U32(0) != emr::kHeader || in.U32(40) != kEmfSignature) return nullptr;
   const std::uint32_t headerSize = in.U32(4);
   if (headerSize < 88 || headerSize > file.size() || headerSize % 4 != 0) return nullptr;
 
@@ -161,7 +157,7 @@ std::shared_ptr<const Data> ParseEmf(std::span<const std::uint8_t> file) {
     const std::uint32_t type = in.U32(pos);
     const std::uint64_t size = in.U32(pos + 4);
     if (size < 8 || size % 4 != 0 || size > file.size() - pos) return nullptr;
-    if (type == kEmfEof) break;
+    if (type == emr::kEof) break;
     if (d->records.size() < kMaxRecords) {
       d->records.push_back(
           {type, static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(size)});

@@ -9,7 +9,6 @@ namespace vcl::meta {
 
 namespace {
 
-using limits::kMaxClipSteps;
 using limits::kMaxObjects;
 using limits::kMaxSavedStates;
 
@@ -46,8 +45,8 @@ std::optional<std::vector<PointF>> ReadPoints32(const Bytes& r, std::size_t at, 
 }
 
 Player::Player(const TMetafile::Data& data, Device& device, int width, int height,
-               const Affine& fit)
-    : data_(data), device_(device) {
+               const Affine& fit, Mode mode)
+    : data_(data), device_(device), mode_(mode), outputRect_{0, 0, width, height} {
   const RectF& f = data.frame;
   const double fw = f.right - f.left, fh = f.bottom - f.top;
   if (data.emf) {
@@ -144,11 +143,52 @@ DevBrush Player::MakeBrush() const {
 }
 
 void Player::FillDevice(const Path& device) {
-  device_.Fill(device, MakeBrush(), state_.winding);
+  DeviceFill(device, MakeBrush(), state_.winding);
 }
 
 void Player::StrokeDevice(const Path& device) {
-  device_.Stroke(device, MakePen());
+  DeviceStroke(device, MakePen());
+}
+
+void Player::DeviceFill(const Path& device, const DevBrush& brush, bool winding) {
+  if (mode_ == Mode::Measure) return device_.Fill(device, brush, winding);
+  // Two pixels of margin keep anti-aliased edges as they were.
+  const RectF box{-2.0, -2.0, outputRect_.right + 2.0, outputRect_.bottom + 2.0};
+  const Path cut = CutForFill(device, box);
+  if (!cut.Empty()) device_.Fill(cut, brush, winding);
+}
+
+void Player::DeviceStroke(const Path& device, const DevPen& pen) {
+  if (mode_ == Mode::Measure) return device_.Stroke(device, pen);
+  // Beyond half the pen's width (and its joins) nothing outside can reach the output; a pen
+  // wider than the output covers it from any segment inside this box.
+  const double reach = std::min(pen.width, 2.0 * (outputRect_.right + outputRect_.bottom)) + 4;
+  const RectF box{-reach, -reach, outputRect_.right + reach, outputRect_.bottom + reach};
+  const Path cut = CutForStroke(device, box);
+  if (!cut.Empty()) device_.Stroke(cut, pen);
+}
+
+std::optional<codec::DecodedImage> Player::DecodeBudgeted(std::span<const std::uint8_t> info,
+                                                          std::span<const std::uint8_t> bits) {
+  // The header's size is charged before decoding, so an over-budget bitmap costs nothing.
+  const Bytes header(info);
+  if (!header.Has(0, 12)) return std::nullopt;
+  const bool core = header.U32(0) == 12;
+  const std::int64_t w = core ? header.U16(4) : header.S32(4);
+  const std::int64_t h = core ? header.U16(6) : header.S32(8);
+  const std::int64_t pixels = std::abs(w) * std::abs(h);
+  if (mode_ == Mode::Measure) {
+    // A pattern's pixels do not move anything: a stand-in keeps the brush a pattern.
+    codec::DecodedImage stand;
+    stand.pixels = Surface(1, 1, clBlack);
+    return stand;
+  }
+  if (pixels > limits::kMaxMetafileBitmapPixels - bitmapPixels_) return std::nullopt;
+  bitmapPixels_ += pixels;
+  auto decoded = bits.empty() ? codec::DecodeDib(info) : codec::DecodeDib(info, bits);
+  auto* image = std::get_if<codec::DecodedImage>(&decoded);
+  if (!image) return std::nullopt;
+  return std::move(*image);
 }
 
 void Player::Shape(const Path& logical, bool fill, bool stroke) {
@@ -236,20 +276,48 @@ void Player::Restore(int which) {
     if (which < 1 || static_cast<std::size_t>(which) > saved_.size()) return;
     target = static_cast<std::size_t>(which) - 1;
   }
-  const bool clipChanged = !saved_[target].clip.empty() || !state_.clip.empty();
+  const bool clipChanged = saved_[target].clip != state_.clip;
   state_ = std::move(saved_[target]);
   saved_.resize(target);
-  if (clipChanged) device_.SetClip(state_.clip);
+  if (clipChanged) ApplyClip();
+}
+
+void Player::ApplyClip() {
+  // The device turns the region into its own form, in proportion to its spans.
+  if (state_.clip) clipWork_ += state_.clip->SpanCount();
+  device_.SetClip(state_.clip.get());
 }
 
 void Player::AddClip(ClipStep step) {
+  if (mode_ == Mode::Measure) return;
   if (step.kind == ClipStep::Kind::Reset) {
-    state_.clip.clear();
-  } else {
-    if (state_.clip.size() >= kMaxClipSteps) return;
-    state_.clip.push_back(std::move(step));
+    if (!state_.clip) return;
+    state_.clip.reset();
+    return ApplyClip();
   }
-  device_.SetClip(state_.clip);
+  // Past the budget the clip stays as it is: a bound on what one picture may cost.
+  if (clipWork_ >= limits::kMaxClipWork) return;
+  const Region area =
+      Region::FromPath(step.area, true, outputRect_, clipWork_, limits::kMaxClipWork);
+  Region next;
+  switch (step.kind) {
+    case ClipStep::Kind::Intersect:
+      next = state_.clip ? state_.clip->Combined(area, Region::Op::Intersect) : area;
+      break;
+    case ClipStep::Kind::Unite:
+      if (!state_.clip) return;  // no clip already lets everything through
+      next = state_.clip->Combined(area, Region::Op::Unite);
+      break;
+    case ClipStep::Kind::Exclude:
+      next =
+          (state_.clip ? *state_.clip : Region(outputRect_)).Combined(area, Region::Op::Subtract);
+      break;
+    case ClipStep::Kind::Reset:
+      break;
+  }
+  clipWork_ += area.SpanCount() + (state_.clip ? state_.clip->SpanCount() : 0) + next.SpanCount();
+  state_.clip = std::make_shared<const Region>(std::move(next));
+  ApplyClip();
 }
 
 void Player::Select(const GdiObject& object) {

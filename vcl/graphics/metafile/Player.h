@@ -43,6 +43,13 @@ struct LogFont {
 // Palettes and regions take a slot in the object table but draw nothing here.
 using GdiObject = std::variant<std::monostate, LogPen, LogBrush, LogFont>;
 
+// A change of the clip, in output pixels, as the records give it.
+struct ClipStep {
+  enum class Kind { Reset, Intersect, Unite, Exclude };
+  Kind kind = Kind::Reset;
+  Path area;
+};
+
 // Everything SaveDC keeps.
 struct DcState {
   int mapMode = 1;
@@ -62,30 +69,52 @@ struct DcState {
   unsigned textAlign = 0;
   double miterLimit = 10;
   PointF current;
-  std::vector<ClipStep> clip;
+  // The clip as it stands, shared and never changed in place, so SaveDC copies a pointer;
+  // null: no clip.
+  std::shared_ptr<const Region> clip;
 };
 
 // Plays a parsed metafile onto a device. The record parsers (WMF and EMF) sit in their own
 // files and share the state, object table and drawing helpers here.
 class Player {
  public:
+  // Paint plays everything; Measure only finds where things go (bitmaps are not decoded,
+  // their place is filled instead, and clipping is left out).
+  enum class Mode { Paint, Measure };
   // fit, when given, maps the output once more (a WMF drawn outside its own box).
-  Player(const TMetafile::Data& data, Device& device, int width, int height,
-         const Affine& fit = {});
+  Player(const TMetafile::Data& data, Device& device, int width, int height, const Affine& fit = {},
+         Mode mode = Mode::Paint);
   void Run();
+
+  // What this play has spent of its budgets.
+  std::int64_t BitmapPixels() const { return bitmapPixels_; }
+  std::size_t ClipWork() const { return clipWork_; }
 
  private:
   // Records of one format.
   void PlayWmf(Bytes r, std::uint32_t function);
   void PlayEmf(Bytes r, std::uint32_t type);
   // Helpers for the bigger record groups.
+  void WmfState(Bytes r, std::uint32_t function);
+  void WmfDrawing(Bytes r, std::uint32_t function);
   void WmfCreateObject(Bytes r, std::uint32_t function);
   void WmfText(Bytes r, std::uint32_t function);
   void WmfBitmap(Bytes r, std::uint32_t function);
-  void EmfPoly(Bytes r, std::uint32_t type);
+  // EMF record groups, each in its own file; true when the record was one of the group's.
+  bool EmfState(Bytes r, std::uint32_t type);
+  bool EmfObjects(Bytes r, std::uint32_t type);
+  bool EmfDrawing(Bytes r, std::uint32_t type);
+  bool EmfPaths(Bytes r, std::uint32_t type);
+  bool EmfClipping(Bytes r, std::uint32_t type);
+  bool EmfBitmaps(Bytes r, std::uint32_t type);
+  void EmfWorldTransform(Bytes r, std::uint32_t type);
   void EmfCreateObject(Bytes r, std::uint32_t type);
-  void EmfText(Bytes r);
-  void EmfBitmap(Bytes r, std::uint32_t type);
+  LogFont EmfFont(Bytes r);
+  void EmfPoly(Bytes r, std::uint32_t type);
+  void EmfPolyPoly(Bytes r, std::uint32_t type);
+  void EmfArc(Bytes r, std::uint32_t type);
+  void EmfAngleArc(Bytes r);
+  void EmfText(Bytes r, std::uint32_t type);
   void EmfClipRegion(Bytes r);
 
   // Mapping from logical units to output pixels.
@@ -97,6 +126,12 @@ class Player {
   void Shape(const Path& logical, bool fill, bool stroke);
   void FillDevice(const Path& device);
   void StrokeDevice(const Path& device);
+  // Every shape reaches the device through these two, cut to a box around the output.
+  void DeviceFill(const Path& device, const DevBrush& brush, bool winding);
+  void DeviceStroke(const Path& device, const DevPen& pen);
+  // A DIB decoded within the play's budget, or nothing (damaged, or over budget).
+  std::optional<codec::DecodedImage> DecodeBudgeted(std::span<const std::uint8_t> info,
+                                                    std::span<const std::uint8_t> bits = {});
   DevPen MakePen() const;
   DevBrush MakeBrush() const;
   void MoveTo(PointF p);
@@ -121,6 +156,7 @@ class Player {
   void Save();
   void Restore(int which);
   void AddClip(ClipStep step);
+  void ApplyClip();
   void Select(const GdiObject& object);
   void SelectStock(std::uint32_t index);
   bool PutObject(std::uint32_t index, GdiObject object);  // EMF: at an index
@@ -130,6 +166,10 @@ class Player {
 
   const TMetafile::Data& data_;
   Device& device_;
+  Mode mode_;
+  PixelRect outputRect_;
+  std::int64_t bitmapPixels_ = 0;
+  std::size_t clipWork_ = 0;
   Affine output_;
   double defaultFontPixels_ = 16;
   DcState state_;

@@ -34,7 +34,7 @@ void Player::Text(PointF logical, std::u16string text, std::vector<double> logic
   if (!t.Invertible()) return;
   if ((options & kEtoOpaque) && opaqueRect) {
     Path area = RectPath(*opaqueRect).Mapped(t);
-    device_.Fill(area, SolidBrush(state_.backColor), false);
+    DeviceFill(area, SolidBrush(state_.backColor), false);
   }
   if (text.empty()) return;
 
@@ -88,7 +88,7 @@ void Player::PatternBlit(RectF destination, std::uint32_t rop) {
   }
   const Affine t = ToDevice();
   if (!t.Invertible()) return;
-  device_.Fill(RectPath(destination).Mapped(t), brush, false);
+  DeviceFill(RectPath(destination).Mapped(t), brush, false);
 }
 
 void Player::Blit(Dib dib, RectF src, bool sourceFromBottom, RectF dst, std::uint32_t rop,
@@ -98,9 +98,13 @@ void Player::Blit(Dib dib, RectF src, bool sourceFromBottom, RectF dst, std::uin
     if (rop == kPatCopy || rop == kBlackness || rop == kWhiteness || dib.Empty())
       return PatternBlit(dst, rop);
   }
-  auto decoded =
-      dib.bits.empty() ? codec::DecodeDib(dib.info) : codec::DecodeDib(dib.info, dib.bits);
-  auto* image = std::get_if<codec::DecodedImage>(&decoded);
+  if (mode_ == Mode::Measure) {
+    // Where the bitmap lands is all that counts; its pixels are not needed.
+    if (ToDevice().Invertible())
+      DeviceFill(RectPath(dst).Mapped(ToDevice()), SolidBrush(clBlack), false);
+    return;
+  }
+  auto image = DecodeBudgeted(dib.info, dib.bits);
   if (!image) return;
   const Surface& pixels = image->pixels;
 
@@ -125,13 +129,22 @@ void Player::Blit(Dib dib, RectF src, bool sourceFromBottom, RectF dst, std::uin
   const bool bottomUp = header.U32(0) == 12 || header.S32(8) > 0;
   if (sourceFromBottom && bottomUp) sy = pixels.Height() - (sy + sh);
 
+  // A source this far out reaches no bitmap (sides stay under 2^20); the casts need int range.
+  if (!(std::abs(sx) < 1e9 && std::abs(sy) < 1e9 && sw < 1e9 && sh < 1e9)) return;
   const int x0 = std::clamp(static_cast<int>(std::floor(sx)), 0, pixels.Width());
   const int y0 = std::clamp(static_cast<int>(std::floor(sy)), 0, pixels.Height());
   const int x1 = std::clamp(static_cast<int>(std::ceil(sx + sw)), 0, pixels.Width());
   const int y1 = std::clamp(static_cast<int>(std::ceil(sy + sh)), 0, pixels.Height());
   if (x1 <= x0 || y1 <= y0) return;
-  Surface crop(x1 - x0, y1 - y0);
-  for (int y = y0; y < y1; ++y) std::copy(pixels.Row(y) + x0, pixels.Row(y) + x1, crop.Row(y - y0));
+  // The whole bitmap is taken as it is; only a part is copied out.
+  Surface crop;
+  if (x0 == 0 && y0 == 0 && x1 == pixels.Width() && y1 == pixels.Height()) {
+    crop = std::move(image->pixels);
+  } else {
+    crop = Surface(x1 - x0, y1 - y0, Surface::Uninitialized());
+    for (int y = y0; y < y1; ++y)
+      std::copy(pixels.Row(y) + x0, pixels.Row(y) + x1, crop.Row(y - y0));
+  }
 
   BlitOp op = blendAlpha ? BlitOp::AlphaBlend : BlitOp::Copy;
   if (!blendAlpha) switch (rop) {

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "vcl/graphics/metafile/Player.h"
+#include "vcl/graphics/metafile/Records.h"
 
 // WMF records: 16-bit coordinates, most of them stored last-first (y before x, bottom
 // before top), objects placed in the lowest free slot of the table.
@@ -92,11 +93,11 @@ LogBrush MakeLogBrush(unsigned style, Pixel color, int hatch) {
 
 void Player::WmfCreateObject(Bytes r, std::uint32_t function) {
   switch (function) {
-    case 0x02FA:  // CREATEPENINDIRECT
+    case wmf::kCreatePenIndirect:
       return AddObject(MakeLogPen(r.U16(P), r.S16(P + 2), ColorRef(r.U32(P + 6)), true));
-    case 0x02FC:  // CREATEBRUSHINDIRECT
+    case wmf::kCreateBrushIndirect:
       return AddObject(MakeLogBrush(r.U16(P), ColorRef(r.U32(P + 2)), r.U16(P + 6)));
-    case 0x02FB: {  // CREATEFONTINDIRECT
+    case wmf::kCreateFontIndirect: {
       LogFont font;
       font.height = r.S16(P);
       font.escapement = r.S16(P + 4);
@@ -109,12 +110,11 @@ void Player::WmfCreateObject(Bytes r, std::uint32_t function) {
         font.family.push_back(static_cast<char>(r.U8(i) < 0x80 ? r.U8(i) : '?'));
       return AddObject(font);
     }
-    case 0x0142: {  // DIBCREATEPATTERNBRUSH
+    case wmf::kDibCreatePatternBrush: {
       LogBrush brush;
       brush.style = BrushStyle::Pattern;
       brush.color = clBlack;
-      auto decoded = codec::DecodeDib(r.Sub(P + 4, r.Size() - std::min(r.Size(), P + 4)));
-      if (auto* image = std::get_if<codec::DecodedImage>(&decoded))
+      if (auto image = DecodeBudgeted(r.Sub(P + 4, r.Size() - std::min(r.Size(), P + 4))))
         brush.pattern = std::make_shared<const Surface>(std::move(image->pixels));
       else
         brush.style = BrushStyle::Solid;
@@ -127,7 +127,7 @@ void Player::WmfCreateObject(Bytes r, std::uint32_t function) {
 
 void Player::WmfText(Bytes r, std::uint32_t function) {
   const int charset = state_.font.charset;
-  if (function == 0x0521) {  // TEXTOUT: count, string (padded to a word), y, x
+  if (function == wmf::kTextOut) {  // count, string (padded to a word), y, x
     const std::size_t count = r.U16(P);
     const std::size_t padded = (count + 1) & ~std::size_t{1};
     if (!r.Has(P + 2, padded + 4)) return;
@@ -160,9 +160,9 @@ void Player::WmfBitmap(Bytes r, std::uint32_t function) {
   auto rect = [](double x, double y, double w, double h) { return RectF{x, y, x + w, y + h}; };
   const std::uint32_t rop = r.U32(P);
   switch (function) {
-    case 0x061D:  // PATBLT: rop, h, w, y, x
+    case wmf::kPatBlt:  // rop, h, w, y, x
       return PatternBlit(rect(r.S16(P + 10), r.S16(P + 8), r.S16(P + 6), r.S16(P + 4)), rop);
-    case 0x0940: {  // DIBBITBLT: rop, ySrc, xSrc, [reserved], h, w, yDst, xDst, [DIB]
+    case wmf::kDibBitBlt: {  // rop, ySrc, xSrc, [reserved], h, w, yDst, xDst, [DIB]
       const bool noBitmap = words == (function >> 8) + 3;
       const std::size_t at = P + 8 + (noBitmap ? 2 : 0);
       const double h = r.S16(at), w = r.S16(at + 2);
@@ -170,7 +170,7 @@ void Player::WmfBitmap(Bytes r, std::uint32_t function) {
       if (noBitmap) return PatternBlit(dst, rop);
       return Blit({rest(at + 8), {}}, rect(r.S16(P + 6), r.S16(P + 4), w, h), false, dst, rop);
     }
-    case 0x0B41: {  // DIBSTRETCHBLT: rop, hSrc, wSrc, ySrc, xSrc, [reserved], hDst, wDst, y, x
+    case wmf::kDibStretchBlt: {  // rop, hSrc, wSrc, ySrc, xSrc, [reserved], hDst, wDst, y, x
       const bool noBitmap = words == (function >> 8) + 3;
       const std::size_t at = P + 12 + (noBitmap ? 2 : 0);
       const RectF dst = rect(r.S16(at + 6), r.S16(at + 4), r.S16(at + 2), r.S16(at));
@@ -178,12 +178,12 @@ void Player::WmfBitmap(Bytes r, std::uint32_t function) {
       const RectF src = rect(r.S16(P + 10), r.S16(P + 8), r.S16(P + 6), r.S16(P + 4));
       return Blit({rest(at + 8), {}}, src, false, dst, rop);
     }
-    case 0x0F43: {  // STRETCHDIB: rop, usage, hSrc, wSrc, ySrc, xSrc, hDst, wDst, y, x, DIB
+    case wmf::kStretchDib: {  // rop, usage, hSrc, wSrc, ySrc, xSrc, hDst, wDst, y, x, DIB
       const RectF src = rect(r.S16(P + 12), r.S16(P + 10), r.S16(P + 8), r.S16(P + 6));
       const RectF dst = rect(r.S16(P + 20), r.S16(P + 18), r.S16(P + 16), r.S16(P + 14));
       return Blit({rest(P + 22), {}}, src, true, dst, rop);
     }
-    case 0x0D33: {  // SETDIBTODEV: usage, scans, start, ySrc, xSrc, h, w, y, x, DIB
+    case wmf::kSetDibToDev: {  // usage, scans, start, ySrc, xSrc, h, w, y, x, DIB
       const double w = r.S16(P + 12), h = r.S16(P + 10);
       const RectF src = rect(r.S16(P + 8), r.S16(P + 6), w, h);
       const RectF dst = rect(r.S16(P + 16), r.S16(P + 14), w, h);
@@ -195,69 +195,81 @@ void Player::WmfBitmap(Bytes r, std::uint32_t function) {
 }
 
 void Player::PlayWmf(Bytes r, std::uint32_t function) {
+  // State and object records first; whatever else there is goes on to the drawing records.
+  WmfState(r, function);
+}
+
+void Player::WmfState(Bytes r, std::uint32_t function) {
   DcState& s = state_;
   switch (function) {
-    case 0x0103:  // SETMAPMODE: the destination stays the viewport whatever the mode
+    case wmf::kSetMapMode:  // the destination stays the viewport whatever the mode
       return;
-    case 0x020B:
+    case wmf::kSetWindowOrg:
       s.windowOrg = ReversedPoint(r, P);
       return;
-    case 0x020C:
+    case wmf::kSetWindowExt:
       s.windowExt = ReversedPoint(r, P);
       return;
-    case 0x020F: {
+    case wmf::kOffsetWindowOrg: {
       const PointF d = ReversedPoint(r, P);
       s.windowOrg = {s.windowOrg.x + d.x, s.windowOrg.y + d.y};
       return;
     }
-    case 0x0410: {  // SCALEWINDOWEXT: yDenom, yNum, xDenom, xNum
+    case wmf::kScaleWindowExt: {  // yDenom, yNum, xDenom, xNum
       const double yd = r.S16(P), yn = r.S16(P + 2), xd = r.S16(P + 4), xn = r.S16(P + 6);
       if (xd != 0 && yd != 0) s.windowExt = {s.windowExt.x * xn / xd, s.windowExt.y * yn / yd};
       return;
     }
-    case 0x001E:
+    case wmf::kSaveDc:
       return Save();
-    case 0x0127:
+    case wmf::kRestoreDc:
       return Restore(r.S16(P));
-    case 0x0201:
+    case wmf::kSetBkColor:
       s.backColor = ColorRef(r.U32(P));
       return;
-    case 0x0102:
+    case wmf::kSetBkMode:
       s.backOpaque = r.U16(P) == 2;
       return;
-    case 0x0106:
+    case wmf::kSetPolyFillMode:
       s.winding = r.U16(P) == 2;
       return;
-    case 0x0209:
+    case wmf::kSetTextColor:
       s.textColor = ColorRef(r.U32(P));
       return;
-    case 0x012E:
+    case wmf::kSetTextAlign:
       s.textAlign = r.U16(P);
       return;
-    case 0x012D:
+    case wmf::kSelectObject:
       if (const GdiObject* object = FindObject(r.U16(P))) Select(*object);
       return;
-    case 0x01F0:
+    case wmf::kDeleteObject:
       return DeleteObject(r.U16(P));
-    case 0x02FA:
-    case 0x02FB:
-    case 0x02FC:
-    case 0x0142:
-    case 0x00F7:
-    case 0x01F9:
-    case 0x06FF:
+    case wmf::kCreatePenIndirect:
+    case wmf::kCreateFontIndirect:
+    case wmf::kCreateBrushIndirect:
+    case wmf::kDibCreatePatternBrush:
+    case wmf::kCreatePalette:
+    case wmf::kCreatePatternBrush:
+    case wmf::kCreateRegion:
       return WmfCreateObject(r, function);
-    case 0x0214:
+    default:
+      return WmfDrawing(r, function);
+  }
+}
+
+void Player::WmfDrawing(Bytes r, std::uint32_t function) {
+  switch (function) {
+    case wmf::kMoveTo:
       return MoveTo(ReversedPoint(r, P));
-    case 0x0213:
+    case wmf::kLineTo:
       return PolyTo({ReversedPoint(r, P)}, false);
-    case 0x0325:
-    case 0x0324: {
+    case wmf::kPolyline:
+    case wmf::kPolygon: {
       const auto points = ReadPoints16(r, P + 2, r.U16(P));
-      if (points) Poly(*points, function == 0x0324, false);
+      if (points) Poly(*points, function == wmf::kPolygon, false);
       return;
     }
-    case 0x0538: {  // POLYPOLYGON: polygon count, point counts, points
+    case wmf::kPolyPolygon: {  // polygon count, point counts, points
       const std::size_t n = r.U16(P);
       if (!r.Has(P + 2, n * 2)) return;
       std::vector<std::vector<PointF>> polys;
@@ -271,43 +283,43 @@ void Player::PlayWmf(Bytes r, std::uint32_t function) {
       }
       return PolyPoly(polys, true);
     }
-    case 0x041B:
+    case wmf::kRectangle:
       return Shape(RectPath(ReversedRect(r, P)), true, true);
-    case 0x061C:
+    case wmf::kRoundRect:
       return Shape(RoundRectPath(ReversedRect(r, P + 4), r.S16(P + 2), r.S16(P)), true, true);
-    case 0x0418:
+    case wmf::kEllipse:
       return Shape(EllipsePath(ReversedRect(r, P)), true, true);
-    case 0x0817:
-    case 0x0830:
-    case 0x081A: {
+    case wmf::kArc:
+    case wmf::kChord:
+    case wmf::kPie: {
       Path path;
-      const ArcKind kind = function == 0x0817   ? ArcKind::Open
-                           : function == 0x0830 ? ArcKind::Chord
-                                                : ArcKind::Pie;
+      const ArcKind kind = function == wmf::kArc     ? ArcKind::Open
+                           : function == wmf::kChord ? ArcKind::Chord
+                                                     : ArcKind::Pie;
       AddArc(path, ReversedRect(r, P + 8), ReversedPoint(r, P + 4), ReversedPoint(r, P),
-             s.clockwise, kind);
+             state_.clockwise, kind);
       return Shape(path, kind != ArcKind::Open, true);
     }
-    case 0x041F: {  // SETPIXEL: colour, y, x
+    case wmf::kSetPixel: {  // colour, y, x
       const PointF p = ReversedPoint(r, P + 4);
       const Affine t = ToDevice();
       const PointF d = t.Map(p);
       Path px =
           RectPath({std::floor(d.x), std::floor(d.y), std::floor(d.x) + 1, std::floor(d.y) + 1});
-      return device_.Fill(px, SolidBrush(ColorRef(r.U32(P))), false);
+      return DeviceFill(px, SolidBrush(ColorRef(r.U32(P))), false);
     }
-    case 0x0521:
-    case 0x0A32:
+    case wmf::kTextOut:
+    case wmf::kExtTextOut:
       return WmfText(r, function);
-    case 0x061D:
-    case 0x0940:
-    case 0x0B41:
-    case 0x0F43:
-    case 0x0D33:
+    case wmf::kPatBlt:
+    case wmf::kDibBitBlt:
+    case wmf::kDibStretchBlt:
+    case wmf::kStretchDib:
+    case wmf::kSetDibToDev:
       return WmfBitmap(r, function);
-    case 0x0416:
+    case wmf::kIntersectClipRect:
       return AddClip({ClipStep::Kind::Intersect, RectPath(ReversedRect(r, P)).Mapped(ToDevice())});
-    case 0x0415:
+    case wmf::kExcludeClipRect:
       return AddClip({ClipStep::Kind::Exclude, RectPath(ReversedRect(r, P)).Mapped(ToDevice())});
     default:  // escapes, palettes and anything else draw nothing
       return;

@@ -36,7 +36,8 @@ ReadResult ReadWholeFile(const std::string& name, std::uintmax_t maxSize);
 
 // Writes a temporary file beside the target, flushes it to the disk and renames it over
 // the target, so the target is either the earlier file or the new one, never a part.
-bool ReplaceFile(const std::string& name, std::span<const std::uint8_t> bytes);
+// Not "ReplaceFile": windows.h makes that name a macro.
+bool WriteFileReplacing(const std::string& name, std::span<const std::uint8_t> bytes);
 
 bool RemoveFile(const std::string& name);
 

@@ -72,7 +72,7 @@ ReadResult ReadWholeFile(const std::string& name, std::uintmax_t maxSize) {
   return result;
 }
 
-bool ReplaceFile(const std::string& name, std::span<const std::uint8_t> bytes) {
+bool WriteFileReplacing(const std::string& name, std::span<const std::uint8_t> bytes) {
   static std::atomic<unsigned> counter{0};
   std::string temp;
   int raw = -1;

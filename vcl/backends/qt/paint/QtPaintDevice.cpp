@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainterPath>
+#include <QRegion>
 #include <QRgb>
 #include <algorithm>
 #include <cmath>
@@ -39,11 +40,11 @@ QPainterPath ToQPath(const Path& path, bool winding) {
   return out;
 }
 
+// A read-only view of the pixels, not a copy: embedded bitmaps may be large, and the view
+// lives only while one drawing call uses it.
 QImage ToQImage(const Surface& s) {
-  QImage img(s.Width(), s.Height(), QImage::Format_ARGB32);
-  for (int y = 0; y < s.Height(); ++y)
-    std::memcpy(img.scanLine(y), s.Row(y), static_cast<std::size_t>(s.Width()) * 4);
-  return img;
+  return QImage(reinterpret_cast<const uchar*>(s.Data().data()), s.Width(), s.Height(),
+                static_cast<qsizetype>(s.Width()) * 4, QImage::Format_ARGB32);
 }
 
 QBrush ToQBrush(const DevBrush& b) {
@@ -80,36 +81,20 @@ QtPaintDevice::~QtPaintDevice() {
   if (painter_.isActive()) painter_.end();
 }
 
-void QtPaintDevice::SetClip(const std::vector<ClipStep>& steps) {
-  QPainterPath clip;
-  bool clipped = false;
-  const QRectF all(-1e6, -1e6, 2e6, 2e6);
-  for (const auto& step : steps) {
-    const QPainterPath area = ToQPath(step.area, true);
-    switch (step.kind) {
-      case ClipStep::Kind::Reset:
-        clipped = false;
-        clip = QPainterPath();
-        break;
-      case ClipStep::Kind::Intersect:
-        clip = clipped ? clip.intersected(area) : area;
-        clipped = true;
-        break;
-      case ClipStep::Kind::Unite:
-        if (clipped) clip = clip.united(area);
-        break;
-      case ClipStep::Kind::Exclude: {
-        if (!clipped) clip.addRect(all);
-        clip = clip.subtracted(area);
-        clipped = true;
-        break;
-      }
-    }
-  }
-  if (clipped)
-    painter_.setClipPath(clip);
-  else
+void QtPaintDevice::SetClip(const Region* clip) {
+  if (!clip) {
     painter_.setClipping(false);
+    return;
+  }
+  const std::vector<PixelRect> rects = clip->Rects();
+  std::vector<QRect> qrects;
+  qrects.reserve(rects.size());
+  for (const PixelRect& r : rects)
+    qrects.emplace_back(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  QRegion region;
+  region.setRects(qrects.data(), static_cast<int>(qrects.size()));
+  // An empty region must still clip everything away, which setClipRegion does.
+  painter_.setClipRegion(region);
 }
 
 void QtPaintDevice::Fill(const Path& path, const DevBrush& brush, bool winding) {

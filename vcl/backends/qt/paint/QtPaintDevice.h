@@ -18,7 +18,7 @@ class QtPaintDevice final : public meta::RasterDevice {
   QtPaintDevice(int width, int height);
   ~QtPaintDevice() override;
 
-  void SetClip(const std::vector<meta::ClipStep>& steps) override;
+  void SetClip(const meta::Region* clip) override;
   void Fill(const meta::Path& path, const meta::DevBrush& brush, bool winding) override;
   void Stroke(const meta::Path& path, const meta::DevPen& pen) override;
   void Text(const meta::TextRun& run) override;

@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+
+#include "HostileMetafiles.h"
+#include "TestFiles.h"
+#include "vcl/graphics/Exceptions.h"
+#include "vcl/graphics/Graphic.h"
+#include "vcl/graphics/Limits.h"
+#include "vcl/graphics/Picture.h"
+#include "vcl/graphics/metafile/Region.h"
+
+// What bounds the work one metafile can cause: its size, renders per change, decoded bitmap
+// pixels, clip work and the reach of its geometry. Each hostile file is played for real.
+namespace {
+
+using iconmeta::EmfBuilder;
+using iconmeta::Writer;
+using vcl::Surface;
+using vcl::TMetafile;
+using vcl::meta::PixelRect;
+using vcl::meta::Region;
+
+// What a play handed its device, gathered while the platform's device paints as usual.
+struct Tally {
+  int devices = 0;
+  int clips = 0;
+  std::size_t largestClip = 0;
+  int images = 0;
+  int patternFills = 0;
+  double farthest = 0;  // largest distance of any point from the output's box
+};
+
+class CountingDevice final : public vcl::meta::RasterDevice {
+ public:
+  CountingDevice(Tally& tally, std::unique_ptr<vcl::meta::RasterDevice> inner, int w, int h)
+      : tally_(tally), inner_(std::move(inner)), w_(w), h_(h) {}
+  void SetClip(const Region* clip) override {
+    ++tally_.clips;
+    if (clip) tally_.largestClip = std::max(tally_.largestClip, clip->SpanCount());
+    inner_->SetClip(clip);
+  }
+  void Fill(const vcl::meta::Path& path, const vcl::meta::DevBrush& brush, bool winding) override {
+    Reach(path);
+    if (brush.style == vcl::meta::BrushStyle::Pattern) ++tally_.patternFills;
+    inner_->Fill(path, brush, winding);
+  }
+  void Stroke(const vcl::meta::Path& path, const vcl::meta::DevPen& pen) override {
+    Reach(path);
+    inner_->Stroke(path, pen);
+  }
+  void Text(const vcl::meta::TextRun& run) override { inner_->Text(run); }
+  void Image(const Surface& image, const vcl::meta::Affine& t, vcl::meta::BlitOp op,
+             int alpha) override {
+    ++tally_.images;
+    inner_->Image(image, t, op, alpha);
+  }
+  Surface TakeResult() override { return inner_->TakeResult(); }
+
+ private:
+  void Reach(const vcl::meta::Path& path) {
+    for (const auto& e : path.elements)
+      for (const auto& p : e.p) {
+        const double dx = std::max({0.0, -p.x, p.x - w_}), dy = std::max({0.0, -p.y, p.y - h_});
+        tally_.farthest = std::max({tally_.farthest, dx, dy});
+      }
+  }
+  Tally& tally_;
+  std::unique_ptr<vcl::meta::RasterDevice> inner_;
+  int w_, h_;
+};
+
+// Wraps the installed device in a counting one for one test and puts it back after.
+class Counted : public testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = vcl::SetMetafileDeviceFactory([this](int w, int h) {
+      ++tally_.devices;
+      return std::make_unique<CountingDevice>(tally_, previous_(w, h), w, h);
+    });
+  }
+  void TearDown() override { vcl::SetMetafileDeviceFactory(std::move(previous_)); }
+  Tally tally_;
+
+ private:
+  vcl::MetafileDeviceFactory previous_;
+};
+
+TEST(MetafileBounds, PicturesBeyondTheBitmapPixelCapAreRefused) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    bool emf;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"WMF of 16384 x 16384", iconmeta::HugeWmf(16384), false, false},
+      {"WMF of 8192 x 8192, the cap", iconmeta::HugeWmf(8192), false, true},
+      {"WMF of 8192 x 8193", iconmeta::WmfBuilder().Finish(8192, 8193), false, false},
+      {"EMF of 12047 x 15591", EmfBuilder().Finish(12047, 15591), true, false},
+      {"EMF of 16384 x 4096", EmfBuilder().Finish(16384, 4096), true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      const TMetafile m = c.emf ? TMetafile::FromEmf(c.bytes) : TMetafile::FromWmf(c.bytes);
+      EXPECT_TRUE(c.accepted);
+      EXPECT_LE(std::int64_t{m.Width()} * m.Height(), vcl::limits::kMaxMetafilePixels);
+    } catch (const vcl::EInvalidGraphic& e) {
+      EXPECT_FALSE(c.accepted);
+      EXPECT_STREQ(e.what(), "Metafile is not valid");
+    }
+  }
+  // A render may not ask for more either.
+  const TMetafile small = TMetafile::FromWmf(iconmeta::HugeWmf(10));
+  EXPECT_TRUE(small.Render(8193, 8192).Empty());
+  EXPECT_EQ(small.Render(4, 3).Width(), 4);
+}
+
+TEST_F(Counted, RepaintingAPictureRendersItOncePerSize) {
+  vcl::TPicture picture;
+  picture.LoadFromBytes(iconmeta::FarPolygonEmf(200, 50), "figure.emf");
+  Surface window(300, 200, 0xFFFFFFFFu);
+  const vcl::TRect at = vcl::Rect(10, 10, 110, 110);
+  for (int paint = 0; paint < 5; ++paint) picture.Draw(window, at, true, vcl::Rect(0, 0, 300, 200));
+  EXPECT_EQ(tally_.devices, 1);
+  // A part of the window repainted, and a copy of the picture, reuse the same pixels.
+  picture.Draw(window, at, true, vcl::Rect(20, 20, 40, 40));
+  vcl::TPicture copy = picture;
+  copy.Draw(window, at, true, vcl::Rect(0, 0, 300, 200));
+  EXPECT_EQ(tally_.devices, 1);
+  // Another size renders again; so does a new file, a change of the picture.
+  picture.Draw(window, vcl::Rect(0, 0, 50, 50), true, vcl::Rect(0, 0, 300, 200));
+  EXPECT_EQ(tally_.devices, 2);
+  picture.LoadFromBytes(iconmeta::FarPolygonEmf(200, 50), "figure.emf");
+  picture.Draw(window, vcl::Rect(0, 0, 50, 50), true, vcl::Rect(0, 0, 300, 200));
+  EXPECT_EQ(tally_.devices, 3);
+}
+
+TEST_F(Counted, EmbeddedBitmapsShareOneBudgetPerFile) {
+  // Three bitmaps of the most pixels one may hold: the budget lets one through.
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    bool emf;
+    int Tally::*counter;
+  };
+  const Case cases[] = {
+      {"EMF STRETCHDIBITS", iconmeta::BitmapFloodEmf(3, false), true, &Tally::images},
+      {"EMF DIB pattern brushes", iconmeta::BitmapFloodEmf(3, true), true, &Tally::patternFills},
+      {"WMF DIBSTRETCHBLT", iconmeta::BitmapFloodWmf(3), false, &Tally::images},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    tally_ = {};
+    const TMetafile m = c.emf ? TMetafile::FromEmf(c.bytes) : TMetafile::FromWmf(c.bytes);
+    const Surface out = m.Render(100, 100);
+    EXPECT_EQ(tally_.*c.counter, 1);
+    EXPECT_NE(out.At(50, 50), 0u);
+  }
+}
+
+TEST_F(Counted, ClipChangesCostTheSameWhateverTheSavedStates) {
+  constexpr int kRounds = 300;
+  const TMetafile m = TMetafile::FromEmf(iconmeta::ClipChurnEmf(kRounds));
+  const Surface out = m.Render(100, 100);
+  // One region per change and per restore that changes it, never a replay of the history.
+  EXPECT_EQ(tally_.clips, iconmeta::kClipChurnStates + 2 * kRounds);
+  // The holes make at most a few spans each.
+  EXPECT_LT(tally_.largestClip, 4u * iconmeta::kClipChurnStates);
+  // The last rectangle shows around the holes and not in them.
+  for (int y = 1; y < 99; ++y)
+    for (int x = 1; x < 99; ++x) {
+      SCOPED_TRACE(testing::Message() << x << "," << y);
+      ASSERT_EQ(out.At(x, y), iconmeta::InClipChurnHole(x, y) ? 0u : vcl::clWhite);
+    }
+}
+
+TEST_F(Counted, FarAwayPointsAreCutToABoxAroundThePicture) {
+  const TMetafile m = TMetafile::FromEmf(iconmeta::FarPolygonEmf(2000, 100000));
+  const Surface out = m.Render(100, 100);
+  EXPECT_GT(tally_.devices, 0);
+  // Within the widest pen's reach of the output, not a hundred thousand pixels off.
+  EXPECT_LE(tally_.farthest, 2.0 * (100 + 100) + 4);
+  EXPECT_EQ(out.Width(), 100);
+}
+
+// Cutting must not change a single pixel inside the box: compared as scanned regions.
+TEST(MetafileGeometry, CutFiguresCoverTheSamePixelsInsideTheBox) {
+  using vcl::meta::Path;
+  using vcl::meta::PointF;
+  auto poly = [](std::initializer_list<PointF> points) {
+    Path p;
+    bool first = true;
+    for (PointF q : points) {
+      if (first)
+        p.MoveTo(q);
+      else
+        p.LineTo(q);
+      first = false;
+    }
+    p.Close();
+    return p;
+  };
+  Path twoRings = poly({{-500, -500}, {600, -500}, {600, 600}, {-500, 600}});
+  twoRings.Append(poly({{20, 20}, {80, 20}, {80, 80}, {20, 80}}));
+  const struct {
+    const char* what;
+    Path path;
+  } cases[] = {
+      {"band across", poly({{-100000, 10}, {100000, 10}, {100000, 20}, {-100000, 20}})},
+      {"far star", poly({{50, -100000},
+                         {60, 40},
+                         {100000, 50},
+                         {60, 60},
+                         {50, 100000},
+                         {40, 60},
+                         {-100000, 50},
+                         {40, 40}})},
+      {"diagonal sliver",
+       poly({{-100000, -100000}, {100000, 100000}, {100000, 100030}, {-100000, -99970}})},
+      {"ring inside a far square", twoRings},
+  };
+  const PixelRect limit{0, 0, 100, 100};
+  const vcl::meta::RectF box{-2, -2, 102, 102};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (bool winding : {false, true}) {
+      std::size_t work = 0;
+      const Region whole = Region::FromPath(c.path, winding, limit, work, SIZE_MAX);
+      const Region cut =
+          Region::FromPath(vcl::meta::CutForFill(c.path, box), winding, limit, work, SIZE_MAX);
+      EXPECT_EQ(cut, whole);
+      EXPECT_FALSE(whole.Empty());
+    }
+  }
+}
+
+TEST(MetafileRegion, CombinesLikeSetsOfPixels) {
+  const Region a(PixelRect{0, 0, 10, 10});
+  const Region b(PixelRect{5, 5, 15, 15});
+  auto rects = [](const Region& r) {
+    std::vector<std::array<int, 4>> out;
+    for (const PixelRect& p : r.Rects()) out.push_back({p.left, p.top, p.right, p.bottom});
+    return out;
+  };
+  using R = std::vector<std::array<int, 4>>;
+  EXPECT_EQ(rects(a.Combined(b, Region::Op::Intersect)), (R{{5, 5, 10, 10}}));
+  EXPECT_EQ(rects(a.Combined(b, Region::Op::Unite)),
+            (R{{0, 0, 10, 5}, {0, 5, 15, 10}, {5, 10, 15, 15}}));
+  EXPECT_EQ(rects(a.Combined(b, Region::Op::Subtract)), (R{{0, 0, 10, 5}, {0, 5, 5, 10}}));
+  EXPECT_EQ(rects(a.Combined(b, Region::Op::Xor)),
+            (R{{0, 0, 10, 5}, {0, 5, 5, 10}, {10, 5, 15, 10}, {5, 10, 15, 15}}));
+  EXPECT_TRUE(a.Combined(Region(PixelRect{20, 20, 30, 30}), Region::Op::Intersect).Empty());
+  // Pieces that make a rectangle again become one band.
+  const Region top(PixelRect{0, 0, 10, 5}), bottom(PixelRect{0, 5, 10, 10});
+  EXPECT_EQ(top.Combined(bottom, Region::Op::Unite), a);
+}
+
+TEST(MetafileRegion, PathsCoverThePixelsWhoseCentresTheyHoldAndStopAtTheBudget) {
+  vcl::meta::Path diamond;
+  diamond.MoveTo({5, 0});
+  diamond.LineTo({10, 5});
+  diamond.LineTo({5, 10});
+  diamond.LineTo({0, 5});
+  diamond.Close();
+  std::size_t work = 0;
+  const Region r = Region::FromPath(diamond, false, PixelRect{0, 0, 10, 10}, work, SIZE_MAX);
+  // Rows of 1, 3, 5, 7, 9, 9, 7, 5, 3, 1 pixels; the two middle rows are one band.
+  ASSERT_EQ(r.Bands().size(), 9u);
+  EXPECT_EQ(r.Bands()[0].spans, (std::vector<int>{4, 5}));
+  EXPECT_EQ(r.Bands()[4].spans, (std::vector<int>{0, 9}));
+  EXPECT_EQ(r.Bands()[4].bottom - r.Bands()[4].top, 2);
+  EXPECT_EQ(work, 10u * 4u);
+  // Over budget, the path's bounding box stands in.
+  std::size_t spent = 100;
+  const Region box = Region::FromPath(diamond, false, PixelRect{0, 0, 10, 10}, spent, 100);
+  EXPECT_EQ(box, Region(PixelRect{0, 0, 10, 10}));
+}
+
+}  // namespace
