@@ -1,11 +1,14 @@
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Harness.h"
 #include "vcl/controls/Image.h"
 #include "vcl/controls/Panel.h"
 #include "vcl/graphics/Exceptions.h"
+#include "vcl/graphics/Graphic.h"
+#include "vcl/graphics/metafile/Device.h"
 
 namespace controls_test {
 namespace {
@@ -188,6 +191,56 @@ INSTANTIATE_TEST_SUITE_P(
         DestCase{"ProportionalLargerCentered", 200, 50, false, true, true,
                  vcl::Rect(0, 12, 100, 37)}),
     [](const auto& c) { return std::string(c.param.name); });
+
+// A 30 x 30 EMF with nothing in it but its header: rendering it is what is counted.
+std::vector<std::uint8_t> BlankEmf() {
+  std::vector<std::uint8_t> f;
+  auto u32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) f.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  // Header: type, size, bounds, frame (0.01 mm), signature, version, bytes, records,
+  // handles and reserved, description and palette, reference device in pixels and mm.
+  for (std::uint32_t v : {1u,       88u, 0u, 0u, 29u, 29u, 0u, 0u,   794u, 794u, 0x464D4520u,
+                          0x10000u, 0u,  2u, 1u, 0u,  0u,  0u, 960u, 960u, 254u, 254u})
+    u32(v);
+  for (std::uint32_t v : {14u, 20u, 0u, 16u, 20u}) u32(v);  // EOF
+  f[48] = static_cast<std::uint8_t>(f.size());
+  return f;
+}
+
+// Paints nothing; counts how often a metafile is rendered.
+class CountingDevice final : public vcl::meta::RasterDevice {
+ public:
+  CountingDevice(int& renders, int w, int h) : w_(w), h_(h) { ++renders; }
+  void SetClip(const vcl::meta::Region*) override {}
+  void Fill(const vcl::meta::Path&, const vcl::meta::DevBrush&, bool) override {}
+  void Stroke(const vcl::meta::Path&, const vcl::meta::DevPen&) override {}
+  void Text(const vcl::meta::TextRun&) override {}
+  void Image(const vcl::Surface&, const vcl::meta::Affine&, vcl::meta::BlitOp, int) override {}
+  vcl::Surface TakeResult() override { return vcl::Surface(w_, h_); }
+
+ private:
+  int w_, h_;
+};
+
+TEST_F(ImageTest, RepaintingAWindowRendersAMetafilePictureOnce) {
+  int renders = 0;
+  vcl::MetafileDeviceFactory previous = vcl::SetMetafileDeviceFactory(
+      [&](int w, int h) { return std::make_unique<CountingDevice>(renders, w, h); });
+  image_->Picture().LoadFromBytes(BlankEmf(), "figure.emf");
+  vcl::Surface client(form_->ClientWidth(), form_->ClientHeight());
+  for (int paint = 0; paint < 4; ++paint)
+    form_->PaintClient(client, vcl::Rect(0, 0, client.Width(), client.Height()));
+  form_->PaintClient(client, vcl::Rect(30, 40, 40, 50));  // a part that holds the image
+  const int afterRepaints = renders;
+  image_->SetBounds(7, 9, 60, 60);  // stretched to another size: one more
+  image_->SetStretch(true);
+  for (int paint = 0; paint < 3; ++paint)
+    form_->PaintClient(client, vcl::Rect(0, 0, client.Width(), client.Height()));
+  vcl::SetMetafileDeviceFactory(std::move(previous));
+  EXPECT_EQ(afterRepaints, 1);
+  EXPECT_EQ(renders, 2);
+}
 
 }  // namespace
 }  // namespace controls_test
