@@ -31,8 +31,11 @@ TEST(GdiPaintDeviceTest, FilledRectangleIsOpaqueInsideAndUntouchedOutside) {
 
 TEST(GdiPaintDeviceTest, ClipIntersectionAndExclusionLimitWhatAFillTouches) {
   GdiPaintDevice device(40, 30);
-  device.SetClip({{meta::ClipStep::Kind::Intersect, meta::RectPath(RectF{0, 0, 20, 30})},
-                  {meta::ClipStep::Kind::Exclude, meta::RectPath(RectF{0, 0, 10, 30})}});
+  // The player hands over the clip as it stands: here 0-20 less 0-10, i.e. columns 10-20.
+  const meta::Region clip =
+      meta::Region(meta::PixelRect{0, 0, 20, 30})
+          .Combined(meta::Region(meta::PixelRect{0, 0, 10, 30}), meta::Region::Op::Subtract);
+  device.SetClip(&clip);
   device.Fill(meta::RectPath(RectF{0, 0, 40, 30}), meta::SolidBrush(kRed), true);
   const Surface out = device.TakeResult();
   EXPECT_EQ(CountIf(out, Bounds(0, 0, 40, 30), [](Pixel p) { return p == kRed; }), 10 * 30);

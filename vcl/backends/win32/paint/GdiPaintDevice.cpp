@@ -8,7 +8,6 @@ namespace vcl::win32 {
 
 using meta::BlitOp;
 using meta::BrushStyle;
-using meta::ClipStep;
 using meta::DevBrush;
 using meta::DevPen;
 using meta::Path;
@@ -52,7 +51,7 @@ HBITMAP CreateDib(int width, int height, Pixel** bits) {
   return bitmap;
 }
 
-// Leaves the path selected into dc, ready for FillPath, StrokePath or PathToRegion.
+// Leaves the path selected into dc, ready for FillPath or StrokePath.
 void TracePath(HDC dc, const Path& path) {
   BeginPath(dc);
   for (const auto& e : path.elements) {
@@ -74,11 +73,6 @@ void TracePath(HDC dc, const Path& path) {
     }
   }
   EndPath(dc);
-}
-
-HRGN RegionOf(HDC dc, const Path& path) {
-  TracePath(dc, path);
-  return PathToRegion(dc);
 }
 
 // A solid, hatched or pattern brush; pattern bitmaps are copied by GDI, so they go at once.
@@ -192,40 +186,26 @@ GdiPaintDevice::~GdiPaintDevice() {
   }
 }
 
-void GdiPaintDevice::SetClip(const std::vector<ClipStep>& steps) {
+void GdiPaintDevice::SetClip(const meta::Region* region) {
   if (!black_.dc) return;
-  HDC dc = black_.dc;
-  SetPolyFillMode(dc, WINDING);
   HRGN clip = nullptr;  // none: everything
-  for (const auto& step : steps) {
-    if (step.kind == ClipStep::Kind::Reset) {
-      if (clip) DeleteObject(clip);
-      clip = nullptr;
-      continue;
-    }
-    const HRGN area = RegionOf(dc, step.area);
-    if (!area) continue;
-    switch (step.kind) {
-      case ClipStep::Kind::Intersect:
-        if (clip) {
-          CombineRgn(clip, clip, area, RGN_AND);
-          DeleteObject(area);
-        } else {
-          clip = area;
-        }
-        break;
-      case ClipStep::Kind::Unite:
-        if (clip) CombineRgn(clip, clip, area, RGN_OR);  // everything united is everything
-        DeleteObject(area);
-        break;
-      case ClipStep::Kind::Exclude:
-        if (!clip) clip = CreateRectRgn(0, 0, width_, height_);
-        CombineRgn(clip, clip, area, RGN_DIFF);
-        DeleteObject(area);
-        break;
-      case ClipStep::Kind::Reset:
-        break;
-    }
+  if (region) {
+    // The region's rectangles are already sorted in bands, as a GDI region keeps them.
+    const std::vector<meta::PixelRect> rects = region->Rects();
+    std::vector<std::uint8_t> data(sizeof(RGNDATAHEADER) + rects.size() * sizeof(RECT));
+    auto* header = reinterpret_cast<RGNDATAHEADER*>(data.data());
+    header->dwSize = sizeof(RGNDATAHEADER);
+    header->iType = RDH_RECTANGLES;
+    header->nCount = static_cast<DWORD>(rects.size());
+    header->nRgnSize = static_cast<DWORD>(rects.size() * sizeof(RECT));
+    header->rcBound = {0, 0, width_, height_};
+    auto* out = reinterpret_cast<RECT*>(data.data() + sizeof(RGNDATAHEADER));
+    for (std::size_t i = 0; i < rects.size(); ++i)
+      out[i] = {rects[i].left, rects[i].top, rects[i].right, rects[i].bottom};
+    clip = ExtCreateRegion(nullptr, static_cast<DWORD>(data.size()),
+                           reinterpret_cast<const RGNDATA*>(data.data()));
+    // An empty region clips everything away.
+    if (!clip) clip = CreateRectRgn(0, 0, 0, 0);
   }
   // Each DC takes its own copy of the region.
   ForEachLayer([clip](HDC layer, bool) { SelectClipRgn(layer, clip); });

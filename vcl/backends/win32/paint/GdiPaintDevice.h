@@ -23,7 +23,7 @@ class GdiPaintDevice final : public meta::RasterDevice {
   GdiPaintDevice(const GdiPaintDevice&) = delete;
   GdiPaintDevice& operator=(const GdiPaintDevice&) = delete;
 
-  void SetClip(const std::vector<meta::ClipStep>& steps) override;
+  void SetClip(const meta::Region* clip) override;
   void Fill(const meta::Path& path, const meta::DevBrush& brush, bool winding) override;
   void Stroke(const meta::Path& path, const meta::DevPen& pen) override;
   void Text(const meta::TextRun& run) override;
