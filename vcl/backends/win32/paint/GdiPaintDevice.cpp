@@ -8,7 +8,6 @@ namespace vcl::win32 {
 
 using meta::BlitOp;
 using meta::BrushStyle;
-using meta::ClipStep;
 using meta::DevBrush;
 using meta::DevPen;
 using meta::Path;
@@ -74,11 +73,6 @@ void TracePath(HDC dc, const Path& path) {
     }
   }
   EndPath(dc);
-}
-
-HRGN RegionOf(HDC dc, const Path& path) {
-  TracePath(dc, path);
-  return PathToRegion(dc);
 }
 
 // A solid, hatched or pattern brush; pattern bitmaps are copied by GDI, so they go at once.
@@ -192,44 +186,20 @@ GdiPaintDevice::~GdiPaintDevice() {
   }
 }
 
-void GdiPaintDevice::SetClip(const std::vector<ClipStep>& steps) {
-  if (!black_.dc) return;
-  HDC dc = black_.dc;
-  SetPolyFillMode(dc, WINDING);
-  HRGN clip = nullptr;  // none: everything
-  for (const auto& step : steps) {
-    if (step.kind == ClipStep::Kind::Reset) {
-      if (clip) DeleteObject(clip);
-      clip = nullptr;
-      continue;
-    }
-    const HRGN area = RegionOf(dc, step.area);
-    if (!area) continue;
-    switch (step.kind) {
-      case ClipStep::Kind::Intersect:
-        if (clip) {
-          CombineRgn(clip, clip, area, RGN_AND);
-          DeleteObject(area);
-        } else {
-          clip = area;
-        }
-        break;
-      case ClipStep::Kind::Unite:
-        if (clip) CombineRgn(clip, clip, area, RGN_OR);  // everything united is everything
-        DeleteObject(area);
-        break;
-      case ClipStep::Kind::Exclude:
-        if (!clip) clip = CreateRectRgn(0, 0, width_, height_);
-        CombineRgn(clip, clip, area, RGN_DIFF);
-        DeleteObject(area);
-        break;
-      case ClipStep::Kind::Reset:
-        break;
+void GdiPaintDevice::SetClip(const meta::Region* clip) {
+  HRGN region = nullptr;  // none: everything
+  if (clip) {
+    // An empty region clips everything away, as it should.
+    region = CreateRectRgn(0, 0, 0, 0);
+    for (const meta::PixelRect& r : clip->Rects()) {
+      const HRGN part = CreateRectRgn(r.left, r.top, r.right, r.bottom);
+      CombineRgn(region, region, part, RGN_OR);
+      DeleteObject(part);
     }
   }
   // Each DC takes its own copy of the region.
-  ForEachLayer([clip](HDC layer, bool) { SelectClipRgn(layer, clip); });
-  if (clip) DeleteObject(clip);
+  ForEachLayer([region](HDC layer, bool) { SelectClipRgn(layer, region); });
+  if (region) DeleteObject(region);
 }
 
 void GdiPaintDevice::Fill(const Path& path, const DevBrush& brush, bool winding) {

@@ -4,6 +4,7 @@
 
 #include "vcl/backends/win32/Win.h"
 #include "vcl/graphics/metafile/Device.h"
+#include "vcl/graphics/metafile/Region.h"
 
 namespace vcl::win32 {
 
@@ -23,7 +24,7 @@ class GdiPaintDevice final : public meta::RasterDevice {
   GdiPaintDevice(const GdiPaintDevice&) = delete;
   GdiPaintDevice& operator=(const GdiPaintDevice&) = delete;
 
-  void SetClip(const std::vector<meta::ClipStep>& steps) override;
+  void SetClip(const meta::Region* clip) override;
   void Fill(const meta::Path& path, const meta::DevBrush& brush, bool winding) override;
   void Stroke(const meta::Path& path, const meta::DevPen& pen) override;
   void Text(const meta::TextRun& run) override;
