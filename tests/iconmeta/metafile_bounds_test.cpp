@@ -12,6 +12,7 @@
 #include "vcl/graphics/Graphic.h"
 #include "vcl/graphics/Limits.h"
 #include "vcl/graphics/Picture.h"
+#include "vcl/graphics/metafile/Device.h"
 #include "vcl/graphics/metafile/Region.h"
 
 // What bounds the work one metafile can cause: its size, renders per change, decoded bitmap
