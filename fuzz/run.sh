@@ -12,7 +12,7 @@
 #             runs in a child process (-fork=1) and carries on past crashes, slow inputs and
 #             memory blow-ups, keeping each in build-fuzz/artifacts; afterwards the corpus
 #             folder is re-minimised with libFuzzer's -merge=1 over the old corpus and
-#             everything the run found, so it keeps only inputs that add coverage.
+#             everything the run found, so it keeps only inputs that add coverage edges.
 # Inputs that once crashed or stalled a target live in fuzz/regressions/<target>; every run
 # replays them first, and minimising never drops them.
 # --no-build  use the targets already built (lets two runs share one build at a time).
@@ -83,8 +83,9 @@ minimise() {
   shift
   rm -rf "$fresh"
   mkdir -p "$fresh" "$corpora/$target"
-  (cd "$work" && "$build/bin/$target" -merge=1 -max_len=$maxlen -rss_limit_mb=2048 \
-    -timeout=10 "$fresh" "$@" 2>&1 | grep -E '^MERGE-OUTER: [0-9]+ new files' || true)
+  # Edges only (no hit counts): the same coverage from a fraction of the files.
+  (cd "$work" && "$build/bin/$target" -merge=1 -use_counters=0 -max_len=$maxlen \
+    -rss_limit_mb=2048 -timeout=10 "$fresh" "$@" 2>&1 | grep -E '^MERGE-OUTER: [0-9]+ new files' || true)
   find "$corpora/$target" -type f -delete
   cp "$fresh"/* "$corpora/$target/" 2>/dev/null || true
 }

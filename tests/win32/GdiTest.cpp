@@ -1,5 +1,6 @@
 #include "tests/win32/Win32TestSupport.h"
 #include "vcl/backends/win32/paint/GdiPaintDevice.h"
+#include "vcl/graphics/metafile/Region.h"
 
 namespace vcl::win32::test {
 namespace {
@@ -29,9 +30,8 @@ TEST(GdiPaintDeviceTest, FilledRectangleIsOpaqueInsideAndUntouchedOutside) {
   EXPECT_EQ(CountIf(out, Bounds(0, 0, 40, 30), [](Pixel p) { return p == kRed; }), 20 * 10);
 }
 
-TEST(GdiPaintDeviceTest, ClipIntersectionAndExclusionLimitWhatAFillTouches) {
+TEST(GdiPaintDeviceTest, AClipRegionLimitsWhatAFillTouches) {
   GdiPaintDevice device(40, 30);
-  // The player hands over the clip as it stands: here 0-20 less 0-10, i.e. columns 10-20.
   const meta::Region clip =
       meta::Region(meta::PixelRect{0, 0, 20, 30})
           .Combined(meta::Region(meta::PixelRect{0, 0, 10, 30}), meta::Region::Op::Subtract);

@@ -37,6 +37,9 @@ case ${1:-} in
     # Persistent until --stop. One already serving this prefix makes the new one exit
     # with an error, which is as good.
     "$WINESERVER" -p </dev/null >/dev/null 2>&1 || true
+    # Wine's own services start with the first program and live as long as the server;
+    # started here, they do not hold a test's output pipe open (CTest would wait for it).
+    "$WINELOADER" wineboot </dev/null >/dev/null 2>&1
     exit 0
     ;;
   --stop)

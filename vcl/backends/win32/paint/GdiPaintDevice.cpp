@@ -51,7 +51,7 @@ HBITMAP CreateDib(int width, int height, Pixel** bits) {
   return bitmap;
 }
 
-// Leaves the path selected into dc, ready for FillPath or StrokePath.
+// Leaves the path selected into dc, ready for FillPath, StrokePath or PathToRegion.
 void TracePath(HDC dc, const Path& path) {
   BeginPath(dc);
   for (const auto& e : path.elements) {
@@ -186,30 +186,20 @@ GdiPaintDevice::~GdiPaintDevice() {
   }
 }
 
-void GdiPaintDevice::SetClip(const meta::Region* region) {
-  if (!black_.dc) return;
-  HRGN clip = nullptr;  // none: everything
-  if (region) {
-    // The region's rectangles are already sorted in bands, as a GDI region keeps them.
-    const std::vector<meta::PixelRect> rects = region->Rects();
-    std::vector<std::uint8_t> data(sizeof(RGNDATAHEADER) + rects.size() * sizeof(RECT));
-    auto* header = reinterpret_cast<RGNDATAHEADER*>(data.data());
-    header->dwSize = sizeof(RGNDATAHEADER);
-    header->iType = RDH_RECTANGLES;
-    header->nCount = static_cast<DWORD>(rects.size());
-    header->nRgnSize = static_cast<DWORD>(rects.size() * sizeof(RECT));
-    header->rcBound = {0, 0, width_, height_};
-    auto* out = reinterpret_cast<RECT*>(data.data() + sizeof(RGNDATAHEADER));
-    for (std::size_t i = 0; i < rects.size(); ++i)
-      out[i] = {rects[i].left, rects[i].top, rects[i].right, rects[i].bottom};
-    clip = ExtCreateRegion(nullptr, static_cast<DWORD>(data.size()),
-                           reinterpret_cast<const RGNDATA*>(data.data()));
-    // An empty region clips everything away.
-    if (!clip) clip = CreateRectRgn(0, 0, 0, 0);
+void GdiPaintDevice::SetClip(const meta::Region* clip) {
+  HRGN region = nullptr;  // none: everything
+  if (clip) {
+    // An empty region clips everything away, as it should.
+    region = CreateRectRgn(0, 0, 0, 0);
+    for (const meta::PixelRect& r : clip->Rects()) {
+      const HRGN part = CreateRectRgn(r.left, r.top, r.right, r.bottom);
+      CombineRgn(region, region, part, RGN_OR);
+      DeleteObject(part);
+    }
   }
   // Each DC takes its own copy of the region.
-  ForEachLayer([clip](HDC layer, bool) { SelectClipRgn(layer, clip); });
-  if (clip) DeleteObject(clip);
+  ForEachLayer([region](HDC layer, bool) { SelectClipRgn(layer, region); });
+  if (region) DeleteObject(region);
 }
 
 void GdiPaintDevice::Fill(const Path& path, const DevBrush& brush, bool winding) {

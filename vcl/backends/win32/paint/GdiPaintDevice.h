@@ -4,6 +4,7 @@
 
 #include "vcl/backends/win32/Win.h"
 #include "vcl/graphics/metafile/Device.h"
+#include "vcl/graphics/metafile/Region.h"
 
 namespace vcl::win32 {
 
