@@ -2,7 +2,7 @@
 // been painted once, so a whole-process timing measures start to first picture.
 //   startup_probe program   the real program's start-up on the Win32 backend
 //   startup_probe minimal   a bare Win32 window of the same size and style, the floor
-#include <windows.h>
+#include "vcl/backends/win32/Win.h"
 
 #include <cstring>
 
