@@ -47,7 +47,7 @@ void TForm1::DefaultObjDblClick(TObject* Sender) {
 }
 
 void TForm1::FONDblClick(TObject* /*Sender*/) {
-  LoadPic->SetInitialDir(ProgramFolder() + "data/_fon_");
+  LoadPic->SetInitialDir(ProgramFolder() + "data" + vcl::PathDelim + "_fon_");
   if (!LoadPic->Execute()) return;
   if (!FileExists(LoadPic->FileName())) return;
   FON->Picture().LoadFromFile(LoadPic->FileName());

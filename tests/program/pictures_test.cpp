@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "ProgramFixture.h"
+#include "vcl/controls/SysUtils.h"
 
 namespace program_test {
 namespace {
@@ -41,7 +42,7 @@ TEST_F(PictureTest, DialogStartsInTheDataFoldersAndRemembersTheLastChoice) {
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].initialDir, program + "data");
   EXPECT_EQ(requests[0].fileName, "");
-  EXPECT_EQ(requests[1].initialDir, program + "data/_fon_");
+  EXPECT_EQ(requests[1].initialDir, program + "data" + vcl::PathDelim + "_fon_");
   EXPECT_EQ(requests[1].fileName, DataFile("block.bmp"));
   for (const auto& r : requests) EXPECT_EQ(r.filter, "Bitmaps (*.bmp)|*.bmp");
 }
