@@ -99,7 +99,7 @@ std::shared_ptr<const Data> ParseWmf(std::span<const std::uint8_t> file) {
         haveExt = true;
       }
     }
-    pos += size;
+    pos += static_cast<std::size_t>(size);  // no more than the bytes left
   }
   if (!placeable) {
     if (!haveExt) return nullptr;
@@ -162,7 +162,7 @@ std::shared_ptr<const Data> ParseEmf(std::span<const std::uint8_t> file) {
       d->records.push_back(
           {type, static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(size)});
     }
-    pos += size;
+    pos += static_cast<std::size_t>(size);  // no more than the bytes left
   }
   d->bytes.assign(file.begin(), file.end());
   return d;
