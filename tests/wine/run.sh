@@ -3,6 +3,10 @@
 #   run.sh PREFIX program.exe [args...]   run it (creating the prefix on first use)
 #   run.sh PREFIX --start                 create the prefix, start a persistent wineserver
 #   run.sh PREFIX --stop                  end that prefix's wineserver
+#   run.sh PREFIX --own-server program.exe   run it with a server of its own, then put the
+#                                         persistent one back (for programs that show
+#                                         windows: a server's desktop stays on the display
+#                                         it first met)
 # CTest uses it as the cross-compiling emulator.
 set -euo pipefail
 prefix=$1
@@ -31,19 +35,37 @@ ensure_prefix() {
   ) 9>"$prefix.lock"
 }
 
+start_server() {
+  # One already serving this prefix makes the new one exit with an error, which is as good.
+  "$WINESERVER" -p </dev/null >/dev/null 2>&1 || true
+  # Wine's own services start with the first program and live as long as the server;
+  # started here, they do not hold a test's output pipe open (CTest would wait for it).
+  env -u DISPLAY "$WINELOADER" wineboot </dev/null >/dev/null 2>&1
+}
+
+stop_server() {
+  "$WINESERVER" -k 2>/dev/null || true
+  "$WINESERVER" -w 2>/dev/null || true
+}
+
 case ${1:-} in
+  --own-server)
+    shift
+    ensure_prefix
+    stop_server
+    status=0
+    "$WINELOADER" "$@" || status=$?
+    stop_server
+    start_server
+    exit $status
+    ;;
   --start)
     ensure_prefix
-    # Persistent until --stop. One already serving this prefix makes the new one exit
-    # with an error, which is as good.
-    "$WINESERVER" -p </dev/null >/dev/null 2>&1 || true
-    # Wine's own services start with the first program and live as long as the server;
-    # started here, they do not hold a test's output pipe open (CTest would wait for it).
-    "$WINELOADER" wineboot </dev/null >/dev/null 2>&1
+    start_server  # persistent until --stop
     exit 0
     ;;
   --stop)
-    "$WINESERVER" -k 2>/dev/null || true
+    stop_server
     exit 0
     ;;
 esac
