@@ -128,17 +128,17 @@ TEST_F(PictureDialogTest, CancelChoosesNothingAfterTheTimersTicked) {
 
 TEST_F(PictureDialogTest, TheLastChosenFileIsPreselectedInItsFolder) {
   const std::string last = Utf8(dir_.Path() / L"зима.bmp");
-  std::string spec, folder;
+  std::string typedName, folder;
   Run({"Bitmaps (*.bmp)|*.bmp", "C:\\nowhere", last}, [&](HWND dialog, int) {
     wchar_t buffer[MAX_PATH] = {};
     CommDlg_OpenSave_GetSpecW(dialog, buffer, MAX_PATH);
-    spec = Narrow(buffer);
+    typedName = Narrow(buffer);
     CommDlg_OpenSave_GetFolderPathW(dialog, buffer, MAX_PATH);
     folder = Narrow(buffer);
     PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     return true;
   });
-  EXPECT_EQ(spec, "зима.bmp");
+  EXPECT_EQ(typedName, "зима.bmp");
   EXPECT_EQ(std::filesystem::equivalent(std::filesystem::path(Widen(folder)), dir_.Path()), true);
 }
 

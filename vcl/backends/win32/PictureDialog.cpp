@@ -82,15 +82,15 @@ class TemplateBuilder {
 
 std::wstring CurrentPath(HWND explorer) {
   // The name box follows the list's selection and holds what the user types.
-  std::wstring spec(kNameCapacity, L'\0');
-  const LRESULT n = CommDlg_OpenSave_GetSpecW(explorer, spec.data(), kNameCapacity);
+  std::wstring typedName(kNameCapacity, L'\0');
+  const LRESULT n = CommDlg_OpenSave_GetSpecW(explorer, typedName.data(), kNameCapacity);
   if (n <= 1) return {};
-  spec.resize(static_cast<std::size_t>(n - 1));
+  typedName.resize(static_cast<std::size_t>(n - 1));
   std::wstring folder(kNameCapacity, L'\0');
   const LRESULT m = CommDlg_OpenSave_GetFolderPathW(explorer, folder.data(), kNameCapacity);
   folder.resize(m > 1 ? static_cast<std::size_t>(m - 1) : 0);
   // A typed full path stands on its own; a bare name is in the folder shown.
-  return (std::filesystem::path(folder) / std::filesystem::path(spec)).wstring();
+  return (std::filesystem::path(folder) / std::filesystem::path(typedName)).wstring();
 }
 
 void Refresh(HWND hook, PreviewState& state) {
