@@ -53,8 +53,9 @@ int Minimal(HINSTANCE instance) {
   HWND hwnd = CreateWindowExW(vcl::win32::kFormExStyle, wc.lpszClassName, L"probe",
                               vcl::win32::kFormStyle, 224, 200, r.right - r.left, r.bottom - r.top,
                               nullptr, nullptr, instance, nullptr);
+  // No UpdateWindow: its paint would bypass the queue, where the hook waits for it, as the
+  // program's first paint comes through it too.
   ShowWindow(hwnd, SW_SHOW);
-  UpdateWindow(hwnd);
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     TranslateMessage(&msg);
