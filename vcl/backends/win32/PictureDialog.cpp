@@ -110,13 +110,7 @@ void DrawPreview(HWND hook, const PreviewState& state, const DRAWITEMSTRUCT& ite
   FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
   if (!state.image.Empty()) {
     const int w = state.image.Width(), h = state.image.Height();
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = TopDownDib32(w, h);
     const int x = r.left + (r.right - r.left - w) / 2;
     const int y = r.top + (r.bottom - r.top - h) / 2;
     SetDIBitsToDevice(dc, x, y, static_cast<DWORD>(w), static_cast<DWORD>(h), 0, 0, 0,

@@ -145,13 +145,7 @@ void Win32Backend::DrawText(Surface& dst, const TRect& box, const std::string& t
 
   // GDI draws into a DIB section holding the pixels underneath, so its anti-aliasing
   // blends with what is really there; the result goes back with the old alpha.
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = w;
-  info.bmiHeader.biHeight = -h;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO info = TopDownDib32(w, h);
   void* bits = nullptr;
   const HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!bitmap) return;

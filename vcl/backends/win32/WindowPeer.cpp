@@ -62,13 +62,7 @@ void Paint(WindowData& data) {
       data.form.PaintClient(data.frame, dirty);
       // 0xAARRGGBB words are a top-down 32-bit DIB's BGRA bytes: hand them over as they are.
       // The whole frame goes out; the update region clips it to what changed.
-      BITMAPINFO info{};
-      info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-      info.bmiHeader.biWidth = w;
-      info.bmiHeader.biHeight = -h;
-      info.bmiHeader.biPlanes = 1;
-      info.bmiHeader.biBitCount = 32;
-      info.bmiHeader.biCompression = BI_RGB;
+      const BITMAPINFO info = TopDownDib32(w, h);
       SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(w), static_cast<DWORD>(h), 0, 0, 0,
                         static_cast<UINT>(h), data.frame.Data().data(), &info, DIB_RGB_COLORS);
     }

@@ -32,19 +32,8 @@ POINT PointOf(meta::PointF p) {
   return POINT{Round(p.x), Round(p.y)};
 }
 
-BITMAPINFO InfoOf(int width, int height) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;  // top-down, as Surface rows are
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  return info;
-}
-
 HBITMAP CreateDib(int width, int height, Pixel** bits) {
-  const BITMAPINFO info = InfoOf(width, height);
+  const BITMAPINFO info = TopDownDib32(width, height);
   void* p = nullptr;
   const HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &p, nullptr, 0);
   *bits = static_cast<Pixel*>(p);
@@ -280,7 +269,7 @@ void GdiPaintDevice::Image(const Surface& image, const meta::Affine& t, BlitOp o
     auto mul = [a](unsigned c) { return static_cast<std::uint8_t>((c * a + 127) / 255); };
     return MakePixel(mul(PixelR(p)), mul(PixelG(p)), mul(PixelB(p)), static_cast<std::uint8_t>(a));
   });
-  const BITMAPINFO info = InfoOf(w, h);
+  const BITMAPINFO info = TopDownDib32(w, h);
 
   if (op == BlitOp::AlphaBlend) {
     Pixel* bits = nullptr;
