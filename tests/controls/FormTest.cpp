@@ -160,6 +160,53 @@ TEST_F(FormTest, CanvasReadsAFreshCompositionAndTakesNoDrawing) {
                vcl::EInvalidOperation);
 }
 
+// A copy from the window's canvas composes only the part it reads; that part must equal the
+// same part of a whole composition, whatever it cuts through (panel edge, bevel, pictures,
+// a stretched one) and however the copy reads it (plain, mirrored, scaled, partly outside).
+TEST_F(FormTest, CopyFromTheCanvasReadsWhatTheWholeCompositionShows) {
+  form_->SetClientSize(40, 30);
+  form_->SetColor(kFormColor);
+  auto* panel = new vcl::TPanel(form_);
+  panel->SetParent(form_);
+  panel->SetBounds(5, 4, 28, 20);
+  panel->SetColor(kPanelColor);
+  auto* bevel = new vcl::TBevel(form_);
+  bevel->SetParent(panel);
+  bevel->SetBounds(0, 0, 28, 20);
+  AddImage(panel, 3, 2, TBitmap(9, 7, TPixelFormat::pf24bit, kRed));
+  auto* stretched = AddImage(panel, 10, 8, TBitmap(3, 2, TPixelFormat::pf24bit, kBlue));
+  stretched->SetAutoSize(false);
+  stretched->SetStretch(true);
+  stretched->SetBounds(10, 8, 15, 9);
+  stretched->Picture().Bitmap()->MutablePixels().Set(1, 1, kGreen);
+
+  TBitmap whole = TBitmap::FromPixels(Compose(), TPixelFormat::pf32bit);
+  vcl::TBitmapCanvas reference(whole);
+  const vcl::TRect reads[] = {vcl::Bounds(5, 4, 20, 12),   vcl::Bounds(0, 0, 40, 30),
+                              vcl::Bounds(30, 20, 20, 15), vcl::Bounds(-3, 6, 12, 10),
+                              vcl::Rect(25, 5, 12, 15),    vcl::Bounds(14, 9, 7, 5)};
+  const vcl::TRect places[] = {vcl::Bounds(0, 0, 20, 12), vcl::Bounds(2, 1, 11, 7),
+                               vcl::Bounds(0, 0, 13, 10)};
+  for (const vcl::TRect& read : reads) {
+    for (const vcl::TRect& place : places) {
+      TBitmap want(20, 12, TPixelFormat::pf32bit, kYellow), got = want;
+      vcl::TBitmapCanvas(want).CopyRect(place, reference, read);
+      // Leave a whole composition of another look behind, so a part the copy fails to
+      // compose shows as that look instead of passing unseen.
+      panel->SetColor(kYellow);
+      form_->SetColor(kGreen);
+      form_->Canvas().Pixels();
+      panel->SetColor(kPanelColor);
+      form_->SetColor(kFormColor);
+      vcl::TBitmapCanvas(got).CopyRect(place, form_->Canvas(), read);
+      EXPECT_EQ(got.Pixels(), want.Pixels())
+          << "read " << read.Left << "," << read.Top << "-" << read.Right << "," << read.Bottom
+          << " into " << place.Left << "," << place.Top << "-" << place.Right << ","
+          << place.Bottom;
+    }
+  }
+}
+
 TEST_F(FormTest, LabelRepaintsOnlyWhenItsTextChanges) {
   form_->SetClientSize(100, 50);
   auto* label = new vcl::TLabel(form_);

@@ -135,6 +135,48 @@ TEST_F(ImageTest, CanvasOfAnIconRefusesWithTheLibraryMessage) {
   EXPECT_EQ(image_->Picture().Kind(), vcl::TGraphicKind::Icon);
 }
 
+// What an image says it hides, its parent leaves unpainted: every pixel of that area must
+// be painted opaque by the image itself, and a plain bitmap must say it hides something.
+TEST_F(ImageTest, OpaqueAreaIsExactlyWhatThePaintCovers) {
+  constexpr vcl::Pixel kUnpainted = 0x00ABCDEFu;
+  TBitmap alpha =
+      TBitmap::FromPixels(vcl::Surface(10, 6, 0x80FF0000u), TPixelFormat::pf32bit, {}, true);
+  vcl::TPicture icon;
+  icon.LoadFromBytes(TinyIco(), "tiny.ico");
+  struct Case {
+    const char* name;
+    bool stretch, center, transparent, useAlpha, useIcon;
+    bool hidesSomething;
+  } const cases[] = {
+      {"plain, smaller than the image", false, false, false, false, false, true},
+      {"stretched", true, false, false, false, false, true},
+      {"centred", false, true, false, false, false, true},
+      {"transparent", false, false, true, false, false, false},
+      {"alpha", false, false, false, true, false, false},
+      {"icon", false, false, false, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.useIcon) {
+      image_->SetPicture(icon);
+    } else {
+      image_->Picture().SetBitmap(c.useAlpha ? alpha : TBitmap(10, 6, TPixelFormat::pf24bit));
+    }
+    image_->SetStretch(c.stretch);
+    image_->SetCenter(c.center);
+    image_->SetTransparent(c.transparent);
+    const TRect opaque = image_->OpaqueArea();
+    EXPECT_EQ(opaque.Right > opaque.Left && opaque.Bottom > opaque.Top, c.hidesSomething);
+    vcl::Surface s(image_->Width(), image_->Height(), kUnpainted);
+    image_->Paint(s, {0, 0}, vcl::Rect(0, 0, s.Width(), s.Height()));
+    for (int y = opaque.Top; y < opaque.Bottom; ++y)
+      for (int x = opaque.Left; x < opaque.Right; ++x)
+        ASSERT_EQ(s.At(x, y) >> 24, 0xFFu) << x << "," << y;
+  }
+  image_->Picture().Assign(vcl::TPicture());
+  EXPECT_EQ(image_->OpaqueArea(), TRect{});
+}
+
 TEST_F(ImageTest, PictureChangesRepaintTheImageWhereItIsOnTheWindow) {
   image_->SetAutoSize(true);
   image_->Picture().SetBitmap(TBitmap(17, 46));

@@ -110,6 +110,36 @@ TEST(CanvasCopyRect, WritesAreClippedToTheTarget) {
   EXPECT_EQ(dst.Pixels().At(2, 1), clWhite);
 }
 
+// Same-size copies take a row-copy path of their own: every placement of the source rectangle
+// against the source's edges, and of the destination against the target's, must read as the
+// pixel-by-pixel rule does (the source pixel, or black outside the source).
+TEST(CanvasCopyRect, SameSizeCopiesMatchThePixelRuleAtEveryEdge) {
+  TBitmap src = Pattern(6, 5);
+  const TRect sources[] = {Bounds(0, 0, 6, 5),   Bounds(1, 1, 3, 2),  Bounds(-2, 0, 4, 5),
+                           Bounds(4, 0, 4, 5),   Bounds(0, -3, 6, 4), Bounds(0, 3, 6, 4),
+                           Bounds(-1, -1, 8, 7), Bounds(7, 0, 2, 2),  Bounds(0, 6, 3, 2)};
+  const TPoint places[] = {{0, 0}, {1, 2}, {-2, -1}, {3, 3}};
+  for (const TRect& from : sources) {
+    for (const TPoint at : places) {
+      TBitmap dst(5, 4, TPixelFormat::pf24bit, clWhite);
+      TBitmapCanvas in(src), out(dst);
+      const TRect to = Bounds(at.X, at.Y, from.Width(), from.Height());
+      out.CopyRect(to, in, from);
+      for (int y = 0; y < dst.Height(); ++y) {
+        for (int x = 0; x < dst.Width(); ++x) {
+          const int sx = x - at.X + from.Left, sy = y - at.Y + from.Top;
+          Pixel want = clWhite;
+          if (x >= to.Left && x < to.Right && y >= to.Top && y < to.Bottom)
+            want = (sx >= 0 && sx < 6 && sy >= 0 && sy < 5) ? src.Pixels().At(sx, sy) : clBlack;
+          ASSERT_EQ(dst.Pixels().At(x, y), want)
+              << "source " << from.Left << "," << from.Top << " " << from.Width() << "x"
+              << from.Height() << " to " << at.X << "," << at.Y << " at pixel " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
 TEST(CanvasCopyRect, PlainCopyKeepsAlpha) {
   TBitmap src = TBitmap::FromPixels(Surface(1, 1, 0x00123456u), TPixelFormat::pf32bit, {}, true);
   TBitmap dst(1, 1, TPixelFormat::pf32bit, clWhite);

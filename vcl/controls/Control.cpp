@@ -138,8 +138,24 @@ void TWinControl::Paint(Surface& dst, TPoint origin, const TRect& clip) {
   TRect area = detail::Intersect(clip, Bounds(origin.X, origin.Y, Width(), Height()));
   area = detail::Intersect(area, Bounds(0, 0, dst.Width(), dst.Height()));
   if (detail::IsEmpty(area)) return;
-  PaintBackground(dst, origin, area);
-  for (TControl* child : children_) {
+  // Painting starts at the topmost child that hides the whole area (a picture filling its
+  // panel): the background and the children below it would only be painted over.
+  std::size_t first = 0;
+  bool hidden = false;
+  for (std::size_t i = children_.size(); i-- > 0 && !hidden;) {
+    const TControl* child = children_[i];
+    if (!child->Visible()) continue;
+    const TRect opaque =
+        detail::Offset(child->OpaqueArea(), {origin.X + child->Left(), origin.Y + child->Top()});
+    hidden = detail::Intersect(opaque, area) == area;
+    first = i;
+  }
+  if (!hidden) {
+    first = 0;
+    PaintBackground(dst, origin, area);
+  }
+  for (std::size_t i = first; i < children_.size(); ++i) {
+    TControl* child = children_[i];
     if (!child->Visible()) continue;
     TPoint at{origin.X + child->Left(), origin.Y + child->Top()};
     TRect childClip = detail::Intersect(area, Bounds(at.X, at.Y, child->Width(), child->Height()));

@@ -62,6 +62,10 @@ class TControl : public TComponent {
   // Draws the control into dst, with the control's top-left at origin, within clip.
   virtual void Paint(Surface& dst, TPoint origin, const TRect& clip);
 
+  // The part of the control, in its own coordinates, that Paint covers with opaque pixels
+  // whatever lies below it: what it hides, its parent need not paint.
+  virtual TRect OpaqueArea() const { return {}; }
+
   // A handle that reads nullptr once this control is destroyed, for holders such as the
   // pointer router that must not keep a dangling pointer.
   std::shared_ptr<TControl* const> Handle() const { return handle_; }

@@ -17,11 +17,16 @@ class FormCanvas : public TCanvas {
   explicit FormCanvas(TForm& form) : form_(form) {}
 
   const Surface& Pixels() override {
+    return PixelsToRead(Bounds(0, 0, form_.ClientWidth(), form_.ClientHeight()));
+  }
+
+  // Composes only what the reader looks at (an export reads the panel, not the buttons).
+  const Surface& PixelsToRead(const TRect& area) override {
     // The form's background covers every pixel, so the raster of the last read is painted
     // over as it is instead of being made and filled again (an export reads it each time).
     if (composed_.Width() != form_.ClientWidth() || composed_.Height() != form_.ClientHeight())
       composed_ = Surface(form_.ClientWidth(), form_.ClientHeight(), Surface::Uninitialized{});
-    form_.PaintClient(composed_, Bounds(0, 0, composed_.Width(), composed_.Height()));
+    form_.PaintClient(composed_, area);
     return composed_;
   }
 

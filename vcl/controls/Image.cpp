@@ -106,6 +106,13 @@ void TImage::SetBounds(int left, int top, int width, int height) {
   TGraphicControl::SetBounds(left, top, width, height);
 }
 
+TRect TImage::OpaqueArea() const {
+  // Only a bitmap drawn without its key colour and without alpha covers all it lands on.
+  const TBitmap* bitmap = picture_.Bitmap();
+  if (bitmap == nullptr || bitmap->Empty() || transparent_ || bitmap->HasAlpha()) return {};
+  return detail::Intersect(DestRect(), Bounds(0, 0, Width(), Height()));
+}
+
 void TImage::Paint(Surface& dst, TPoint origin, const TRect& clip) {
   if (picture_.Empty()) return;
   picture_.Draw(dst, detail::Offset(DestRect(), origin), transparent_, clip);

@@ -43,6 +43,7 @@ class TImage : public TGraphicControl {
 
   void SetBounds(int left, int top, int width, int height) override;
   void Paint(Surface& dst, TPoint origin, const TRect& clip) override;
+  TRect OpaqueArea() const override;
 
  private:
   void PictureChanged();

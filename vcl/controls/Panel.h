@@ -20,6 +20,9 @@ class TPanel : public TWinControl {
   const std::string& Caption() const { return caption_; }
   void SetCaption(std::string c) { SetAndRepaint(caption_, std::move(c)); }
 
+  // The background fills the whole panel.
+  TRect OpaqueArea() const override { return Bounds(0, 0, Width(), Height()); }
+
  protected:
   void PaintBackground(Surface& dst, TPoint origin, const TRect& clip) override;
 

@@ -30,6 +30,25 @@ std::vector<int> SampleTable(int destStart, int destLength, int srcStart, int sr
   return table;
 }
 
+// A copy at the same size and the same way round (an export's case) is rows of plain copies:
+// destination pixel (x, y) takes source pixel (x + dx, y + dy), or black outside the source.
+void CopyUnscaled(const Surface& src, int dx, int dy, Surface& dst, const TRect& area) {
+  const int inLeft = std::clamp(-dx, area.Left, area.Right);
+  const int inRight = std::clamp(src.Width() - dx, inLeft, area.Right);
+  for (int y = area.Top; y < area.Bottom; ++y) {
+    Pixel* out = dst.Row(y);
+    const int sy = y + dy;
+    if (sy < 0 || sy >= src.Height()) {
+      std::fill(out + area.Left, out + area.Right, clBlack);
+      continue;
+    }
+    const Pixel* in = src.Row(sy) + dx;
+    std::fill(out + area.Left, out + inLeft, clBlack);
+    std::copy(in + inLeft, in + inRight, out + inLeft);
+    std::fill(out + inRight, out + area.Right, clBlack);
+  }
+}
+
 }  // namespace
 
 void TCanvas::CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRect) {
@@ -52,9 +71,14 @@ void TCanvas::CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRe
   const int y0 = std::max(dt, 0), y1 = std::min(dt + dh, dst.Height());
   if (x0 < x1 && y0 < y1) {
     std::optional<Surface> selfCopy;
-    const Surface* src = &source.Pixels();
+    const Surface* src = &source.PixelsToRead(Bounds(sl, st, sw, sh));
     if (src == &dst) src = &selfCopy.emplace(dst);
 
+    if (sw == dw && sh == dh && !flipX && !flipY) {
+      CopyUnscaled(*src, sl - dl, st - dt, dst, {x0, y0, x1, y1});
+      EndDraw();
+      return;
+    }
     const auto cols = SampleTable(dl, dw, sl, sw, flipX, x0, x1);
     for (int y = y0; y < y1; ++y) {
       int sy = SampleOffset(y - dt, dh, sh);

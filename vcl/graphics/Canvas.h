@@ -20,6 +20,9 @@ class TCanvas {
 
   // What a copy from this canvas reads.
   virtual const Surface& Pixels() = 0;
+  // The same, for a reader that looks only inside area: a canvas that makes its pixels on
+  // demand need only make those. Pixels outside area are left as they happen to be.
+  virtual const Surface& PixelsToRead(const TRect& /*area*/) { return Pixels(); }
 
  protected:
   // The surface to draw on (private copy taken where shared).

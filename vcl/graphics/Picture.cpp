@@ -90,6 +90,16 @@ void DrawScaled(Surface& dst, const TRect& dest, const TRect& clip, const Surfac
   const int y0 = std::max({dest.Top, clip.Top, 0});
   const int y1 = std::min({dest.Bottom, clip.Bottom, dst.Height()});
   if (x0 >= x1 || y0 >= y1) return;
+  if (dw == src.Width() && dh == src.Height()) {
+    // Unscaled (every paint of a picture at its own size): straight runs the compiler can
+    // vectorise, without the column table.
+    for (int y = y0; y < y1; ++y) {
+      const Pixel* in = src.Row(y - dest.Top) + (x0 - dest.Left);
+      Pixel* out = dst.Row(y) + x0;
+      for (int i = 0, n = x1 - x0; i < n; ++i) out[i] = op(in[i], out[i]);
+    }
+    return;
+  }
   const auto sample = [](int d, int n, int m) {
     return static_cast<int>((std::int64_t{2} * d + 1) * m / (std::int64_t{2} * n));
   };

@@ -1,6 +1,12 @@
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <limits>
 #include <unordered_map>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include "vcl/graphics/codecs/Bmp.h"
 #include "vcl/graphics/codecs/BmpHeader.h"
@@ -70,8 +76,37 @@ void PackIndexedRow(const Pixel* src, int width, int bits, IndexMapper& map, std
   }
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// Packs B G R of four pixels per shuffle; returns how many pixels it packed. Each 16-byte
+// store fills 12 bytes and zeroes the next 4, which the next store or the plain tail
+// overwrites; stopping 6 pixels short keeps every store inside the row.
+__attribute__((target("ssse3"))) int Pack24Ssse3(const Pixel* src, int width, std::uint8_t* dst) {
+  const __m128i pack = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  int x = 0;
+  for (; x + 6 <= width; x += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + std::size_t{3} * x),
+                     _mm_shuffle_epi8(v, pack));
+  }
+  return x;
+}
+#endif
+
 void PackDirectRow(const Pixel* src, int width, int bits, std::uint8_t* dst) {
-  for (int x = 0; x < width; ++x) {
+  if (bits == 32 && std::endian::native == std::endian::little) {
+    // A pixel in memory is B, G, R, A already: clearing the reserved byte is the whole job.
+    for (int x = 0; x < width; ++x) {
+      const Pixel p = src[x] & 0x00FFFFFFu;
+      std::memcpy(dst + std::size_t{4} * x, &p, 4);
+    }
+    return;
+  }
+  int x = 0;
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool ssse3 = __builtin_cpu_supports("ssse3");
+  if (bits == 24 && ssse3) x = Pack24Ssse3(src, width, dst);
+#endif
+  for (; x < width; ++x) {
     const Pixel p = src[x];
     if (bits == 16) {
       const unsigned v = ((PixelR(p) >> 3) << 10) | ((PixelG(p) >> 3) << 5) | (PixelB(p) >> 3);
@@ -130,10 +165,13 @@ std::vector<std::uint8_t> EncodeBmp(const Surface& pixels, int bitsPerPixel,
     out.push_back(0);
   }
 
-  out.resize(std::size_t{offset} + imageSize, 0);
+  // Rows are appended in file order (bottom row first), each zeroed just before it is
+  // packed, so padding and unused bits are zero without a pass over the whole image.
   IndexMapper map(table);
-  for (int y = 0; y < height; ++y) {
-    std::uint8_t* dst = out.data() + offset + std::size_t{rowBytes} * (height - 1 - y);
+  for (int y = height - 1; y >= 0; --y) {
+    const std::size_t at = out.size();
+    out.resize(at + rowBytes, 0);
+    std::uint8_t* dst = out.data() + at;
     if (bitsPerPixel <= 8)
       PackIndexedRow(pixels.Row(y), width, bitsPerPixel, map, dst);
     else
