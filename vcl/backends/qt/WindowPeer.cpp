@@ -87,9 +87,11 @@ void ClientWidget::paintEvent(QPaintEvent* event) {
   const QRect r = event->rect().intersected(rect());
   if (r.isEmpty()) return;
   form_.PaintClient(frame_, Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1));
-  // 0xAARRGGBB words are Format_ARGB32 on this byte order: wrap, do not copy.
+  // 0xAARRGGBB words wrapped, not copied. A window shows colours, not alpha (the export
+  // drops it too), so the words are Format_RGB32: the backing store's own format, drawn
+  // with a plain copy instead of a conversion Qt hands to a pool of new threads.
   const QImage image(reinterpret_cast<const uchar*>(frame_.Data().data()), frame_.Width(),
-                     frame_.Height(), frame_.Width() * 4, QImage::Format_ARGB32);
+                     frame_.Height(), frame_.Width() * 4, QImage::Format_RGB32);
   QPainter painter(this);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
   painter.drawImage(r, image, r);
