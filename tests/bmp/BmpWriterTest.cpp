@@ -83,28 +83,29 @@ TEST(BmpWriter, RowsAreBottomUpAndPaddedWithZeros) {
   EXPECT_EQ(rows, expected);
 }
 
-// 24- and 32-bit rows are packed several pixels at a time: every byte lands in place, the
-// picture's alpha never reaches the file, and a width that is no multiple of four still ends
-// with the right last pixels and zero padding.
+// 24- and 32-bit rows are packed many pixels at a time: every byte lands in place, the
+// picture's alpha never reaches the file, and widths with and without whole groups of
+// sixteen end with the right last pixels and zero padding.
 TEST(BmpWriter, DirectRowsAreBlueGreenRedWithoutAlpha) {
-  constexpr int kWidth = 11;  // whole groups of four and a tail of three
-  Surface picture(kWidth, 1);
-  for (int x = 0; x < kWidth; ++x) {
-    const auto v = static_cast<std::uint8_t>(0x10 * (x + 1));
-    picture.Set(x, 0, vcl::MakePixel(v + 1, v + 2, v + 3) & 0x80FFFFFFu);
-  }
-  for (const int bits : {24, 32}) {
-    Bytes expected;
-    for (int x = 0; x < kWidth; ++x) {
-      const auto v = static_cast<std::uint8_t>(0x10 * (x + 1));
-      expected.insert(expected.end(),
-                      {static_cast<std::uint8_t>(v + 3), static_cast<std::uint8_t>(v + 2),
-                       static_cast<std::uint8_t>(v + 1)});
-      if (bits == 32) expected.push_back(0);
+  for (const int width : {11, 16, 37}) {
+    Surface picture(width, 1);
+    for (int x = 0; x < width; ++x) {
+      const auto v = static_cast<std::uint8_t>(5 * x);
+      picture.Set(x, 0, vcl::MakePixel(v + 1, v + 2, v + 3) & 0x80FFFFFFu);
     }
-    expected.resize((expected.size() + 3) / 4 * 4, 0);
-    const Bytes file = EncodeBmp(picture, bits, {});
-    EXPECT_EQ(Bytes(file.begin() + 54, file.end()), expected) << bits;
+    for (const int bits : {24, 32}) {
+      Bytes expected;
+      for (int x = 0; x < width; ++x) {
+        const auto v = static_cast<std::uint8_t>(5 * x);
+        expected.insert(expected.end(),
+                        {static_cast<std::uint8_t>(v + 3), static_cast<std::uint8_t>(v + 2),
+                         static_cast<std::uint8_t>(v + 1)});
+        if (bits == 32) expected.push_back(0);
+      }
+      expected.resize((expected.size() + 3) / 4 * 4, 0);
+      const Bytes file = EncodeBmp(picture, bits, {});
+      EXPECT_EQ(Bytes(file.begin() + 54, file.end()), expected) << width << " x " << bits;
+    }
   }
 }
 

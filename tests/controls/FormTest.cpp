@@ -182,7 +182,9 @@ TEST_F(FormTest, CopyFromTheCanvasReadsWhatTheWholeCompositionShows) {
 
   TBitmap whole = TBitmap::FromPixels(Compose(), TPixelFormat::pf32bit);
   vcl::TBitmapCanvas reference(whole);
+  // Reads of 20 x 12 go the same-size way into the first place, the rest are stretched.
   const vcl::TRect reads[] = {vcl::Bounds(5, 4, 20, 12),   vcl::Bounds(0, 0, 40, 30),
+                              vcl::Bounds(30, 22, 20, 12), vcl::Bounds(-4, -2, 20, 12),
                               vcl::Bounds(30, 20, 20, 15), vcl::Bounds(-3, 6, 12, 10),
                               vcl::Rect(25, 5, 12, 15),    vcl::Bounds(14, 9, 7, 5)};
   const vcl::TRect places[] = {vcl::Bounds(0, 0, 20, 12), vcl::Bounds(2, 1, 11, 7),

@@ -30,6 +30,15 @@ class FormCanvas : public TCanvas {
     return composed_;
   }
 
+  // A same-size copy (an export) is composed straight into its target: no raster between.
+  bool PaintOnto(Surface& dst, TPoint offset, const TRect& target) override {
+    const TRect client = Bounds(offset.X, offset.Y, form_.ClientWidth(), form_.ClientHeight());
+    const TRect inside = detail::Intersect(target, client);
+    if (inside != target) dst.FillRect(target, clBlack);
+    if (!detail::IsEmpty(inside)) form_.Paint(dst, offset, inside);
+    return true;
+  }
+
  protected:
   Surface& BeginDraw() override { throw EInvalidOperation("Cannot draw on the window's canvas"); }
   void EndDraw() override {}

@@ -70,11 +70,16 @@ void TCanvas::CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRe
   const int x0 = std::max(dl, 0), x1 = std::min(dl + dw, dst.Width());
   const int y0 = std::max(dt, 0), y1 = std::min(dt + dh, dst.Height());
   if (x0 < x1 && y0 < y1) {
+    const bool unscaled = sw == dw && sh == dh && !flipX && !flipY;
+    if (unscaled && source.PaintOnto(dst, {dl - sl, dt - st}, {x0, y0, x1, y1})) {
+      EndDraw();
+      return;
+    }
     std::optional<Surface> selfCopy;
     const Surface* src = &source.PixelsToRead(Bounds(sl, st, sw, sh));
     if (src == &dst) src = &selfCopy.emplace(dst);
 
-    if (sw == dw && sh == dh && !flipX && !flipY) {
+    if (unscaled) {
       CopyUnscaled(*src, sl - dl, st - dt, dst, {x0, y0, x1, y1});
       EndDraw();
       return;

@@ -23,6 +23,12 @@ class TCanvas {
   // The same, for a reader that looks only inside area: a canvas that makes its pixels on
   // demand need only make those. Pixels outside area are left as they happen to be.
   virtual const Surface& PixelsToRead(const TRect& /*area*/) { return Pixels(); }
+  // For a canvas that makes its pixels on demand: makes them straight into dst instead,
+  // each canvas pixel (x, y) landing at (x + offset.X, y + offset.Y) and only inside target
+  // (black where the canvas has no pixel). Returns false where it is not done this way.
+  virtual bool PaintOnto(Surface& /*dst*/, TPoint /*offset*/, const TRect& /*target*/) {
+    return false;
+  }
 
  protected:
   // The surface to draw on (private copy taken where shared).

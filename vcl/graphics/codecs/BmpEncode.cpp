@@ -77,16 +77,22 @@ void PackIndexedRow(const Pixel* src, int width, int bits, IndexMapper& map, std
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-// Packs B G R of four pixels per shuffle; returns how many pixels it packed. Each 16-byte
-// store fills 12 bytes and zeroes the next 4, which the next store or the plain tail
-// overwrites; stopping 6 pixels short keeps every store inside the row.
-__attribute__((target("ssse3"))) int Pack24Ssse3(const Pixel* src, int width, std::uint8_t* dst) {
+// B G R of four pixels in the low 12 bytes, zeros above.
+__attribute__((target("ssse3"))) __m128i Packed4(const Pixel* src) {
   const __m128i pack = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src)), pack);
+}
+
+// Packs B G R of sixteen pixels into three 16-byte stores; returns how many pixels it packed.
+__attribute__((target("ssse3"))) int Pack24Ssse3(const Pixel* src, int width, std::uint8_t* dst) {
   int x = 0;
-  for (; x + 6 <= width; x += 4) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + std::size_t{3} * x),
-                     _mm_shuffle_epi8(v, pack));
+  for (; x + 16 <= width; x += 16) {
+    const __m128i a = Packed4(src + x), b = Packed4(src + x + 4), c = Packed4(src + x + 8),
+                  d = Packed4(src + x + 12);
+    auto* out = reinterpret_cast<__m128i*>(dst + std::size_t{3} * x);
+    _mm_storeu_si128(out, _mm_or_si128(a, _mm_slli_si128(b, 12)));
+    _mm_storeu_si128(out + 1, _mm_or_si128(_mm_srli_si128(b, 4), _mm_slli_si128(c, 8)));
+    _mm_storeu_si128(out + 2, _mm_or_si128(_mm_srli_si128(c, 8), _mm_slli_si128(d, 4)));
   }
   return x;
 }
