@@ -343,6 +343,42 @@ TEST(BmpBitFields, ChannelsOfAnyWidthScaleExactly) {
   }
 }
 
+// Every field width, low and high in the pixel, at both sides of every rounding step: the
+// decoder scales by table, the reference divides.
+TEST(BmpBitFields, EveryWidthMatchesTheExactDivision) {
+  for (int width = 1; width <= 32; ++width) {
+    const std::uint32_t max = width == 32 ? 0xFFFFFFFFu : (1u << width) - 1;
+    std::vector<std::uint32_t> samples{0, 1, max - 1, max, max / 2, max / 2 + 1};
+    for (std::uint64_t c = 1; c < 256; ++c) {
+      const std::uint64_t step = ((2 * c - 1) * max + 509) / 510;  // first sample giving c
+      for (std::uint64_t v = step > 0 ? step - 1 : 0; v <= std::min<std::uint64_t>(step + 1, max);
+           ++v)
+        samples.push_back(static_cast<std::uint32_t>(v));
+    }
+    for (const int shift : {0, 32 - width}) {
+      SCOPED_TRACE("width " + std::to_string(width) + " shift " + std::to_string(shift));
+      const std::uint32_t mask = max << shift;
+      BmpFields f;
+      f.width = static_cast<std::int32_t>(samples.size());
+      f.bitsPerPixel = 32;
+      f.compression = kBitFields;
+      f.masks = {mask, 0, 0};
+      for (const std::uint32_t v : samples)
+        for (int byte = 0; byte < 4; ++byte)
+          f.bits.push_back(static_cast<std::uint8_t>((v << shift) >> (8 * byte)));
+      const auto result = DecodeBmpFile(BuildBmp(f));
+      ASSERT_TRUE(std::holds_alternative<DecodedImage>(result));
+      const auto& pixels = std::get<DecodedImage>(result).pixels;
+      for (std::size_t i = 0; i < samples.size(); ++i) {
+        const auto expected = static_cast<std::uint8_t>((std::uint64_t{samples[i]} * 510 + max) /
+                                                        (std::uint64_t{max} * 2));
+        ASSERT_EQ(vcl::PixelR(pixels.At(static_cast<int>(i), 0)), expected)
+            << "sample " << samples[i];
+      }
+    }
+  }
+}
+
 TEST(BmpBitFields, SixteenBitFieldsWithAlpha) {
   BmpFields f;
   f.headerSize = 124;

@@ -1,6 +1,7 @@
 #include "vcl/graphics/codecs/BmpRows.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <type_traits>
@@ -117,26 +118,31 @@ void Bgr24Row(const std::uint8_t* src, Pixel* dst, int width) {
   for (int x = 0; x < width; ++x, src += 3) dst[x] = Bgr(src);
 }
 
-// One colour channel of a bit-field pixel, scaled exactly to 8 bits: round(v *
-// 255 / max).
+// One colour channel of a bit-field pixel, scaled exactly to 8 bits: round(v * 255 / max),
+// by table. Fields up to 16 bits wide are looked up whole. Wider ones are looked up by their
+// top 16 bits: within one such bucket the exact value moves by less than one step
+// (255 * bucket / max < 255 / 2^15), so the result is the bucket's or one more, settled by
+// one multiplication instead of a 64-bit division per channel per pixel.
 class Channel {
  public:
   explicit Channel(std::uint32_t mask) : mask_(mask) {
     if (mask == 0) {
       lut_.assign(1, 0);
+      max_ = 1;  // an absent channel reads 0: its sample is always 0, below the first step
       return;
     }
-    while (!((mask >> shift_) & 1u)) ++shift_;
+    shift_ = std::countr_zero(mask);
     max_ = mask >> shift_;
-    if (max_ <= 0xFFFF) {
-      lut_.resize(std::size_t{max_} + 1);
-      for (std::uint32_t v = 0; v <= max_; ++v) lut_[v] = Scale(v);
-    }
+    drop_ = std::max(0, static_cast<int>(std::bit_width(max_)) - 16);
+    lut_.resize(std::size_t{max_ >> drop_} + 1);
+    for (std::uint32_t b = 0; b <= max_ >> drop_; ++b) lut_[b] = Scale(b << drop_);
   }
-  bool Tabled() const { return !lut_.empty(); }
-  std::uint32_t Tabled(std::uint32_t px) const { return lut_[(px & mask_) >> shift_]; }
-  std::uint32_t Any(std::uint32_t px) const {
-    return Tabled() ? Tabled(px) : Scale((px & mask_) >> shift_);
+  bool Narrow() const { return drop_ == 0; }
+  std::uint32_t NarrowAt(std::uint32_t px) const { return lut_[(px & mask_) >> shift_]; }
+  std::uint32_t At(std::uint32_t px) const {
+    const std::uint32_t v = (px & mask_) >> shift_;
+    const std::uint32_t q = lut_[v >> drop_];
+    return q + (std::uint64_t{q + 1} * 2 * max_ <= std::uint64_t{v} * 510 + max_);
   }
 
  private:
@@ -145,6 +151,7 @@ class Channel {
   }
   std::uint32_t mask_;
   int shift_ = 0;
+  int drop_ = 0;
   std::uint32_t max_ = 0;
   std::vector<std::uint8_t> lut_;
 };
@@ -166,20 +173,20 @@ struct BitFieldDecoder {
   template <int Bytes>
   std::uint32_t Row(const std::uint8_t* src, Pixel* dst, int width) const {
     std::uint32_t seen = 0;
-    if (r.Tabled() && g.Tabled() && b.Tabled() && a.Tabled()) {
+    if (r.Narrow() && g.Narrow() && b.Narrow() && a.Narrow()) {
       for (int x = 0; x < width; ++x, src += Bytes) {
         const std::uint32_t px = LoadPixel<Bytes>(src);
-        const std::uint32_t av = a.Tabled(px);
+        const std::uint32_t av = a.NarrowAt(px);
         seen |= av;
-        dst[x] = ((alpha ? av : 0xFFu) << 24) | (r.Tabled(px) << 16) | (g.Tabled(px) << 8) |
-                 b.Tabled(px);
+        dst[x] = ((alpha ? av : 0xFFu) << 24) | (r.NarrowAt(px) << 16) | (g.NarrowAt(px) << 8) |
+                 b.NarrowAt(px);
       }
     } else {
       for (int x = 0; x < width; ++x, src += Bytes) {
         const std::uint32_t px = LoadPixel<Bytes>(src);
-        const std::uint32_t av = a.Any(px);
+        const std::uint32_t av = a.At(px);
         seen |= av;
-        dst[x] = ((alpha ? av : 0xFFu) << 24) | (r.Any(px) << 16) | (g.Any(px) << 8) | b.Any(px);
+        dst[x] = ((alpha ? av : 0xFFu) << 24) | (r.At(px) << 16) | (g.At(px) << 8) | b.At(px);
       }
     }
     return seen;
