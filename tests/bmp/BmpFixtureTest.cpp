@@ -5,6 +5,8 @@
 
 #include "BmpBuilder.h"
 #include "vcl/graphics/codecs/Bmp.h"
+#include "vcl/graphics/codecs/BmpHeader.h"
+#include "vcl/graphics/codecs/BmpRows.h"
 
 namespace {
 
@@ -265,6 +267,73 @@ TEST(BmpRows, BottomUpUnlessTheHeightIsNegative) {
     f.palette = kPalette;
     f.bits = {0x12, 0x30, 0, 0, 0x33, 0x10, 0, 0};
     EXPECT_EQ(Indices(DecodeBmpFile(BuildBmp(f))), height > 0 ? "331/123" : "123/331") << height;
+  }
+}
+
+// Where the processor has SIMD the plain 24- and 32-bit rows never run on their own, so both
+// decode the same inputs here: every width around the vector sizes, both row orders, alpha
+// kept or all zero, and outputs large enough to be written around the cache.
+TEST(BmpRows, ScalarAndSimdDecodersAgree) {
+  struct Case {
+    const char* what;
+    int bits;
+    std::vector<std::uint32_t> masks;  // empty: plain BI_RGB
+    bool zeroAlpha;
+  } const layouts[] = {
+      {"24-bit", 24, {}, false},
+      {"32-bit B G R X", 32, {}, false},
+      {"32-bit with alpha", 32, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, false},
+      {"32-bit with an all-zero alpha", 32, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, true},
+  };
+  const struct {
+    int width, height;
+  } sizes[] = {{1, 3}, {3, 2}, {4, 2}, {5, 2}, {6, 2}, {7, 3}, {17, 2}, {33, 3}, {2049, 2048}};
+  std::uint32_t seed = 12345;
+  for (const Case& c : layouts) {
+    for (const auto& size : sizes) {
+      for (const bool topDown : {false, true}) {
+        SCOPED_TRACE(std::string(c.what) + " " + std::to_string(size.width) + " x " +
+                     std::to_string(size.height) + (topDown ? " top-down" : ""));
+        BmpFields f;
+        f.width = size.width;
+        f.height = topDown ? -size.height : size.height;
+        f.bitsPerPixel = static_cast<std::uint16_t>(c.bits);
+        if (!c.masks.empty()) {
+          f.headerSize = 56;
+          f.compression = kBitFields;
+          f.masks = c.masks;
+        }
+        const std::size_t rowBytes = (static_cast<std::size_t>(size.width) * c.bits + 31) / 32 * 4;
+        f.bits.resize(rowBytes * static_cast<std::size_t>(size.height));
+        for (std::size_t i = 0; i < f.bits.size(); ++i) {
+          seed = seed * 1664525u + 1013904223u;
+          const bool alphaByte = c.bits == 32 && i % 4 == 3;
+          f.bits[i] = alphaByte && c.zeroAlpha ? 0 : static_cast<std::uint8_t>(seed >> 24);
+        }
+        const Bytes dib = BuildDib(f);
+        auto header = vcl::codec::bmp::ParseDibHeader(dib, {});
+        ASSERT_TRUE(header);
+        const auto bits = std::span(dib).subspan(static_cast<std::size_t>(header->TableEnd()));
+        ASSERT_GE(bits.size(), header->RasterBytes());
+        const std::vector<Pixel> lut(256, vcl::clBlack);
+        vcl::Surface fastest(size.width, size.height);
+        vcl::Surface scalar(size.width, size.height);
+        using vcl::codec::bmp::RowDecoders;
+        const bool fastestAlpha = vcl::codec::bmp::DecodeRows(*header, lut.data(), bits.data(),
+                                                              fastest, RowDecoders::Fastest);
+        const bool scalarAlpha = vcl::codec::bmp::DecodeRows(*header, lut.data(), bits.data(),
+                                                             scalar, RowDecoders::Scalar);
+        EXPECT_EQ(fastestAlpha, scalarAlpha);
+        EXPECT_EQ(fastestAlpha, !c.masks.empty() && !c.zeroAlpha);
+        ASSERT_TRUE(fastest.Data() == scalar.Data());
+        // And the scalar rows are right, not merely alike: the last pixel of the first file row.
+        const int y = topDown ? 0 : size.height - 1;
+        const std::uint8_t* p = f.bits.data() + (size.width - 1) * c.bits / 8;
+        const Pixel expected =
+            vcl::MakePixel(p[2], p[1], p[0], fastestAlpha ? p[3] : static_cast<std::uint8_t>(255));
+        EXPECT_EQ(scalar.At(size.width - 1, y), expected);
+      }
+    }
   }
 }
 
