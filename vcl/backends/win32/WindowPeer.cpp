@@ -145,6 +145,15 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
+HICON LoadAppIcon(HINSTANCE instance, int side) {
+  // Shared: the system keeps one copy for the process, and none is ever destroyed.
+  if (const auto icon = static_cast<HICON>(
+          LoadImageW(instance, MAKEINTRESOURCEW(kAppIconId), IMAGE_ICON, side, side, LR_SHARED)))
+    return icon;
+  return static_cast<HICON>(LoadImageW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION),
+                                       IMAGE_ICON, side, side, LR_SHARED));
+}
+
 bool RegisterFormClass(HINSTANCE instance) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof(wc);
@@ -152,7 +161,8 @@ bool RegisterFormClass(HINSTANCE instance) {
   wc.lpfnWndProc = FormProc;
   wc.hInstance = instance;
   wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-  wc.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+  wc.hIcon = LoadAppIcon(instance, GetSystemMetrics(SM_CXICON));
+  wc.hIconSm = LoadAppIcon(instance, GetSystemMetrics(SM_CXSMICON));
   wc.lpszClassName = kFormClass;
   return RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }

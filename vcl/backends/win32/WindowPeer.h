@@ -38,6 +38,11 @@ struct WindowData {
   void ReorderTabs();
 };
 
+// The program's icon: the icon group the executable carries under this number, which is
+// also the one Explorer shows. Without it (test programs) windows get the system's default.
+inline constexpr int kAppIconId = 1;
+HICON LoadAppIcon(HINSTANCE instance, int side);
+
 // Registers the form window class; false when the system refuses.
 bool RegisterFormClass(HINSTANCE instance);
 
