@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "vcl/backends/win32/Utf.h"
+#include "vcl/backends/win32/Win32Backend.h"
 #include "vcl/controls/Application.h"
 #include "vcl/controls/Button.h"
 #include "vcl/controls/Form.h"
@@ -127,6 +128,15 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
       }
       break;
+    case WM_SYSCOMMAND:
+      // The form has no taskbar button to come back from: minimising it minimises the
+      // application's window, which hides the form and brings it back on restore.
+      if ((wParam & 0xFFF0) == SC_MINIMIZE)
+        if (const HWND owner = GetWindow(hwnd, GW_OWNER)) {
+          ShowWindow(owner, SW_MINIMIZE);
+          return 0;
+        }
+      break;
     case WM_CLOSE: {
       // The form decides: closing the main form ends the application's loop.
       TForm* form = &data->form;
@@ -179,10 +189,12 @@ void WindowData::ReorderTabs() {
   }
 }
 
-WindowPeer::WindowPeer(TForm& form, HINSTANCE instance, HFONT font)
+WindowPeer::WindowPeer(TForm& form, HINSTANCE instance, HFONT font, HWND owner)
     : data_(std::make_shared<WindowData>(form, font)) {
-  CreateWindowExW(kFormExStyle, kFormClass, L"", kFormStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                  CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, data_.get());
+  // Owned by the application's window, which stands for the program on the taskbar.
+  if (!CreateWindowExW(kFormExStyle, kFormClass, L"", kFormStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                       CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, instance, data_.get()))
+    ThrowLastError("Cannot create the window");
 }
 
 WindowPeer::~WindowPeer() {

@@ -48,7 +48,8 @@ bool RegisterFormClass(HINSTANCE instance);
 
 class WindowPeer : public IWindowPeer {
  public:
-  WindowPeer(TForm& form, HINSTANCE instance, HFONT font);
+  // Throws EWindowSystem when the window cannot be created.
+  WindowPeer(TForm& form, HINSTANCE instance, HFONT font, HWND owner);
   ~WindowPeer() override;
   WindowPeer(const WindowPeer&) = delete;
   WindowPeer& operator=(const WindowPeer&) = delete;
