@@ -189,3 +189,52 @@ TEST(MetafileClipRegion, EveryDrawingCallStaysInsideTheRegion) {
 }
 
 }  // namespace
+
+namespace {
+
+Writer Rect(int l, int t, int r, int b) {
+  return Writer().S32(l).S32(t).S32(r).S32(b);
+}
+
+// A 2 x 2 bitmap (bottom-up rows: blue, green; red, white) stretched from x, y by w x h.
+Writer StretchedDib(int x, int y, int w, int h) {
+  Writer dib;
+  dib.U32(40).S32(2).S32(2).U16(1).U16(24).U32(0).U32(16).S32(0).S32(0).U32(0).U32(0);
+  Writer bits;
+  bits.U8(255).U8(0).U8(0).U8(0).U8(255).U8(0).U16(0);
+  bits.U8(0).U8(0).U8(255).U8(255).U8(255).U8(255).U16(0);
+  const std::uint32_t offBmi = 8 + 72, offBits = offBmi + 40;
+  Writer blit;
+  blit.Put(Rect(0, 0, 0, 0).bytes).S32(x).S32(y).S32(0).S32(0).S32(2).S32(2);
+  blit.U32(offBmi).U32(40).U32(offBits).U32(16).U32(0).U32(0x00CC0020).S32(w).S32(h);
+  blit.Put(dib.bytes).Put(bits.bytes);
+  return blit;
+}
+
+int Drawn(const Surface& s, int left, int top, int right, int bottom) {
+  int n = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) n += s.At(x, y) != 0u;
+  return n;
+}
+
+constexpr int kFar = 2147483647;
+
+TEST(MetafileFarAway, BitmapStretchedBillionsOfPixelsShowsItsCornerPixel) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the limit is Qt's integer rectangles; GDI keeps its own";
+#else
+  for (const int size : {100000, 1 << 30, kFar - 100}) {
+    SCOPED_TRACE(size);
+    EmfBuilder emf;
+    emf.Record(emr::kStretchDiBits, StretchedDib(10, 10, size, size));
+    const Surface out = TMetafile::FromEmf(emf.Finish(100, 100)).Render(100, 100);
+    EXPECT_EQ(Drawn(out, 0, 0, 100, 100), 90 * 90);
+    // The bitmap's top-left pixel covers all that shows.
+    EXPECT_EQ(out.At(10, 10), vcl::MakePixel(255, 0, 0));
+    EXPECT_EQ(out.At(99, 99), vcl::MakePixel(255, 0, 0));
+  }
+#endif
+}
+
+}  // namespace

@@ -267,14 +267,22 @@ void QtPaintDevice::Text(const TextRun& run) {
 
 void QtPaintDevice::Image(const Surface& image, const Affine& t, BlitOp op, int constantAlpha) {
   if (image.Empty()) return;
-  QImage src = ToQImage(image);
+  const QImage src = ToQImage(image);
   const QTransform transform(t.m11, t.m12, t.m21, t.m22, t.dx, t.dy);
-  Clipped(Grown(transform.mapRect(QRectF(0, 0, image.Width(), image.Height())), 2),
-          [&] { DrawImage(src, transform, op, constantAlpha); });
+  bool invertible = false;
+  const QTransform back = transform.inverted(&invertible);
+  if (!invertible) return;
+  // Only the part of the bitmap that lands near the raster goes to Qt: one stretched
+  // billions of pixels wide overflows Qt's integer rectangles, and Qt draws nothing.
+  const QRectF part = back.mapRect(QRectF(image_.rect()).adjusted(-2, -2, 2, 2))
+                          .intersected(QRectF(0, 0, image.Width(), image.Height()));
+  if (part.isEmpty()) return;
+  Clipped(Grown(transform.mapRect(part), 2),
+          [&] { DrawImage(src, part, transform, op, constantAlpha); });
 }
 
-void QtPaintDevice::DrawImage(const QImage& src, const QTransform& transform, BlitOp op,
-                              int constantAlpha) {
+void QtPaintDevice::DrawImage(const QImage& src, const QRectF& part, const QTransform& transform,
+                              BlitOp op, int constantAlpha) {
   painter_.save();
   painter_.setTransform(transform, true);
   switch (op) {
@@ -296,7 +304,7 @@ void QtPaintDevice::DrawImage(const QImage& src, const QTransform& transform, Bl
   }
   // Scaled copies should not smear transparent edges into the neighbours.
   painter_.setRenderHint(QPainter::Antialiasing, false);
-  painter_.drawImage(QRectF(0, 0, src.width(), src.height()), src);
+  painter_.drawImage(part, src, part);
   painter_.restore();
 }
 

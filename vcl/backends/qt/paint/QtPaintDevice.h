@@ -37,8 +37,8 @@ class QtPaintDevice final : public meta::RasterDevice {
   template <typename Draw>
   void Clipped(std::optional<QRectF> reach, Draw&& draw);
   void PutBackOutside(const QRect& strip);
-  void DrawImage(const QImage& src, const QTransform& transform, meta::BlitOp op,
-                 int constantAlpha);
+  void DrawImage(const QImage& src, const QRectF& part, const QTransform& transform,
+                 meta::BlitOp op, int constantAlpha);
 
   Surface pixels_;
   QImage image_;  // a view of pixels_
