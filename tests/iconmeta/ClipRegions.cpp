@@ -16,10 +16,6 @@ std::vector<ClipRect> CombRects(int n, int side) {
   return out;
 }
 
-bool InComb(int n, int x, int y) {
-  return x % 2 == 0 && x / 2 < n && y >= x / 2;
-}
-
 std::vector<ClipRect> Laid(std::vector<ClipRect> rects, ClipLayout layout) {
   switch (layout) {
     case ClipLayout::Sorted:

@@ -16,7 +16,6 @@ struct ClipRect {
 // A comb of n teeth on a side x side picture: tooth i is the one-pixel column x = 2i from row
 // i down to the bottom. Banded, it takes about n * n / 2 rectangles over side rows.
 std::vector<ClipRect> CombRects(int n, int side);
-bool InComb(int n, int x, int y);
 
 // How the rectangles are written into the file; every layout covers the same pixels.
 enum class ClipLayout {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -106,13 +107,14 @@ TEST(MetafileClipRegion, ManyRectanglesOverManyRowsClipExactly) {
     ASSERT_EQ(m.Width(), kSide);
     const Surface out = m.Render(kSide, kSide);
     ASSERT_EQ(out.Width(), kSide);
-    int wrong = 0;
+    // Row by row against the comb's own row: the teeth that have begun by then.
+    std::vector<Pixel> expected(kSide, 0u);
+    int wrongRows = 0;
     for (int y = 0; y < kSide; ++y) {
-      const Pixel* row = out.Row(y);
-      for (int x = 0; x < kSide; ++x)
-        if (row[x] != (iconmeta::InComb(c.teeth, x, y) ? kOpaqueBlack : 0u)) ++wrong;
+      if (y < c.teeth) expected[2 * y] = kOpaqueBlack;
+      wrongRows += !std::equal(expected.begin(), expected.end(), out.Row(y));
     }
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(wrongRows, 0);
   }
 }
 
