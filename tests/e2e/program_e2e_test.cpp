@@ -60,9 +60,10 @@ constexpr auto kStartTimeout = 15s;
 #endif
 
 constexpr const char* kCaption = "^Velmora: Quillet Edition\\. Tarnwick$";
-constexpr TPoint kPanel{128, 40};    // panel's place in the client area
-constexpr TPoint kCreate{56, 52};    // centre of the create button
-constexpr TPoint kExport{288, 284};  // centre of the export button
+constexpr TPoint kPanel{128, 40};       // panel's place in the client area
+constexpr TPoint kCreate{56, 52};       // centre of the create button
+constexpr TPoint kExport{288, 284};     // centre of the export button
+constexpr TPoint kHoverLine{128, 248};  // the line under the panel
 
 vcl::TPicture Stored(std::span<const std::uint8_t> bmp) {
   vcl::TPicture p;
@@ -129,6 +130,32 @@ class ProgramE2E : public ::testing::Test {
     session_.Click(button);
     e2e::Sleep(150ms);
   }
+  // A left drag from one screen point to another in five steps, held still long enough
+  // for several ticks.
+  void Drag(TPoint from, TPoint to) {
+    session_.MoveTo(from);
+    session_.Down(1);
+    for (int step = 1; step <= 5; ++step) {
+      session_.MoveTo({from.X + (to.X - from.X) * step / 5, from.Y + (to.Y - from.Y) * step / 5});
+      e2e::Sleep(60ms);
+    }
+    e2e::Sleep(800ms);  // several ticks with the pointer still, even on a busy machine
+    session_.Up(1);
+    e2e::Sleep(200ms);
+  }
+  // What the line under the panel shows with the pointer at a screen point.
+  vcl::Surface HoverLine(TPoint screen) {
+    session_.MoveTo(screen);
+    e2e::Sleep(300ms);
+    const vcl::Surface shot = session_.Screenshot(window_);
+    const vcl::TRect line = vcl::Bounds(kHoverLine.X, kHoverLine.Y, 321, 13);
+    if (shot.Width() < line.Right || shot.Height() < line.Bottom) return {};
+    vcl::Surface out(line.Width(), line.Height());
+    for (int y = 0; y < line.Height(); ++y)
+      for (int x = 0; x < line.Width(); ++x) out.Set(x, y, shot.At(line.Left + x, line.Top + y));
+    return out;
+  }
+
   // Presses "Сделать фон" and reads back the file it writes.
   vcl::Surface Export() {
     fs::remove(dir_ / "ready.bmp");
@@ -243,6 +270,31 @@ TEST_F(ProgramE2E, DoubleClickReplacesPictureAndBadFileShowsErrorBox) {
   EXPECT_TRUE(program_.Running());
   exported = Export();
   EXPECT_EQ(Differences(exported, Compose(scene_, {{replacement, {80, 120}}})), 0);
+}
+
+// A double-click whose dialog is cancelled: its last release goes to the dialog, so the
+// program must see from the next move that the button is up, and hover and drag the figure
+// under the pointer rather than the one double-clicked.
+TEST_F(ProgramE2E, AfterACancelledDialogAnotherFigureIsHoveredAndDragged) {
+  ClickAt(Client(kCreate));
+  Drag(PanelPt(85, 130), PanelPt(205, 70));  // Obj1 now lies at 200, 60
+  ClickAt(Client(kCreate));                  // Obj2 at 80, 120
+  const vcl::Surface named1 = HoverLine(PanelPt(205, 70));
+  const vcl::Surface named2 = HoverLine(PanelPt(85, 130));
+  ASSERT_FALSE(named1.Empty());
+  ASSERT_NE(named1, named2);
+
+  session_.MoveTo(PanelPt(85, 130));
+  session_.DoubleClick(1);
+  e2e::Sleep(1000ms);  // the dialog takes the keyboard focus
+  session_.Key("Escape");
+  e2e::Sleep(1000ms);  // dialog closed and the hold over
+
+  EXPECT_EQ(HoverLine(PanelPt(203, 75)), named1) << "the line does not name Obj1";
+  Drag(PanelPt(205, 70), PanelPt(255, 150));
+  auto exported = Export();
+  EXPECT_EQ(Differences(exported, Compose(scene_, {{figure_, {250, 140}}, {figure_, {80, 120}}})),
+            0);
 }
 
 }  // namespace
