@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -33,14 +35,6 @@ constexpr const char* kProgramName = "vlmrqle.exe";
 constexpr const char* kProgramName = "vlmrqle";
 #endif
 
-std::vector<std::string> Launch(const fs::path& program) {
-#ifdef VLMR_WINE_RUN
-  return {VLMR_WINE_RUN, VLMR_WINE_PREFIX, program.string()};
-#else
-  return {program.string()};
-#endif
-}
-
 // A file name as it is typed into the program's dialog.
 std::string DialogName(const fs::path& file) {
 #ifdef VLMR_WINE_RUN
@@ -50,6 +44,37 @@ std::string DialogName(const fs::path& file) {
   return name;
 #else
   return file.string();
+#endif
+}
+
+// The display's scale: VLMR_E2E_SCALE (1 by default) is handed to the program as Qt's scale
+// factor, or under Wine as the prefix's DPI (96 per unit). The layout's pixels are then
+// that many screen pixels each.
+double DisplayScale() {
+  const char* text = std::getenv("VLMR_E2E_SCALE");
+  const double scale = text ? std::atof(text) : 1.0;
+  return scale > 0 ? scale : 1.0;
+}
+
+// The first screen pixel of a layout pixel, relative to the client area.
+int ToScreen(int layout, double scale) {
+  return static_cast<int>(std::ceil(layout * scale - 1e-9));
+}
+
+#ifdef VLMR_WINE_RUN
+// A prefix of its own for each DPI: the registry value lives in the prefix.
+std::string WinePrefix() {
+  const int dpi = static_cast<int>(std::lround(96 * DisplayScale()));
+  return dpi == 96 ? std::string(VLMR_WINE_PREFIX)
+                   : std::string(VLMR_WINE_PREFIX) + "-" + std::to_string(dpi);
+}
+#endif
+
+std::vector<std::string> Launch(const fs::path& program) {
+#ifdef VLMR_WINE_RUN
+  return {VLMR_WINE_RUN, WinePrefix(), program.string()};
+#else
+  return {program.string()};
 #endif
 }
 
@@ -97,6 +122,16 @@ class ProgramE2E : public ::testing::Test {
     fs::permissions(runtime_, fs::perms::owner_all);
     auto env = session_.Env();
     env.push_back("XDG_RUNTIME_DIR=" + runtime_.string());
+#ifdef VLMR_WINE_RUN
+    const int dpi = static_cast<int>(std::lround(96 * scale_));
+    e2e::Capture({VLMR_WINE_RUN, WinePrefix(), "reg", "add", "HKCU\\Control Panel\\Desktop", "/v",
+                  "LogPixels", "/t", "REG_DWORD", "/d", std::to_string(dpi), "/f"},
+                 {});
+    // Wine reads the DPI when its desktop starts.
+    e2e::Capture({VLMR_WINE_RUN, WinePrefix(), "--stop"}, {});
+#else
+    if (scale_ != 1.0) env.push_back("QT_SCALE_FACTOR=" + std::to_string(scale_));
+#endif
     program_ = e2e::Process(Launch(dir_ / kProgramName), env, (dir_.string() + ".log"));
     // Wine starts its desktop and services with the first program: allow for that.
     auto id = session_.FindWindow(kCaption, kStartTimeout);
@@ -111,7 +146,7 @@ class ProgramE2E : public ::testing::Test {
     program_.Kill();
 #ifdef VLMR_WINE_RUN
     // Wine's desktop belongs to this test's display: the next test starts a fresh one.
-    e2e::Capture({VLMR_WINE_RUN, VLMR_WINE_PREFIX, "--stop"}, {});
+    e2e::Capture({VLMR_WINE_RUN, WinePrefix(), "--stop"}, {});
 #endif
     if (dir_.empty()) return;
     fs::remove_all(dir_);
@@ -120,7 +155,7 @@ class ProgramE2E : public ::testing::Test {
   }
 
   TPoint Client(TPoint p) const {
-    return {client_.X + p.X, client_.Y + p.Y};
+    return {client_.X + ToScreen(p.X, scale_), client_.Y + ToScreen(p.Y, scale_)};
   }
   TPoint PanelPt(int x, int y) const {
     return Client({kPanel.X + x, kPanel.Y + y});
@@ -148,7 +183,9 @@ class ProgramE2E : public ::testing::Test {
     session_.MoveTo(screen);
     e2e::Sleep(300ms);
     const vcl::Surface shot = session_.Screenshot(window_);
-    const vcl::TRect line = vcl::Bounds(kHoverLine.X, kHoverLine.Y, 321, 13);
+    const vcl::TRect line =
+        vcl::Rect(ToScreen(kHoverLine.X, scale_), ToScreen(kHoverLine.Y, scale_),
+                  ToScreen(kHoverLine.X + 321, scale_), ToScreen(kHoverLine.Y + 13, scale_));
     if (shot.Width() < line.Right || shot.Height() < line.Bottom) return {};
     vcl::Surface out(line.Width(), line.Height());
     for (int y = 0; y < line.Height(); ++y)
@@ -171,7 +208,8 @@ class ProgramE2E : public ::testing::Test {
     session_.Key("alt+F4");
   }
 
-  e2e::X11Session session_;
+  double scale_ = DisplayScale();
+  e2e::X11Session session_{e2e::X11Session::WindowManager::Openbox, scale_};
   fs::path dir_;
   fs::path runtime_;
   e2e::Process program_;
@@ -184,17 +222,20 @@ class ProgramE2E : public ::testing::Test {
 TEST_F(ProgramE2E, WindowPlaceAndSize) {
   auto geometry = session_.WindowGeometry(window_);
   ASSERT_TRUE(geometry);
-  EXPECT_EQ(geometry->client.Width(), 476);
-  EXPECT_EQ(geometry->client.Height(), 314);
+  EXPECT_EQ(geometry->client.Width(), ToScreen(476, scale_));
+  EXPECT_EQ(geometry->client.Height(), ToScreen(314, scale_));
 #ifdef VLMR_WINE_RUN
-  // Wine keeps Windows' frame metrics (a 3-pixel fixed border, a 19-pixel caption) around
-  // the outer 224, 200 and puts the X window where Windows puts the client area; openbox
-  // then draws its own frame around that.
-  EXPECT_EQ(geometry->client.Left, 224 + 3);
-  EXPECT_EQ(geometry->client.Top, 200 + 3 + 19);
+  // Wine keeps Windows' frame metrics (a 3-pixel fixed border, a caption of 19 pixels at
+  // 96 DPI, 28 at 144) around the outer 224, 200 and puts the X window where Windows puts
+  // the client area; openbox then draws its own frame around that.
+  EXPECT_EQ(geometry->client.Left, ToScreen(224, scale_) + 3);
+  const int caption = scale_ == 1.0 ? 19 : scale_ == 1.5 ? 28 : -1;
+  if (caption > 0) {
+    EXPECT_EQ(geometry->client.Top, ToScreen(200, scale_) + 3 + caption);
+  }
 #else
-  EXPECT_EQ(geometry->outer.X, 224);
-  EXPECT_EQ(geometry->outer.Y, 200);
+  EXPECT_EQ(geometry->outer.X, ToScreen(224, scale_));
+  EXPECT_EQ(geometry->outer.Y, ToScreen(200, scale_));
 #endif
 }
 
@@ -231,6 +272,15 @@ TEST_F(ProgramE2E, DragMirrorAndRemoveWithTheRealPointer) {
   ClickAt(PanelPt(80 + 8, 120 + 40), 2);  // middle: remove Obj1, left behind
   auto exported = Export();
   EXPECT_EQ(Differences(exported, Compose(scene_, {{Mirrored(figure_), {145, 50}}})), 0);
+}
+
+// Grabbed at (5, 10) of itself and carried 100 right and 8 down, the figure lands exactly
+// that far away, at any display scale.
+TEST_F(ProgramE2E, DragLandsUnderTheGrabPoint) {
+  ClickAt(Client(kCreate));
+  Drag(PanelPt(85, 130), PanelPt(185, 138));
+  auto exported = Export();
+  EXPECT_EQ(Differences(exported, Compose(scene_, {{figure_, {180, 128}}})), 0);
 }
 
 TEST_F(ProgramE2E, DoubleClickReplacesPictureAndBadFileShowsErrorBox) {
