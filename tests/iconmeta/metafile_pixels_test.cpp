@@ -110,3 +110,47 @@ TEST(MetafilePixels, OnePixelLinesAlongTheEdgesAreSolid) {
 }
 
 }  // namespace
+
+namespace {
+
+// The EMF header grown to 108 bytes with szlMicrometers (the pixel format and OpenGL fields
+// before it left zero).
+std::vector<std::uint8_t> WithMicrometres(std::vector<std::uint8_t> emf, int cx, int cy) {
+  Writer extra;
+  extra.U32(0).U32(0).U32(0).S32(cx).S32(cy);
+  emf.insert(emf.begin() + 88, extra.bytes.begin(), extra.bytes.end());
+  Writer fix;
+  fix.bytes = std::move(emf);
+  fix.Patch32(4, 108);
+  fix.Patch32(48, static_cast<std::uint32_t>(fix.bytes.size()));
+  return fix.bytes;
+}
+
+TEST(MetafileSize, FrameMapsThroughTheDevicesMillimetresAsGdiDoes) {
+  // The builder's reference device: 960 x 960 pixels on 254 x 254 mm. A red square in the
+  // far corner of a 400-pixel picture.
+  EmfBuilder b = Brushes();
+  b.Record(emr::kSelectObject, Writer().U32(1));
+  b.Record(emr::kRectangle, Writer().S32(380).S32(380).S32(400).S32(400));
+  const std::vector<std::uint8_t> plain = b.Finish(400, 400);
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+  } cases[] = {
+      {"without micrometres", plain},
+      {"micrometres that agree", WithMicrometres(plain, 254000, 254000)},
+      {"micrometres 25 times too large", WithMicrometres(plain, 25 * 254000, 25 * 254000)},
+      {"micrometres 1.6 % off", WithMicrometres(plain, 250000, 258000)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TMetafile m = TMetafile::FromEmf(c.bytes);
+    ASSERT_EQ(m.Width(), 400);
+    const Surface out = m.Render(400, 400);
+    EXPECT_EQ(Row(out, 390, 376, 400), "....rrrrrrrrrrrrrrrrrrrr");
+    EXPECT_EQ(Row(out, 379, 376, 400), "........................");
+    EXPECT_EQ(out.At(200, 200), 0u);
+  }
+}
+
+}  // namespace
