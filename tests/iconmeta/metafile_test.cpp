@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "TestFiles.h"
 #include "vcl/graphics/Exceptions.h"
 #include "vcl/graphics/Graphic.h"
@@ -41,7 +43,7 @@ TEST(MetafileFiles, MatchWindowsRendersAtTheirSize) {
     const vcl::Surface got = meta.Render(want.Width(), want.Height());
     ASSERT_EQ(got.Width(), want.Width());
     const double diff = iconmeta::MeanDifferenceOverWhite(got, want);
-    RecordProperty("mean_difference", std::to_string(diff));
+    RecordProperty(std::string("mean_difference ") + c.reference, std::to_string(diff));
     EXPECT_LT(diff, 8.0);
     // The circle leaves the corners untouched: they stay transparent.
     EXPECT_EQ(vcl::PixelA(got.At(0, 0)), 0);

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "vcl/graphics/metafile/Charset.h"
 #include "vcl/graphics/metafile/EmfFields.h"
 #include "vcl/graphics/metafile/Player.h"
 #include "vcl/graphics/metafile/Records.h"
@@ -182,13 +183,17 @@ void Player::EmfText(Bytes r, std::uint32_t type) {
   const RectF rect = Rect32(r, P + 48);
   const std::uint32_t offDx = r.U32(P + 64);
   if (!r.Has(offString, count * (wide ? 2 : 1))) return;
-  std::u16string text;
-  text.reserve(count);
-  for (std::size_t i = 0; i < count; ++i)
-    text.push_back(wide ? static_cast<char16_t>(r.U16(offString + i * 2)) : r.U8(offString + i));
   std::vector<double> advances;
   if (offDx != 0 && r.Has(offDx, count * 4)) {
     for (std::size_t i = 0; i < count; ++i) advances.push_back(r.S32(offDx + i * 4));
+  }
+  std::u16string text;
+  if (wide) {
+    text.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+      text.push_back(static_cast<char16_t>(r.U16(offString + i * 2)));
+  } else {
+    text = DecodeText(r.Sub(offString, count), state_.font.charset, advances);
   }
   Text(at, std::move(text), std::move(advances), options, rect);
 }

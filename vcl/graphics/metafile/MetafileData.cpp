@@ -122,13 +122,11 @@ std::shared_ptr<const Data> ParseEmf(std::span<const std::uint8_t> file) {
 
   auto d = std::make_shared<Data>();
   d->emf = true;
+  // The reference device's pixels over its millimetres, as GDI maps the frame when it plays
+  // the file. The optional micrometre size is left alone as GDI leaves it: some writers
+  // store it 25 times too large, and where it differs a little, far-off drawing would move.
   const double devW = in.S32(72), devH = in.S32(76);
-  double mmW = in.S32(80), mmH = in.S32(84);
-  // The optional micrometre size is the more precise one.
-  if (headerSize >= 108 && in.S32(100) > 0 && in.S32(104) > 0) {
-    mmW = in.S32(100) / 1000.0;
-    mmH = in.S32(104) / 1000.0;
-  }
+  const double mmW = in.S32(80), mmH = in.S32(84);
   if (devW > 0 && devH > 0 && mmW > 0 && mmH > 0) {
     d->pixelsPerMmX = devW / mmW;
     d->pixelsPerMmY = devH / mmH;

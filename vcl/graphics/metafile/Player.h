@@ -37,7 +37,7 @@ struct LogFont {
   bool underline = false;
   bool strikeOut = false;
   double escapement = 0;  // tenths of a degree
-  int charset = 0;
+  int charset = 1;        // DEFAULT_CHARSET, as the stock fonts: the system's code page
 };
 
 // Palettes and regions take a slot in the object table but draw nothing here.

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "vcl/graphics/metafile/Charset.h"
 #include "vcl/graphics/metafile/Player.h"
 #include "vcl/graphics/metafile/Records.h"
 
@@ -19,26 +20,6 @@ RectF ReversedRect(const Bytes& r, std::size_t at) {
 
 PointF ReversedPoint(const Bytes& r, std::size_t at) {
   return {static_cast<double>(r.S16(at + 2)), static_cast<double>(r.S16(at))};
-}
-
-// WMF text is in the font's code page; Cyrillic fonts are common enough to decode, the rest
-// is read as Latin-1.
-std::u16string DecodeAnsi(std::span<const std::uint8_t> bytes, int charset) {
-  std::u16string out;
-  out.reserve(bytes.size());
-  for (std::uint8_t b : bytes) {
-    char16_t c = b;
-    if (charset == 204) {
-      if (b >= 0xC0)
-        c = static_cast<char16_t>(0x0410 + (b - 0xC0));
-      else if (b == 0xA8)
-        c = 0x0401;
-      else if (b == 0xB8)
-        c = 0x0451;
-    }
-    out.push_back(c);
-  }
-  return out;
 }
 
 PenStyle PenStyleOf(unsigned style) {
@@ -132,7 +113,8 @@ void Player::WmfText(Bytes r, std::uint32_t function) {
     const std::size_t padded = (count + 1) & ~std::size_t{1};
     if (!r.Has(P + 2, padded + 4)) return;
     const PointF at = ReversedPoint(r, P + 2 + padded);
-    return Text(at, DecodeAnsi(r.Sub(P + 2, count), charset), {}, 0, std::nullopt);
+    std::vector<double> none;
+    return Text(at, DecodeText(r.Sub(P + 2, count), charset, none), {}, 0, std::nullopt);
   }
   // EXTTEXTOUT: y, x, count, options, [rectangle], string, [advances]
   const PointF at = ReversedPoint(r, P);
@@ -151,7 +133,8 @@ void Player::WmfText(Bytes r, std::uint32_t function) {
   if (r.Has(dxAt, count * 2)) {
     for (std::size_t i = 0; i < count; ++i) advances.push_back(r.S16(dxAt + i * 2));
   }
-  Text(at, DecodeAnsi(r.Sub(pos, count), charset), std::move(advances), options, rect);
+  std::u16string text = DecodeText(r.Sub(pos, count), charset, advances);
+  Text(at, std::move(text), std::move(advances), options, rect);
 }
 
 void Player::WmfBitmap(Bytes r, std::uint32_t function) {

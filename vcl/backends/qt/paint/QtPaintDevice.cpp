@@ -36,19 +36,29 @@ QColor ToQColor(Pixel p) {
   return QColor(PixelR(p), PixelG(p), PixelB(p), PixelA(p));
 }
 
-QPainterPath ToQPath(const Path& path, bool winding) {
+// GDI draws on whole device units: it rounds every point, fills the pixels whose corner
+// (x, y) lies inside (left and top edges in, right and bottom out) and draws one-pixel lines
+// on the pixels the rounded points name. Qt without anti-aliasing samples pixel centres and
+// takes an edge's tie to the right, so fills move by just under half a pixel: abutting
+// figures share every edge pixel exactly once, as in GDI. Strokes stay on the points.
+constexpr double kFillShift = 0.5 - 1.0 / 64;
+
+QPainterPath ToQPath(const Path& path, bool winding, double shift) {
   QPainterPath out;
   out.setFillRule(winding ? Qt::WindingFill : Qt::OddEvenFill);
+  auto at = [shift](const PointF& p) {
+    return QPointF(std::round(p.x) + shift, std::round(p.y) + shift);
+  };
   for (const auto& e : path.elements) {
     switch (e.op) {
       case Path::Op::Move:
-        out.moveTo(e.p[0].x, e.p[0].y);
+        out.moveTo(at(e.p[0]));
         break;
       case Path::Op::Line:
-        out.lineTo(e.p[0].x, e.p[0].y);
+        out.lineTo(at(e.p[0]));
         break;
       case Path::Op::Cubic:
-        out.cubicTo(e.p[0].x, e.p[0].y, e.p[1].x, e.p[1].y, e.p[2].x, e.p[2].y);
+        out.cubicTo(at(e.p[0]), at(e.p[1]), at(e.p[2]));
         break;
       case Path::Op::Close:
         out.closeSubpath();
@@ -91,7 +101,8 @@ QtPaintDevice::QtPaintDevice(int width, int height)
       image_(reinterpret_cast<uchar*>(pixels_.Data().data()), width, height,
              static_cast<qsizetype>(width) * 4, QImage::Format_ARGB32_Premultiplied) {
   painter_.begin(&image_);
-  painter_.setRenderHint(QPainter::Antialiasing);
+  // Shapes are aliased as GDI draws them; text keeps its own anti-aliasing.
+  painter_.setRenderHint(QPainter::Antialiasing, false);
   painter_.setRenderHint(QPainter::SmoothPixmapTransform);
 }
 
@@ -176,8 +187,7 @@ void QtPaintDevice::PutBackOutside(const QRect& strip) {
 
 void QtPaintDevice::Fill(const Path& path, const DevBrush& brush, bool winding) {
   if (brush.style == BrushStyle::Null || path.Empty()) return;
-  const QPainterPath qpath = ToQPath(path, winding);
-  // Anti-aliased edges reach into the next pixel.
+  const QPainterPath qpath = ToQPath(path, winding, kFillShift);
   Clipped(Grown(qpath.controlPointRect(), 2), [&] {
     if (brush.style == BrushStyle::Hatched && brush.background)
       painter_.fillPath(qpath, ToQColor(*brush.background));
@@ -205,14 +215,16 @@ void QtPaintDevice::Stroke(const Path& path, const DevPen& pen) {
     default:
       break;
   }
-  qpen.setCapStyle(pen.cap == PenCap::Flat     ? Qt::FlatCap
-                   : pen.cap == PenCap::Square ? Qt::SquareCap
-                                               : Qt::RoundCap);
+  // A one-pixel line ends before its last point, as GDI's do; Qt leaves that pixel out
+  // only without a cap.
+  qpen.setCapStyle(pen.cap == PenCap::Flat || pen.width <= 1 ? Qt::FlatCap
+                   : pen.cap == PenCap::Square               ? Qt::SquareCap
+                                                             : Qt::RoundCap);
   qpen.setJoinStyle(pen.join == PenJoin::Miter   ? Qt::MiterJoin
                     : pen.join == PenJoin::Bevel ? Qt::BevelJoin
                                                  : Qt::RoundJoin);
   qpen.setMiterLimit(pen.miterLimit);
-  const QPainterPath qpath = ToQPath(path, true);
+  const QPainterPath qpath = ToQPath(path, true, 0);
   // A miter reaches out miterLimit pen widths from its corner; caps and joins less.
   const double reach = pen.width * std::max(pen.miterLimit, 1.0) + 2;
   Clipped(Grown(qpath.controlPointRect(), reach), [&] { painter_.strokePath(qpath, qpen); });
@@ -302,8 +314,6 @@ void QtPaintDevice::DrawImage(const QImage& src, const QRectF& part, const QTran
       painter_.setOpacity(std::clamp(constantAlpha, 0, 255) / 255.0);
       break;
   }
-  // Scaled copies should not smear transparent edges into the neighbours.
-  painter_.setRenderHint(QPainter::Antialiasing, false);
   painter_.drawImage(part, src, part);
   painter_.restore();
 }

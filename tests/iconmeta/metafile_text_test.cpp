@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestFiles.h"
+#include "vcl/graphics/Graphic.h"
+#include "vcl/graphics/metafile/Device.h"
+#include "vcl/graphics/metafile/Records.h"
+
+// 8-bit text reaches the device in Unicode, read in the code page of its font's charset.
+namespace {
+
+namespace emr = vcl::meta::emr;
+namespace wmf = vcl::meta::wmf;
+
+using iconmeta::EmfBuilder;
+using iconmeta::WmfBuilder;
+using iconmeta::Writer;
+using vcl::TMetafile;
+using Bytes = std::vector<std::uint8_t>;
+
+// Keeps the text runs a play hands its device.
+struct Runs {
+  std::vector<vcl::meta::TextRun> runs;
+};
+
+class RecordingDevice final : public vcl::meta::RasterDevice {
+ public:
+  RecordingDevice(Runs& into, int w, int h) : into_(into), w_(w), h_(h) {}
+  void SetClip(const vcl::meta::Region*) override {}
+  void Fill(const vcl::meta::Path&, const vcl::meta::DevBrush&, bool) override {}
+  void Stroke(const vcl::meta::Path&, const vcl::meta::DevPen&) override {}
+  void Text(const vcl::meta::TextRun& run) override { into_.runs.push_back(run); }
+  void Image(const vcl::Surface&, const vcl::meta::Affine&, vcl::meta::BlitOp, int) override {}
+  vcl::Surface TakeResult() override { return vcl::Surface(w_, h_); }
+
+ private:
+  Runs& into_;
+  int w_, h_;
+};
+
+class MetafileText : public testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = vcl::SetMetafileDeviceFactory(
+        [this](int w, int h) { return std::make_unique<RecordingDevice>(runs_, w, h); });
+  }
+  void TearDown() override { vcl::SetMetafileDeviceFactory(std::move(previous_)); }
+  // The runs of one render of the picture.
+  std::vector<vcl::meta::TextRun> Play(const TMetafile& m) {
+    runs_.runs.clear();
+    m.Render(100, 100);
+    return runs_.runs;
+  }
+
+ private:
+  Runs runs_;
+  vcl::MetafileDeviceFactory previous_;
+};
+
+// "Привет «№—€»" in Windows-1251.
+const Bytes kRussian = {0xCF, 0xF0, 0xE8, 0xE2, 0xE5, 0xF2, 0x20, 0xAB, 0xB9, 0x97, 0x88, 0xBB};
+const std::u16string kRussianText = u"Привет «№—€»";
+
+struct Case {
+  const char* what;
+  int charset;
+  Bytes bytes;
+  std::u16string text;
+};
+
+const Case kCases[] = {
+    {"DEFAULT_CHARSET reads as Windows-1251", 1, kRussian, kRussianText},
+    {"RUSSIAN_CHARSET", 204, kRussian, kRussianText},
+    {"ANSI_CHARSET reads as Windows-1252", 0, {0x80, 0x93, 0x94, 0x96, 0x99, 0xE9}, u"€“”–™é"},
+    {"EASTEUROPE_CHARSET", 238, {0x8A, 0xB9, 0xE8, 0xF8}, u"Šąčř"},
+    {"GREEK_CHARSET", 161, {0xE1, 0xE2, 0xD9}, u"αβΩ"},
+    {"OEM_CHARSET reads as code page 866", 255, {0x8F, 0xE0, 0xA8, 0xA2, 0xA5, 0xE2}, u"Привет"},
+    {"SHIFTJIS_CHARSET, two bytes a character", 128, {0x93, 0xFA, 0x96, 0x7B, 0x41}, u"日本A"},
+    {"SYMBOL_CHARSET maps into the symbol fonts' range", 2, {0x61, 0xB7}, u"\uF061\uF0B7"},
+};
+
+Writer EmfFont(int charset) {
+  Writer font;
+  font.U32(1).S32(-20).S32(0).S32(0).S32(0).S32(400);
+  font.U32(static_cast<std::uint32_t>(charset) << 24).U32(0);  // italic ... charset, then four
+  for (int i = 0; i < 32; ++i) font.U16(i < 4 ? "Sans"[i] : 0);
+  return font;
+}
+
+// EXTTEXTOUTA at 10, 10 with one advance per byte (5, 6, 7, ...).
+Writer EmfTextA(const Bytes& bytes) {
+  const auto n = static_cast<std::uint32_t>(bytes.size());
+  const std::uint32_t offString = 8 + 68, padded = (n + 3) & ~3u, offDx = offString + padded;
+  Writer w;
+  w.S32(0).S32(0).S32(0).S32(0).U32(1).F32(1).F32(1);
+  w.S32(10).S32(10).U32(n).U32(offString).U32(0).S32(0).S32(0).S32(0).S32(0).U32(offDx);
+  for (std::uint8_t b : bytes) w.U8(b);
+  for (std::uint32_t i = n; i < padded; ++i) w.U8(0);
+  for (std::uint32_t i = 0; i < n; ++i) w.S32(static_cast<int>(5 + i));
+  return w;
+}
+
+std::vector<int> Words(const Bytes& bytes) {
+  std::vector<int> out;
+  for (std::size_t i = 0; i < bytes.size(); i += 2)
+    out.push_back(
+        static_cast<std::int16_t>(bytes[i] | (i + 1 < bytes.size() ? bytes[i + 1] : 0) << 8));
+  return out;
+}
+
+std::vector<int> WmfFont(int charset) {
+  std::vector<int> words = {-20, 0, 0, 0, 400, 0, charset << 8, 0, 0};
+  const std::vector<int> face = Words({'S', 'a', 'n', 's', 0, 0});
+  words.insert(words.end(), face.begin(), face.end());
+  return words;
+}
+
+TEST_F(MetafileText, EightBitTextIsReadInItsFontsCodePage) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    EmfBuilder emf;
+    emf.Record(emr::kExtCreateFontIndirectW, EmfFont(c.charset));
+    emf.Record(emr::kSelectObject, Writer().U32(1));
+    emf.Record(emr::kExtTextOutA, EmfTextA(c.bytes));
+
+    WmfBuilder wmf;
+    wmf.Record(wmf::kCreateFontIndirect, WmfFont(c.charset)).Record(wmf::kSelectObject, {0});
+    std::vector<int> textOut = {static_cast<int>(c.bytes.size())};
+    for (int w : Words(c.bytes)) textOut.push_back(w);
+    textOut.insert(textOut.end(), {10, 10});
+    wmf.Record(wmf::kTextOut, textOut);
+    std::vector<int> extTextOut = {10, 10, static_cast<int>(c.bytes.size()), 0};
+    for (int w : Words(c.bytes)) extTextOut.push_back(w);
+    for (std::size_t i = 0; i < c.bytes.size(); ++i) extTextOut.push_back(static_cast<int>(5 + i));
+    wmf.Record(wmf::kExtTextOut, extTextOut);
+
+    const auto emfRuns = Play(TMetafile::FromEmf(emf.Finish(100, 100)));
+    const auto wmfRuns = Play(TMetafile::FromWmf(wmf.Finish(100, 100)));
+    ASSERT_EQ(emfRuns.size(), 1u);
+    ASSERT_EQ(wmfRuns.size(), 2u);
+    EXPECT_EQ(emfRuns[0].text, c.text);
+    EXPECT_EQ(wmfRuns[0].text, c.text);
+    EXPECT_EQ(wmfRuns[1].text, c.text);
+    // Advances come one per character: a double-byte character takes both of its bytes'.
+    for (const auto* run : {&emfRuns[0], &wmfRuns[1]}) {
+      ASSERT_EQ(run->advances.size(), c.text.size());
+      double sum = 0;
+      for (double a : run->advances) sum += a;
+      const double n = static_cast<double>(c.bytes.size());
+      EXPECT_NEAR(sum, 5 * n + n * (n - 1) / 2, 0.1);  // the frame maps 1:1 within 0.1 %
+    }
+  }
+  // 日 takes the advances of its two bytes, 5 and 6.
+  EmfBuilder emf;
+  emf.Record(emr::kExtCreateFontIndirectW, EmfFont(128));
+  emf.Record(emr::kSelectObject, Writer().U32(1));
+  emf.Record(emr::kExtTextOutA, EmfTextA({0x93, 0xFA, 0x41}));
+  const auto runs = Play(TMetafile::FromEmf(emf.Finish(100, 100)));
+  ASSERT_EQ(runs.size(), 1u);
+  ASSERT_EQ(runs[0].advances.size(), 2u);
+  EXPECT_NEAR(runs[0].advances[0], 11, 0.05);
+  EXPECT_NEAR(runs[0].advances[1], 7, 0.05);
+}
+
+TEST_F(MetafileText, TextBeforeAnyFontIsReadAsTheSystemsCodePage) {
+  EmfBuilder emf;
+  emf.Record(emr::kExtTextOutA, EmfTextA(kRussian));
+  const auto runs = Play(TMetafile::FromEmf(emf.Finish(100, 100)));
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].text, kRussianText);
+}
+
+}  // namespace
