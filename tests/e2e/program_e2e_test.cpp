@@ -10,12 +10,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
+#include <sstream>
 
 #include "ExpectedExport.h"
 #include "X11Session.h"
+#include "resources/AppIcon.h"
 #include "resources/StoredPictures.h"
 #include "vcl/graphics/Picture.h"
+#include "vcl/graphics/codecs/IcoPng.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -102,6 +106,45 @@ vcl::TPicture Mirrored(const vcl::TPicture& p) {
                                          vcl::TPixelFormat::pf24bit));
   return out;
 }
+
+// The images a window offers the window manager as its icon (_NET_WM_ICON), by width.
+std::map<int, vcl::Surface> WindowIcons(const e2e::X11Session& session, const std::string& id) {
+  std::string text = e2e::Capture(
+      {"xprop", "-id", id, "-notype", "-f", "_NET_WM_ICON", "32c", "_NET_WM_ICON"}, session.Env());
+  const auto equals = text.find('=');
+  if (equals == std::string::npos) return {};
+  std::replace(text.begin(), text.end(), ',', ' ');
+  std::istringstream in(text.substr(equals + 1));
+  std::map<int, vcl::Surface> icons;
+  unsigned long w = 0, h = 0;
+  while (in >> w >> h && w > 0 && h > 0 && w <= 1024 && h <= 1024) {
+    vcl::Surface image(static_cast<int>(w), static_cast<int>(h));
+    for (auto& p : image.Data()) {
+      unsigned long argb = 0;
+      in >> argb;
+      p = static_cast<vcl::Pixel>(argb);
+    }
+    icons[static_cast<int>(w)] = image;
+  }
+  return icons;
+}
+
+#ifdef VLMR_WINE_RUN
+// The value of a window's property as xprop prints it after "=", or empty.
+std::string Property(const e2e::X11Session& session, const std::string& id,
+                     const std::string& name) {
+  const std::string text = e2e::Capture({"xprop", "-id", id, name}, session.Env());
+  const auto equals = text.find(" = ");
+  if (equals != std::string::npos) return text.substr(equals + 3);
+  const auto hash = text.find("# ");  // WM_TRANSIENT_FOR(WINDOW): window id # 0x...
+  return hash == std::string::npos ? std::string() : text.substr(hash + 2);
+}
+
+bool Viewable(const e2e::X11Session& session, const std::string& id) {
+  return e2e::Capture({"xwininfo", "-id", id}, session.Env()).find("IsViewable") !=
+         std::string::npos;
+}
+#endif
 
 class ProgramE2E : public ::testing::Test {
  protected:
@@ -203,6 +246,21 @@ class ProgramE2E : public ::testing::Test {
     p.LoadFromFile((dir_ / "ready.bmp").string());
     return p.Bitmap()->Pixels();
   }
+  // A window titled like the application that has a size: under Wine the application's own
+  // window of one pixel, which stands for the program on the taskbar, has that title too.
+  std::optional<std::string> FindBox(const std::string& titleRegex,
+                                     std::chrono::milliseconds timeout) const {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    do {
+      std::istringstream ids(session_.Xdotool({"search", "--onlyvisible", "--name", titleRegex}));
+      for (std::string id; std::getline(ids, id);) {
+        const auto g = session_.WindowGeometry(id);
+        if (g && g->client.Width() > 1 && g->client.Height() > 1) return id;
+      }
+      e2e::Sleep(50ms);
+    } while (std::chrono::steady_clock::now() < end);
+    return std::nullopt;
+  }
   void CloseWindow() {
     session_.Xdotool({"windowactivate", "--sync", window_});
     session_.Key("alt+F4");
@@ -238,6 +296,73 @@ TEST_F(ProgramE2E, WindowPlaceAndSize) {
   EXPECT_EQ(geometry->outer.Y, ToScreen(200, scale_));
 #endif
 }
+
+// Two straight-alpha pixels that look the same: the same alpha and, weighted by it, colours
+// no more than one step apart (a toolkit may keep icons premultiplied, which loses the
+// low bits of faint pixels' colours).
+bool SameOnScreen(vcl::Pixel a, vcl::Pixel b) {
+  if (vcl::PixelA(a) != vcl::PixelA(b)) return false;
+  const int alpha = vcl::PixelA(a);
+  for (const int shift : {0, 8, 16}) {
+    const int ca = static_cast<int>(a >> shift & 0xFF), cb = static_cast<int>(b >> shift & 0xFF);
+    if (std::abs(ca * alpha - cb * alpha) > 255) return false;
+  }
+  return true;
+}
+
+// The title bar and the task switcher show the program's own icon, pixel for pixel, at the
+// sizes both systems ask for.
+TEST_F(ProgramE2E, WindowCarriesTheProgramIcon) {
+  auto icons = WindowIcons(session_, window_);
+  for (const auto& image : resources::AppIconImages()) {
+    if (image.size != 16 && image.size != 32) continue;
+    ASSERT_TRUE(icons.count(image.size)) << "no " << image.size << "-pixel icon on the window";
+    const auto expected = vcl::codec::DecodePng(image.png, 256);
+    ASSERT_TRUE(expected.Ok());
+    const auto& got = icons[image.size].Data();
+    const auto& want = expected->Data();
+    std::size_t differing = 0, first = want.size();
+    for (std::size_t i = 0; i < want.size(); ++i)
+      if (!SameOnScreen(got[i], want[i]) && ++differing == 1) first = i;
+    EXPECT_EQ(differing, 0u) << image.size << " pixels; the first at " << first << ": " << std::hex
+                             << got[first] << " for " << want[first];
+  }
+}
+
+#ifdef VLMR_WINE_RUN
+// The taskbar names the program "VLMR QLE": Wine maps the application's own window as an X
+// window of one pixel with that name, and marks the form, which it owns, to stay off the
+// taskbar. Minimising the form takes both away; activating the taskbar's window brings the
+// form back, working.
+TEST_F(ProgramE2E, TaskbarShowsTheApplicationWindowWhichBringsTheFormBack) {
+  const std::string owner = Property(session_, window_, "WM_TRANSIENT_FOR");
+  ASSERT_FALSE(owner.empty()) << "the form has no owner";
+  EXPECT_EQ(Property(session_, owner, "_NET_WM_NAME"), "\"VLMR QLE\"\n");
+  EXPECT_EQ(Property(session_, owner, "_NET_WM_STATE").find("SKIP_TASKBAR"), std::string::npos);
+  EXPECT_NE(Property(session_, window_, "_NET_WM_STATE").find("_NET_WM_STATE_SKIP_TASKBAR"),
+            std::string::npos);
+  const auto ownerGeometry = session_.WindowGeometry(owner);
+  ASSERT_TRUE(ownerGeometry);
+  EXPECT_EQ(ownerGeometry->client.Width(), 1);
+
+  session_.Xdotool({"windowminimize", "--sync", window_});
+  for (int i = 0; i < 100 && (Viewable(session_, window_) || Viewable(session_, owner)); ++i)
+    e2e::Sleep(50ms);
+  EXPECT_FALSE(Viewable(session_, window_));
+  EXPECT_FALSE(Viewable(session_, owner)) << "the taskbar's window is not minimised";
+
+  session_.Xdotool({"windowactivate", owner});  // a click on the taskbar button
+  for (int i = 0; i < 100 && !Viewable(session_, window_); ++i) e2e::Sleep(50ms);
+  ASSERT_TRUE(Viewable(session_, window_)) << "the form did not come back";
+  e2e::Sleep(300ms);
+  const auto origin = session_.ClientOrigin(window_);
+  ASSERT_TRUE(origin);
+  EXPECT_EQ(origin->X, client_.X);
+  EXPECT_EQ(origin->Y, client_.Y);
+  ClickAt(Client(kCreate));
+  EXPECT_EQ(Differences(Export(), Compose(scene_, {{figure_, {80, 120}}})), 0);
+}
+#endif
 
 TEST_F(ProgramE2E, CreateExportAndClose) {
   ClickAt(Client(kCreate));
@@ -310,7 +435,7 @@ TEST_F(ProgramE2E, DoubleClickReplacesPictureAndBadFileShowsErrorBox) {
   e2e::Sleep(1000ms);
   session_.Type(DialogName(dir_ / "empty.bmp"));
   session_.Key("Return");
-  auto box = session_.FindWindow("^VLMR QLE$", 10s);
+  auto box = FindBox("^VLMR QLE$", 10s);
   ASSERT_TRUE(box) << "no error box titled VLMR QLE";
   session_.Xdotool({"windowactivate", "--sync", *box});
   session_.Key("Return");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "vcl/backends/win32/Dpi.h"
@@ -12,6 +13,16 @@
 namespace vcl::win32 {
 
 class TimerHost;
+
+// The window system refused what the program cannot run without (a window class, a
+// window); the message says what and why, in the system's words.
+class EWindowSystem : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// "what: the system's message for the calling thread's last error".
+[[noreturn]] void ThrowLastError(const std::string& what);
 
 // The real window system on Windows: plain Win32, UTF-16 at the API, UTF-8 inside. All
 // state lives in this object and in the windows it creates; nothing is global. While it
@@ -36,6 +47,7 @@ class Win32Backend : public IBackend {
 
   std::string ExecutablePath() override;
   int ScreenDepth() override;
+  void SetApplicationTitle(const std::string& title) override;
 
   void DrawText(Surface& dst, const TRect& box, const std::string& text, TAlignment alignment,
                 Pixel color, const TRect& clip) override;
@@ -44,12 +56,16 @@ class Win32Backend : public IBackend {
   // Cyrillic. Windows draw with it scaled to their own DPI.
   HFONT Font() const { return font_; }
   // The window modal boxes and dialogs belong to: the active one of this thread, else the
-  // main form's, else none.
+  // main form's, else none; never the application's own window, which has no place on the
+  // screen.
   HWND DialogOwner() const;
+  // The application's window (AppWindow.h), which owns every form.
+  HWND AppWindow() const { return appWindow_; }
 
  private:
   HINSTANCE instance_;
   LOGFONTW layoutFont_ = MessageFont(kLayoutDpi);
+  HWND appWindow_ = nullptr;
   HFONT font_ = nullptr;
   std::shared_ptr<PendingText> pendingText_ = std::make_shared<PendingText>();
   std::unique_ptr<TimerHost> timers_;
