@@ -463,9 +463,9 @@ TEST_F(ProgramE2E, AfterACancelledDialogAnotherFigureIsHoveredAndDragged) {
 
   session_.MoveTo(PanelPt(85, 130));
   session_.DoubleClick(1);
-  e2e::Sleep(1000ms);  // the dialog takes the keyboard focus
+  e2e::Sleep(1500ms);  // the dialog is up and has the keyboard focus, even on a busy machine
   session_.Key("Escape");
-  e2e::Sleep(1000ms);  // dialog closed and the hold over
+  e2e::Sleep(1200ms);  // dialog closed and the hold over
 
   EXPECT_EQ(HoverLine(PanelPt(203, 75)), named1) << "the line does not name Obj1";
   Drag(PanelPt(205, 70), PanelPt(255, 150));

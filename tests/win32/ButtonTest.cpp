@@ -59,8 +59,9 @@ TEST_F(ButtonTest, NativeButtonsTakeCaptionPlaceFontAndTabOrder) {
   EXPECT_EQ(r.top, 50);
   EXPECT_EQ(r.right - r.left, 81);
   EXPECT_EQ(r.bottom - r.top, 25);
+  const HFONT windowFont = dynamic_cast<WindowPeer&>(*form_->Peer()).Data()->font;
   for (HWND b : buttons) {
-    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(b, WM_GETFONT, 0, 0)), Backend().Font());
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(b, WM_GETFONT, 0, 0)), windowFont);
     EXPECT_TRUE(GetWindowLongPtrW(b, GWL_STYLE) & WS_TABSTOP);
   }
   LOGFONTW font{};

@@ -128,9 +128,14 @@ TEST_F(PictureDialogTest, CancelChoosesNothingAfterTheTimersTicked) {
 
 TEST_F(PictureDialogTest, TheLastChosenFileIsPreselectedInItsFolder) {
   const std::string last = Utf8(dir_.Path() / L"зима.bmp");
-  std::string typedName, folder;
+  std::string typedName, folder, sizeLine;
   Run({"Bitmaps (*.bmp)|*.bmp", "C:\\nowhere", last}, [&](HWND dialog, int) {
     wchar_t buffer[MAX_PATH] = {};
+    // The size line under the preview names the preselected picture's size.
+    if (const HWND line = ChildWithId(dialog, kSizeLineId)) {
+      GetWindowTextW(line, buffer, MAX_PATH);
+      sizeLine = Narrow(buffer);
+    }
     CommDlg_OpenSave_GetSpecW(dialog, buffer, MAX_PATH);
     typedName = Narrow(buffer);
     CommDlg_OpenSave_GetFolderPathW(dialog, buffer, MAX_PATH);
@@ -139,6 +144,7 @@ TEST_F(PictureDialogTest, TheLastChosenFileIsPreselectedInItsFolder) {
     return true;
   });
   EXPECT_EQ(typedName, "зима.bmp");
+  EXPECT_EQ(sizeLine, "40 × 60");
   EXPECT_EQ(std::filesystem::equivalent(std::filesystem::path(Widen(folder)), dir_.Path()), true);
 }
 

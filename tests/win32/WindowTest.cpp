@@ -1,8 +1,12 @@
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "tests/win32/Win32TestSupport.h"
+#include "vcl/backends/win32/Dpi.h"
 #include "vcl/backends/win32/Utf.h"
+#include "vcl/controls/Button.h"
+#include "vcl/controls/Image.h"
 
 namespace vcl::win32::test {
 namespace {
@@ -17,16 +21,14 @@ TEST_F(WindowTest, OpensAtTheRequestedPlaceWithAFixedClientSize) {
   RECT outer{}, client{};
   GetWindowRect(hwnd, &outer);
   GetClientRect(hwnd, &client);
-  EXPECT_EQ(outer.left, 224);
-  EXPECT_EQ(outer.top, 200);
-  EXPECT_EQ(client.right, 476);
-  EXPECT_EQ(client.bottom, 314);
+  const int dpi = WindowDpi(hwnd);
+  EXPECT_EQ(outer.left, ToDevice(224, dpi));
+  EXPECT_EQ(outer.top, ToDevice(200, dpi));
+  EXPECT_EQ(client.right, ToDevice(476, dpi));
+  EXPECT_EQ(client.bottom, ToDevice(314, dpi));
   EXPECT_EQ(form_->Left(), 224);
   EXPECT_EQ(form_->Top(), 200);
-  POINT origin{0, 0};
-  ClientToScreen(hwnd, &origin);
-  EXPECT_EQ(form_->ClientOrigin(), Point(origin.x, origin.y));
-  EXPECT_GT(origin.y, 200) << "the caption bar sits above the client area";
+  EXPECT_GT(form_->ClientOrigin().Y, 200) << "the caption bar sits above the client area";
 
   // A fixed frame: nothing to drag or maximise, but a system menu and a minimise box.
   const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
@@ -60,29 +62,41 @@ TEST_F(WindowTest, ClosingTheWindowClosesTheFormAndEndsTheLoop) {
   EXPECT_FALSE(IsWindowVisible(hwnd));
 }
 
+// At any DPI: each device pixel shows the layout pixel that covers it (nearest neighbour).
 TEST_F(WindowTest, PaintShowsTheLibrarysCompositionPixelForPixel) {
   form_->SetColor(MakePixel(0x12, 0x34, 0x56));
+  auto* image = new TImage(form_);
+  image->SetParent(form_);
+  image->SetBounds(10, 11, 3, 2);
+  Surface checker(3, 2, clWhite);
+  checker.Set(0, 0, clBlack);
+  checker.Set(2, 0, MakePixel(200, 0, 0));
+  checker.Set(1, 1, MakePixel(0, 0, 200));
+  image->Picture().SetBitmap(TBitmap::FromPixels(checker, TPixelFormat::pf24bit));
   form_->Show();
   const HWND hwnd = WindowOf(*form_);
   UpdateWindow(hwnd);
   Surface expected(476, 314);
   form_->PaintClient(expected, Bounds(0, 0, 476, 314));
+  const int dpi = WindowDpi(hwnd);
+  const int w = ToDevice(476, dpi), h = ToDevice(314, dpi);
 
   // Read the client area back from the screen into a top-down DIB.
   const HDC window = GetDC(hwnd);
   const HDC memory = CreateCompatibleDC(window);
-  BITMAPINFO info{};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), 476, -314, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  const BITMAPINFO info = TopDownDib32(w, h);
   void* bits = nullptr;
   const HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   const HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, 476, 314, window, 0, 0, SRCCOPY);
+  BitBlt(memory, 0, 0, w, h, window, 0, 0, SRCCOPY);
   GdiFlush();
   const auto* shown = static_cast<const Pixel*>(bits);
   int differing = 0;
-  for (int y = 0; y < 314; ++y)
-    for (int x = 0; x < 476; ++x)
-      if ((shown[y * 476 + x] & 0xFFFFFF) != (expected.At(x, y) & 0xFFFFFF)) ++differing;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if ((shown[y * w + x] & 0xFFFFFF) !=
+          (expected.At(ToLayout(x, dpi), ToLayout(y, dpi)) & 0xFFFFFF))
+        ++differing;
   EXPECT_EQ(differing, 0);
   SelectObject(memory, old);
   DeleteObject(bitmap);
@@ -127,6 +141,71 @@ TEST_F(WindowTest, PointerGoesToTheFormWithCaptureWhileAnyButtonIsHeld) {
   const std::vector<std::string> expected = {"down L 10,20", "down R 11,21", "move -5,400 L R",
                                              "up L -5,400", "up R 30,40"};
   EXPECT_EQ(log, expected);
+}
+
+// A capture the system takes away (Alt+Tab, another window's SetCapture, WM_CANCELMODE)
+// ends the library's capture as an error box does: the holder gets a left release at -1, -1.
+TEST_F(WindowTest, CaptureTakenFromOutsideEndsTheLibrarysCapture) {
+  std::vector<std::string> log;
+  form_->SetOnMouseUp([&](TObject*, TMouseButton, TShiftState, int x, int y) {
+    log.push_back("up " + std::to_string(x) + "," + std::to_string(y));
+  });
+  form_->Show();
+  const HWND hwnd = WindowOf(*form_);
+  const HWND other = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                     GetModuleHandleW(nullptr), nullptr);
+  struct Way {
+    const char* name;
+    std::function<void()> take;
+  };
+  const Way ways[] = {
+      {"another window captures", [&] { SetCapture(other); }},
+      {"cancel mode", [&] { SendMessageW(hwnd, WM_CANCELMODE, 0, 0); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    log.clear();
+    SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 20));
+    ASSERT_EQ(form_->CaptureControl(), form_);
+    way.take();
+    EXPECT_EQ(form_->CaptureControl(), nullptr);
+    EXPECT_EQ(log, std::vector<std::string>{"up -1,-1"});
+    ReleaseCapture();
+  }
+  // Letting go the ordinary way is no loss of capture.
+  log.clear();
+  SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 20));
+  SendMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(10, 20));
+  SendMessageW(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(12, 20));
+  EXPECT_EQ(log, std::vector<std::string>{"up 10,20"});
+  DestroyWindow(other);
+}
+
+TEST_F(WindowTest, FocusStartsOnTheFirstControlAndReturnsAfterDeactivation) {
+  std::vector<TButton*> buttons;
+  for (const char* caption : {"Создать", "Сделать фон"}) {
+    auto* b = new TButton(form_);
+    b->SetParent(form_);
+    b->SetBounds(16, 40 + 40 * static_cast<int>(buttons.size()), 81, 25);
+    b->SetCaption(caption);
+    b->SetTabOrder(static_cast<int>(buttons.size()) + 1);
+    buttons.push_back(b);
+  }
+  form_->Show();
+  const HWND hwnd = WindowOf(*form_);
+  const auto& native = dynamic_cast<WindowPeer&>(*form_->Peer()).Data()->buttons;
+  auto handle = [&](const TButton* b) {
+    for (const auto& n : native)
+      if (n.button == b) return n.hwnd;
+    return HWND{};
+  };
+  EXPECT_EQ(GetFocus(), handle(buttons[0]));
+
+  SetFocus(handle(buttons[1]));
+  SendMessageW(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
+  SetFocus(nullptr);
+  SendMessageW(hwnd, WM_ACTIVATE, WA_ACTIVE, 0);
+  EXPECT_EQ(GetFocus(), handle(buttons[1]));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 # Runs a command on a private X server with openbox: Wine's windows need a display, as Qt's
 # do, and a window manager, without which Wine waits two seconds for every hidden window.
 #   run_in_xvfb.sh command [args...]
+# VLMR_XVFB_SCREEN sets the screen (default 1280x1024x24), larger for scaled windows.
 # Exits 77 (skipped) when Xvfb is missing.
 set -euo pipefail
 if ! command -v Xvfb >/dev/null; then
@@ -9,7 +10,7 @@ if ! command -v Xvfb >/dev/null; then
   exit 77
 fi
 numberFile=$(mktemp)
-Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$numberFile" >/dev/null 2>&1 &
+Xvfb -displayfd 5 -screen 0 "${VLMR_XVFB_SCREEN:-1280x1024x24}" -nolisten tcp 5>"$numberFile" >/dev/null 2>&1 &
 server=$!
 manager=
 trap 'kill $manager "$server" 2>/dev/null || true; rm -f "$numberFile"' EXIT

@@ -33,9 +33,7 @@ void ButtonPeer::Update() {
   const auto window = window_.lock();
   if (!window || !window->hwnd) return;
   SetWindowTextW(hwnd_, Widen(button_.Caption()).c_str());
-  const TPoint at = button_.OffsetInForm();
-  SetWindowPos(hwnd_, nullptr, at.X, at.Y, button_.Width(), button_.Height(),
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  window->PlaceButton({hwnd_, &button_});
   ShowWindow(hwnd_, button_.Showing() ? SW_SHOWNA : SW_HIDE);
   window->ReorderTabs();
 }

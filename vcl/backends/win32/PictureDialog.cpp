@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "vcl/backends/win32/Dpi.h"
 #include "vcl/backends/win32/Utf.h"
 #include "vcl/graphics/Picture.h"
 
@@ -24,6 +25,7 @@ constexpr DWORD kNameCapacity = 32768;  // the longest path Windows accepts
 struct PreviewState {
   std::wstring shownPath;
   Surface image;
+  TPoint pictureSize;  // the picture's own size, as the line under the preview gives it
 };
 
 // A child dialog template, built in memory: the standard controls go where the stc32
@@ -75,7 +77,7 @@ class TemplateBuilder {
   }
   void Word(WORD w) { Put(&w, sizeof(w)); }
   void Align() { size_ = (size_ + 3) & ~std::size_t{3}; }
-  std::array<std::uint8_t, 128> bytes_{};
+  std::array<std::uint8_t, 192> bytes_{};
   std::size_t size_ = 0;
   WORD count_ = 0;
 };
@@ -100,7 +102,13 @@ void Refresh(HWND hook, PreviewState& state) {
   const HWND preview = GetDlgItem(hook, kPreviewId);
   RECT r{};
   GetClientRect(preview, &r);
-  state.image = path.empty() ? Surface() : PicturePreview(path, r.right, r.bottom);
+  const int dpi = WindowDpi(hook);
+  state.image =
+      path.empty() ? Surface() : PicturePreview(path, r.right, r.bottom, dpi, &state.pictureSize);
+  const std::wstring size = state.image.Empty() ? std::wstring()
+                                                : std::to_wstring(state.pictureSize.X) + L" × " +
+                                                      std::to_wstring(state.pictureSize.Y);
+  SetDlgItemTextW(hook, kSizeLineId, size.c_str());
   InvalidateRect(preview, nullptr, TRUE);
 }
 
@@ -137,6 +145,9 @@ void FocusNameBox(HWND explorer) {
 
 UINT_PTR CALLBACK HookProc(HWND hook, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_INITDIALOG) {
+    // The child template names no font; the dialog's own is the one its texts use.
+    const LRESULT font = SendMessageW(GetParent(hook), WM_GETFONT, 0, 0);
+    SendDlgItemMessageW(hook, kSizeLineId, WM_SETFONT, static_cast<WPARAM>(font), FALSE);
     const auto* ofn = reinterpret_cast<const OPENFILENAMEW*>(lParam);
     SetWindowLongPtrW(hook, GWLP_USERDATA, static_cast<LONG_PTR>(ofn->lCustData));
     // Typing a name announces nothing to the hook, so the name box is watched.
@@ -196,7 +207,8 @@ std::wstring FilterFromClassic(const std::string& filter) {
   return out;
 }
 
-Surface PicturePreview(const std::wstring& path, int maxWidth, int maxHeight) {
+Surface PicturePreview(const std::wstring& path, int maxWidth, int maxHeight, int dpi,
+                       TPoint* pictureSize) {
   std::error_code ec;
   if (path.empty() || maxWidth <= 0 || maxHeight <= 0 ||
       !std::filesystem::is_regular_file(std::filesystem::path(path), ec))
@@ -209,7 +221,10 @@ Surface PicturePreview(const std::wstring& path, int maxWidth, int maxHeight) {
   }
   const int w = picture.Width(), h = picture.Height();
   if (picture.Empty() || w <= 0 || h <= 0) return {};
-  const double scale = std::min({1.0, double(maxWidth) / w, double(maxHeight) / h});
+  if (pictureSize) *pictureSize = Point(w, h);
+  // The picture's pixels are layout pixels: scaled to the dialog's DPI, shrunk to fit.
+  const double scale =
+      std::min({double(dpi) / kLayoutDpi, double(maxWidth) / w, double(maxHeight) / h});
   const int dw = std::max(1, static_cast<int>(w * scale));
   const int dh = std::max(1, static_cast<int>(h * scale));
   Surface surface(dw, dh, clWhite);
@@ -231,7 +246,8 @@ OpenDialogResult RunPictureDialog(HWND owner, HINSTANCE /*instance*/,
   TemplateBuilder layout(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | DS_3DLOOK | DS_CONTROL, 124,
                          112);
   layout.AddStatic(0, 0, 0, 0, 10, 112, stc32);
-  layout.AddStatic(SS_OWNERDRAW | WS_VISIBLE, WS_EX_CLIENTEDGE, 12, 14, 106, 98, kPreviewId);
+  layout.AddStatic(SS_OWNERDRAW | WS_VISIBLE, WS_EX_CLIENTEDGE, 12, 14, 106, 84, kPreviewId);
+  layout.AddStatic(SS_CENTER | SS_NOPREFIX | WS_VISIBLE, 0, 12, 101, 106, 10, kSizeLineId);
   const HGLOBAL block = layout.Release();
 
   PreviewState state;

@@ -4,6 +4,7 @@
 
 #include "vcl/backends/win32/AppWindow.h"
 #include "vcl/backends/win32/ButtonPeer.h"
+#include "vcl/backends/win32/Dpi.h"
 #include "vcl/backends/win32/PictureDialog.h"
 #include "vcl/backends/win32/TimerPeer.h"
 #include "vcl/backends/win32/Utf.h"
@@ -16,29 +17,9 @@ namespace vcl::win32 {
 
 namespace {
 
-HFONT CreateUiFont() {
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof(metrics);
-  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
-    return CreateFontIndirectW(&metrics.lfMessageFont);
-  return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-}
-
 bool IsFormWindow(HWND hwnd) {
   wchar_t name[32] = {};
   return hwnd && GetClassNameW(hwnd, name, 32) > 0 && lstrcmpW(name, kFormClass) == 0;
-}
-
-UINT FormatOf(TAlignment alignment) {
-  switch (alignment) {
-    case TAlignment::taRightJustify:
-      return DT_RIGHT;
-    case TAlignment::taCenter:
-      return DT_CENTER;
-    case TAlignment::taLeftJustify:
-      break;
-  }
-  return DT_LEFT;
 }
 
 }  // namespace
@@ -61,7 +42,7 @@ Win32Backend::Win32Backend(HINSTANCE instance) : instance_(instance) {
   if (!RegisterFormClass(instance_)) ThrowLastError("Cannot register the window class");
   appWindow_ = CreateAppWindow(instance_);
   if (!appWindow_) ThrowLastError("Cannot create the application window");
-  font_ = CreateUiFont();
+  font_ = CreateFontIndirectW(&layoutFont_);
   timers_ = std::make_unique<TimerHost>(instance);
   previousMetafileDevice_ = SetMetafileDeviceFactory(&MakeGdiPaintDevice);
 }
@@ -75,7 +56,7 @@ Win32Backend::~Win32Backend() {
 }
 
 std::unique_ptr<IWindowPeer> Win32Backend::CreateWindowPeer(TForm& form) {
-  auto peer = std::make_unique<WindowPeer>(form, instance_, font_, appWindow_);
+  auto peer = std::make_unique<WindowPeer>(form, instance_, layoutFont_, pendingText_, appWindow_);
   // The taskbar button comes with the first form.
   if (!IsWindowVisible(appWindow_)) ShowWindow(appWindow_, SW_SHOWNA);
   return peer;
@@ -96,7 +77,12 @@ std::unique_ptr<ITimerPeer> Win32Backend::CreateTimer(std::function<void()> onTi
 TPoint Win32Backend::CursorPos() {
   POINT p{};
   GetCursorPos(&p);
-  return Point(p.x, p.y);
+  // In the layout's pixels, as the main form's window counts them.
+  if (Application && Application->MainForm())
+    if (auto* peer = dynamic_cast<WindowPeer*>(Application->MainForm()->Peer()))
+      if (peer->Handle()) return peer->Data()->ScreenToLayout(p);
+  const int dpi = SystemDpi();
+  return Point(ToLayout(p.x, dpi), ToLayout(p.y, dpi));
 }
 
 HWND Win32Backend::DialogOwner() const {
@@ -163,43 +149,11 @@ int Win32Backend::ScreenDepth() {
 
 void Win32Backend::DrawText(Surface& dst, const TRect& box, const std::string& text,
                             TAlignment alignment, Pixel color, const TRect& clip) {
-  if (dst.Empty() || text.empty()) return;
-  const TRect area = Rect(std::max({box.Left, clip.Left, 0}), std::max({box.Top, clip.Top, 0}),
-                          std::min({box.Right, clip.Right, dst.Width()}),
-                          std::min({box.Bottom, clip.Bottom, dst.Height()}));
-  const int w = area.Width(), h = area.Height();
-  if (w <= 0 || h <= 0) return;
-
-  // GDI draws into a DIB section holding the pixels underneath, so its anti-aliasing
-  // blends with what is really there; the result goes back with the old alpha.
-  const BITMAPINFO info = TopDownDib32(w, h);
-  void* bits = nullptr;
-  const HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!bitmap) return;
-  auto* pixels = static_cast<Pixel*>(bits);
-  for (int y = 0; y < h; ++y)
-    std::copy_n(dst.Row(area.Top + y) + area.Left, w, pixels + static_cast<std::size_t>(y) * w);
-
-  const HDC dc = CreateCompatibleDC(nullptr);
-  const HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
-  const HGDIOBJ oldFont = SelectObject(dc, font_);
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, RGB(PixelR(color), PixelG(color), PixelB(color)));
-  RECT r{box.Left - area.Left, box.Top - area.Top, box.Right - area.Left, box.Bottom - area.Top};
-  std::wstring wide = Widen(text);
-  DrawTextW(dc, wide.data(), static_cast<int>(wide.size()), &r,
-            FormatOf(alignment) | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
-  GdiFlush();
-
-  for (int y = 0; y < h; ++y) {
-    Pixel* out = dst.Row(area.Top + y) + area.Left;
-    const Pixel* in = pixels + static_cast<std::size_t>(y) * w;
-    for (int x = 0; x < w; ++x) out[x] = (out[x] & 0xFF000000u) | (in[x] & 0x00FFFFFFu);
+  if (pendingText_->target == &dst) {
+    pendingText_->runs.push_back({box, text, alignment, color, clip});
+    return;
   }
-  SelectObject(dc, oldFont);
-  SelectObject(dc, oldBitmap);
-  DeleteDC(dc);
-  DeleteObject(bitmap);
+  DrawTextOn(dst, box, text, alignment, color, clip, font_);
 }
 
 }  // namespace vcl::win32

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "vcl/backends/win32/Dpi.h"
+#include "vcl/backends/win32/Text.h"
 #include "vcl/backends/win32/Win.h"
 #include "vcl/controls/Backend.h"
 #include "vcl/graphics/Graphic.h"
@@ -50,7 +52,8 @@ class Win32Backend : public IBackend {
   void DrawText(Surface& dst, const TRect& box, const std::string& text, TAlignment alignment,
                 Pixel color, const TRect& clip) override;
 
-  // The UI font: the system's message font, which has Cyrillic.
+  // The UI font in the layout's pixels: the system's message font at 96 DPI, which has
+  // Cyrillic. Windows draw with it scaled to their own DPI.
   HFONT Font() const { return font_; }
   // The window modal boxes and dialogs belong to: the active one of this thread, else the
   // main form's, else none; never the application's own window, which has no place on the
@@ -61,8 +64,10 @@ class Win32Backend : public IBackend {
 
  private:
   HINSTANCE instance_;
+  LOGFONTW layoutFont_ = MessageFont(kLayoutDpi);
   HWND appWindow_ = nullptr;
   HFONT font_ = nullptr;
+  std::shared_ptr<PendingText> pendingText_ = std::make_shared<PendingText>();
   std::unique_ptr<TimerHost> timers_;
   MetafileDeviceFactory previousMetafileDevice_;
   int loopDepth_ = 0;

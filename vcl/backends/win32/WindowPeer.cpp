@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "vcl/backends/win32/Utf.h"
 #include "vcl/backends/win32/Win32Backend.h"
@@ -39,14 +40,74 @@ void Forward(WindowData& data, PointerInput::Action action, TMouseButton button,
   PointerInput input;
   input.action = action;
   input.button = button;
-  input.pos = Point(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+  input.pos =
+      Point(ToLayout(GET_X_LPARAM(lParam), data.dpi), ToLayout(GET_Y_LPARAM(lParam), data.dpi));
   input.shift = ShiftOf(wParam);
   data.form.DispatchPointer(input);
   // A move with no button down also lets go: the last release may have gone to a modal
   // dialog's loop instead of here.
   if ((action == PointerInput::Action::Release || action == PointerInput::Action::Move) &&
-      (wParam & kButtonsMask) == 0 && GetCapture() == hwnd)
+      (wParam & kButtonsMask) == 0 && GetCapture() == hwnd) {
+    data.releasingCapture = true;
     ReleaseCapture();
+    data.releasingCapture = false;
+  }
+}
+
+// Each device pixel takes the layout pixel that covers it.
+void ScaleNearest(const Surface& from, Surface& to, const TRect& area, int dpi) {
+  std::vector<int> columns(static_cast<std::size_t>(area.Width()));
+  for (int x = area.Left; x < area.Right; ++x)
+    columns[static_cast<std::size_t>(x - area.Left)] = std::min(ToLayout(x, dpi), from.Width() - 1);
+  for (int y = area.Top; y < area.Bottom; ++y) {
+    const Pixel* in = from.Row(std::min(ToLayout(y, dpi), from.Height() - 1));
+    Pixel* out = to.Row(y) + area.Left;
+    for (std::size_t i = 0; i < columns.size(); ++i) out[i] = in[columns[i]];
+  }
+}
+
+// Composes the dirty part in layout pixels and, at another DPI, scales it to the device
+// with the text drawn afresh at the device's resolution. Returns what to hand to GDI.
+const Surface& Compose(WindowData& data, const RECT& dirtyDevice, int w, int h) {
+  const int dpi = data.dpi;
+  const int lw = data.form.ClientWidth(), lh = data.form.ClientHeight();
+  if (dpi == kLayoutDpi) {
+    if (data.frame.Width() != w || data.frame.Height() != h)
+      data.frame = Surface(w, h, Opaque(data.form.Color()));
+    const TRect dirty =
+        Rect(std::max(0L, dirtyDevice.left), std::max(0L, dirtyDevice.top),
+             std::min<LONG>(w, dirtyDevice.right), std::min<LONG>(h, dirtyDevice.bottom));
+    if (dirty.Right > dirty.Left && dirty.Bottom > dirty.Top)
+      data.form.PaintClient(data.frame, dirty);
+    return data.frame;
+  }
+  if (data.frame.Width() != lw || data.frame.Height() != lh)
+    data.frame = Surface(lw, lh, Opaque(data.form.Color()));
+  if (data.device.Width() != w || data.device.Height() != h)
+    data.device = Surface(w, h, Opaque(data.form.Color()));
+  const TRect dirty = Rect(std::max(0, ToLayout(dirtyDevice.left, dpi)),
+                           std::max(0, ToLayout(dirtyDevice.top, dpi)),
+                           std::min(lw, ToLayout(dirtyDevice.right - 1, dpi) + 1),
+                           std::min(lh, ToLayout(dirtyDevice.bottom - 1, dpi) + 1));
+  if (dirty.Right <= dirty.Left || dirty.Bottom <= dirty.Top) return data.device;
+  PendingText& text = *data.pendingText;
+  text.target = &data.frame;
+  text.runs.clear();
+  data.form.PaintClient(data.frame, dirty);
+  text.target = nullptr;
+  const TRect scaled = ToDevice(dirty, dpi);
+  const TRect area =
+      Rect(scaled.Left, scaled.Top, std::min(w, scaled.Right), std::min(h, scaled.Bottom));
+  ScaleNearest(data.frame, data.device, area, dpi);
+  for (const PendingText::Run& run : text.runs) {
+    const TRect clip = ToDevice(run.clip, dpi);
+    DrawTextOn(data.device, ToDevice(run.box, dpi), run.text, run.alignment, run.color,
+               Rect(std::max(clip.Left, area.Left), std::max(clip.Top, area.Top),
+                    std::min(clip.Right, area.Right), std::min(clip.Bottom, area.Bottom)),
+               data.font);
+  }
+  text.runs.clear();
+  return data.device;
 }
 
 void Paint(WindowData& data) {
@@ -56,19 +117,12 @@ void Paint(WindowData& data) {
   GetClientRect(data.hwnd, &client);
   const int w = client.right, h = client.bottom;
   if (w > 0 && h > 0) {
-    if (data.frame.Width() != w || data.frame.Height() != h)
-      data.frame = Surface(w, h, Opaque(data.form.Color()));
-    const TRect dirty =
-        Rect(std::max(0L, ps.rcPaint.left), std::max(0L, ps.rcPaint.top),
-             std::min<LONG>(w, ps.rcPaint.right), std::min<LONG>(h, ps.rcPaint.bottom));
-    if (dirty.Right > dirty.Left && dirty.Bottom > dirty.Top) {
-      data.form.PaintClient(data.frame, dirty);
-      // 0xAARRGGBB words are a top-down 32-bit DIB's BGRA bytes: hand them over as they are.
-      // The whole frame goes out; the update region clips it to what changed.
-      const BITMAPINFO info = TopDownDib32(w, h);
-      SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(w), static_cast<DWORD>(h), 0, 0, 0,
-                        static_cast<UINT>(h), data.frame.Data().data(), &info, DIB_RGB_COLORS);
-    }
+    const Surface& shown = Compose(data, ps.rcPaint, w, h);
+    // 0xAARRGGBB words are a top-down 32-bit DIB's BGRA bytes: hand them over as they are.
+    // The whole frame goes out; the update region clips it to what changed.
+    const BITMAPINFO info = TopDownDib32(w, h);
+    SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(w), static_cast<DWORD>(h), 0, 0, 0,
+                      static_cast<UINT>(h), shown.Data().data(), &info, DIB_RGB_COLORS);
   }
   EndPaint(data.hwnd, &ps);
 }
@@ -130,6 +184,35 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
       }
       break;
+    case WM_CANCELMODE:
+      // The system ends modes (Alt+Tab, a window coming up): so ends the capture.
+      if (GetCapture() == hwnd) ReleaseCapture();
+      break;
+    case WM_CAPTURECHANGED:
+      // Taken from outside while the library holds a capture: end it as before an error
+      // box, so that a drag does not go on with no button known to be down.
+      if (!data->releasingCapture && reinterpret_cast<HWND>(lParam) != hwnd) {
+        TForm* form = &data->form;
+        form->CancelCapture();
+      }
+      return 0;
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        const HWND focus = GetFocus();
+        if (focus && IsChild(hwnd, focus)) data->savedFocus = focus;
+        return 0;
+      }
+      if (!IsIconic(hwnd)) data->RestoreFocus();
+      return 0;
+    case WM_DPICHANGED: {
+      const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+      data->SetDpi(HIWORD(wParam));
+      SetWindowPos(hwnd, nullptr, suggested->left, suggested->top,
+                   suggested->right - suggested->left, suggested->bottom - suggested->top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    }
     case WM_SYSCOMMAND:
       // The form has no taskbar button to come back from: minimising it minimises the
       // application's window, which hides the form and brings it back on restore.
@@ -179,6 +262,60 @@ bool RegisterFormClass(HINSTANCE instance) {
   return RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
+WindowData::~WindowData() {
+  if (font) DeleteObject(font);
+}
+
+void WindowData::PlaceButton(const NativeButton& b) const {
+  const TPoint at = b.button->OffsetInForm();
+  const TRect r = ToDevice(Bounds(at.X, at.Y, b.button->Width(), b.button->Height()), dpi);
+  SetWindowPos(b.hwnd, nullptr, r.Left, r.Top, r.Width(), r.Height(),
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void WindowData::SetDpi(int newDpi) {
+  dpi = newDpi > 0 ? newDpi : kLayoutDpi;
+  LOGFONTW scaled = baseFont;
+  // Rounded towards zero: a font half a pixel taller than the scaled layout would lose its
+  // bottom row in a label of the scaled height.
+  scaled.lfHeight = baseFont.lfHeight * dpi / kLayoutDpi;
+  const HFONT old = font;
+  font = CreateFontIndirectW(&scaled);
+  for (const auto& b : buttons) {
+    SendMessageW(b.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    PlaceButton(b);
+  }
+  if (old) DeleteObject(old);
+  frame = Surface();
+  device = Surface();
+}
+
+TPoint WindowData::OuterTopLeft() const {
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  return Point(ToLayout(r.left, dpi), ToLayout(r.top, dpi));
+}
+
+TPoint WindowData::ScreenToLayout(POINT p) const {
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  POINT origin{0, 0};
+  ClientToScreen(hwnd, &origin);
+  // The client origin counts from the outer corner, and the rest from the client origin,
+  // so that screen positions and the pointer's client positions agree to the pixel.
+  const TPoint outer = OuterTopLeft();
+  return Point(outer.X + ToLayout(origin.x - r.left, dpi) + ToLayout(p.x - origin.x, dpi),
+               outer.Y + ToLayout(origin.y - r.top, dpi) + ToLayout(p.y - origin.y, dpi));
+}
+
+void WindowData::RestoreFocus() {
+  HWND target = savedFocus && IsWindow(savedFocus) && IsChild(hwnd, savedFocus) &&
+                        IsWindowVisible(savedFocus) && IsWindowEnabled(savedFocus)
+                    ? savedFocus
+                    : GetNextDlgTabItem(hwnd, nullptr, FALSE);
+  if (target) SetFocus(target);
+}
+
 void WindowData::ReorderTabs() {
   std::vector<NativeButton> order = buttons;
   std::stable_sort(order.begin(), order.end(), [](const NativeButton& a, const NativeButton& b) {
@@ -191,12 +328,14 @@ void WindowData::ReorderTabs() {
   }
 }
 
-WindowPeer::WindowPeer(TForm& form, HINSTANCE instance, HFONT font, HWND owner)
-    : data_(std::make_shared<WindowData>(form, font)) {
+WindowPeer::WindowPeer(TForm& form, HINSTANCE instance, const LOGFONTW& layoutFont,
+                       std::shared_ptr<PendingText> pendingText, HWND owner)
+    : data_(std::make_shared<WindowData>(form, layoutFont, std::move(pendingText))) {
   // Owned by the application's window, which stands for the program on the taskbar.
   if (!CreateWindowExW(kFormExStyle, kFormClass, L"", kFormStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                        CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, instance, data_.get()))
     ThrowLastError("Cannot create the window");
+  data_->SetDpi(WindowDpi(data_->hwnd));
 }
 
 WindowPeer::~WindowPeer() {
@@ -208,26 +347,27 @@ void WindowPeer::SetCaption(const std::string& caption) {
 }
 
 void WindowPeer::SetGeometry(TPoint outerTopLeft, int clientWidth, int clientHeight) {
-  RECT r{0, 0, clientWidth, clientHeight};
-  AdjustWindowRectEx(&r, kFormStyle, FALSE, kFormExStyle);
-  SetWindowPos(data_->hwnd, nullptr, outerTopLeft.X, outerTopLeft.Y, r.right - r.left,
-               r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  const int dpi = data_->dpi;
+  const RECT r = OuterRect(ToDevice(clientWidth, dpi), ToDevice(clientHeight, dpi), kFormStyle,
+                           kFormExStyle, dpi);
+  SetWindowPos(data_->hwnd, nullptr, ToDevice(outerTopLeft.X, dpi), ToDevice(outerTopLeft.Y, dpi),
+               r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 TPoint WindowPeer::OuterTopLeft() const {
-  RECT r{};
-  GetWindowRect(data_->hwnd, &r);
-  return Point(r.left, r.top);
+  return data_->OuterTopLeft();
 }
 
 TPoint WindowPeer::ClientOrigin() const {
   POINT p{0, 0};
   ClientToScreen(data_->hwnd, &p);
-  return Point(p.x, p.y);
+  return data_->ScreenToLayout(p);
 }
 
 void WindowPeer::Show() {
   ShowWindow(data_->hwnd, SW_SHOW);
+  // The keyboard starts on the first control in tab order, as in a dialog.
+  if (GetActiveWindow() == data_->hwnd) data_->RestoreFocus();
 }
 
 void WindowPeer::Hide() {
@@ -236,7 +376,8 @@ void WindowPeer::Hide() {
 
 void WindowPeer::Invalidate(const TRect& clientRect) {
   // Windows merges the rectangles into one update region and paints it once.
-  const RECT r{clientRect.Left, clientRect.Top, clientRect.Right, clientRect.Bottom};
+  const TRect d = ToDevice(clientRect, data_->dpi);
+  const RECT r{d.Left, d.Top, d.Right, d.Bottom};
   InvalidateRect(data_->hwnd, &r, FALSE);
 }
 

@@ -3,6 +3,8 @@
 #include <memory>
 #include <vector>
 
+#include "vcl/backends/win32/Dpi.h"
+#include "vcl/backends/win32/Text.h"
 #include "vcl/backends/win32/Win.h"
 #include "vcl/controls/Backend.h"
 #include "vcl/graphics/Surface.h"
@@ -20,22 +22,43 @@ inline constexpr DWORD kFormExStyle = WS_EX_CONTROLPARENT;
 // The backend's state of one form window, reached from its handle (GWLP_USERDATA). Button
 // peers keep a weak reference, since the window may go first.
 struct WindowData {
-  WindowData(TForm& f, HFONT uiFont) : form(f), font(uiFont) {}
+  WindowData(TForm& f, const LOGFONTW& layoutFont, std::shared_ptr<PendingText> text)
+      : form(f), baseFont(layoutFont), pendingText(std::move(text)) {}
+  ~WindowData();
+  WindowData(const WindowData&) = delete;
+  WindowData& operator=(const WindowData&) = delete;
 
   TForm& form;
-  HFONT font;  // the buttons' font, owned by the backend
+  LOGFONTW baseFont;  // the UI font in layout pixels
+  std::shared_ptr<PendingText> pendingText;
   HWND hwnd = nullptr;
-  Surface frame;  // what the library composed, kept between paints
+  int dpi = kLayoutDpi;
+  HFONT font = nullptr;  // baseFont at dpi: the buttons' and the labels' font
+  Surface frame;         // what the library composed, in layout pixels
+  Surface device;        // frame scaled to the device, when dpi is not the layout's
   struct NativeButton {
     HWND hwnd;
     TButton* button;
   };
   std::vector<NativeButton> buttons;
   int nextButtonId = 100;
+  HWND savedFocus = nullptr;  // the control that had the focus when the window was left
+  bool releasingCapture = false;
 
   // Stacks the native buttons in the order their TabOrder gives, which is the order the
   // dialog manager's Tab key follows.
   void ReorderTabs();
+  // Places a native button on its control's layout rectangle, scaled to the device.
+  void PlaceButton(const NativeButton& b) const;
+  // Takes a new DPI: the font, the buttons' places and fonts follow; the caller sizes the
+  // window.
+  void SetDpi(int newDpi);
+  // The window's outer corner in layout pixels, and a screen point in device pixels as the
+  // library counts screen pixels: layout pixels measured from the client area.
+  TPoint OuterTopLeft() const;
+  TPoint ScreenToLayout(POINT device) const;
+  // Gives the focus back to the control that had it, or to the first in tab order.
+  void RestoreFocus();
 };
 
 // The program's icon: the icon group the executable carries under this number, which is
@@ -49,7 +72,8 @@ bool RegisterFormClass(HINSTANCE instance);
 class WindowPeer : public IWindowPeer {
  public:
   // Throws EWindowSystem when the window cannot be created.
-  WindowPeer(TForm& form, HINSTANCE instance, HFONT font, HWND owner);
+  WindowPeer(TForm& form, HINSTANCE instance, const LOGFONTW& layoutFont,
+             std::shared_ptr<PendingText> pendingText, HWND owner);
   ~WindowPeer() override;
   WindowPeer(const WindowPeer&) = delete;
   WindowPeer& operator=(const WindowPeer&) = delete;
