@@ -110,7 +110,7 @@ TRect TImage::OpaqueArea() const {
   // Only a bitmap drawn without its key colour and without alpha covers all it lands on.
   const TBitmap* bitmap = picture_.Bitmap();
   if (bitmap == nullptr || bitmap->Empty() || transparent_ || bitmap->HasAlpha()) return {};
-  return detail::Intersect(DestRect(), Bounds(0, 0, Width(), Height()));
+  return DestRect().Intersect(Bounds(0, 0, Width(), Height()));
 }
 
 void TImage::Paint(Surface& dst, TPoint origin, const TRect& clip) {
