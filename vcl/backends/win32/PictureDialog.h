@@ -21,6 +21,6 @@ Surface PicturePreview(const std::wstring& path, int maxWidth, int maxHeight);
 inline constexpr int kPreviewId = 0x4A0;
 
 // The modal open-picture dialog: GetOpenFileNameW with a preview beside the file list.
-OpenDialogResult RunPictureDialog(HWND owner, HINSTANCE instance, const OpenDialogRequest& request);
+OpenDialogResult RunPictureDialog(HWND owner, const OpenDialogRequest& request);
 
 }  // namespace vcl::win32
