@@ -57,13 +57,18 @@ t=$(stamp)
 if ((run_tests)); then
   build x86_64 "$root/build/win64"
 else
-  build x86_64 "$root/build/win64" --target vlmrqle sample_pictures
+  build x86_64 "$root/build/win64" --target vlmrqle sample_pictures exeres_host
 fi
 took "64-bit build" "$t"
 
 t=$(stamp)
-build i686 "$root/build/win32" --target vlmrqle sample_pictures
+build i686 "$root/build/win32" --target vlmrqle sample_pictures exeres_host
 took "32-bit build" "$t"
+
+# Both programs carry their icon, version information and manifest: read them back.
+for dir in "$root/build/win64" "$root/build/win32"; do
+  ctest --test-dir "$dir" --output-on-failure -R '^exe_resources$'
+done
 
 if ((run_tests)); then
   t=$(stamp)

@@ -6,14 +6,20 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
+#include <sstream>
 
 #include "ExpectedExport.h"
 #include "X11Session.h"
+#include "resources/AppIcon.h"
 #include "resources/StoredPictures.h"
 #include "vcl/graphics/Picture.h"
+#include "vcl/graphics/codecs/IcoPng.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -33,14 +39,6 @@ constexpr const char* kProgramName = "vlmrqle.exe";
 constexpr const char* kProgramName = "vlmrqle";
 #endif
 
-std::vector<std::string> Launch(const fs::path& program) {
-#ifdef VLMR_WINE_RUN
-  return {VLMR_WINE_RUN, VLMR_WINE_PREFIX, program.string()};
-#else
-  return {program.string()};
-#endif
-}
-
 // A file name as it is typed into the program's dialog.
 std::string DialogName(const fs::path& file) {
 #ifdef VLMR_WINE_RUN
@@ -53,6 +51,37 @@ std::string DialogName(const fs::path& file) {
 #endif
 }
 
+// The display's scale: VLMR_E2E_SCALE (1 by default) is handed to the program as Qt's scale
+// factor, or under Wine as the prefix's DPI (96 per unit). The layout's pixels are then
+// that many screen pixels each.
+double DisplayScale() {
+  const char* text = std::getenv("VLMR_E2E_SCALE");
+  const double scale = text ? std::atof(text) : 1.0;
+  return scale > 0 ? scale : 1.0;
+}
+
+// The first screen pixel of a layout pixel, relative to the client area.
+int ToScreen(int layout, double scale) {
+  return static_cast<int>(std::ceil(layout * scale - 1e-9));
+}
+
+#ifdef VLMR_WINE_RUN
+// A prefix of its own for each DPI: the registry value lives in the prefix.
+std::string WinePrefix() {
+  const int dpi = static_cast<int>(std::lround(96 * DisplayScale()));
+  return dpi == 96 ? std::string(VLMR_WINE_PREFIX)
+                   : std::string(VLMR_WINE_PREFIX) + "-" + std::to_string(dpi);
+}
+#endif
+
+std::vector<std::string> Launch(const fs::path& program) {
+#ifdef VLMR_WINE_RUN
+  return {VLMR_WINE_RUN, WinePrefix(), program.string()};
+#else
+  return {program.string()};
+#endif
+}
+
 #ifdef VLMR_WINE_RUN
 constexpr auto kStartTimeout = 60s;
 #else
@@ -60,9 +89,10 @@ constexpr auto kStartTimeout = 15s;
 #endif
 
 constexpr const char* kCaption = "^Velmora: Quillet Edition\\. Tarnwick$";
-constexpr TPoint kPanel{128, 40};    // panel's place in the client area
-constexpr TPoint kCreate{56, 52};    // centre of the create button
-constexpr TPoint kExport{288, 284};  // centre of the export button
+constexpr TPoint kPanel{128, 40};       // panel's place in the client area
+constexpr TPoint kCreate{56, 52};       // centre of the create button
+constexpr TPoint kExport{288, 284};     // centre of the export button
+constexpr TPoint kHoverLine{128, 248};  // the line under the panel
 
 vcl::TPicture Stored(std::span<const std::uint8_t> bmp) {
   vcl::TPicture p;
@@ -76,6 +106,45 @@ vcl::TPicture Mirrored(const vcl::TPicture& p) {
                                          vcl::TPixelFormat::pf24bit));
   return out;
 }
+
+// The images a window offers the window manager as its icon (_NET_WM_ICON), by width.
+std::map<int, vcl::Surface> WindowIcons(const e2e::X11Session& session, const std::string& id) {
+  std::string text = e2e::Capture(
+      {"xprop", "-id", id, "-notype", "-f", "_NET_WM_ICON", "32c", "_NET_WM_ICON"}, session.Env());
+  const auto equals = text.find('=');
+  if (equals == std::string::npos) return {};
+  std::replace(text.begin(), text.end(), ',', ' ');
+  std::istringstream in(text.substr(equals + 1));
+  std::map<int, vcl::Surface> icons;
+  unsigned long w = 0, h = 0;
+  while (in >> w >> h && w > 0 && h > 0 && w <= 1024 && h <= 1024) {
+    vcl::Surface image(static_cast<int>(w), static_cast<int>(h));
+    for (auto& p : image.Data()) {
+      unsigned long argb = 0;
+      in >> argb;
+      p = static_cast<vcl::Pixel>(argb);
+    }
+    icons[static_cast<int>(w)] = image;
+  }
+  return icons;
+}
+
+#ifdef VLMR_WINE_RUN
+// The value of a window's property as xprop prints it after "=", or empty.
+std::string Property(const e2e::X11Session& session, const std::string& id,
+                     const std::string& name) {
+  const std::string text = e2e::Capture({"xprop", "-id", id, name}, session.Env());
+  const auto equals = text.find(" = ");
+  if (equals != std::string::npos) return text.substr(equals + 3);
+  const auto hash = text.find("# ");  // WM_TRANSIENT_FOR(WINDOW): window id # 0x...
+  return hash == std::string::npos ? std::string() : text.substr(hash + 2);
+}
+
+bool Viewable(const e2e::X11Session& session, const std::string& id) {
+  return e2e::Capture({"xwininfo", "-id", id}, session.Env()).find("IsViewable") !=
+         std::string::npos;
+}
+#endif
 
 class ProgramE2E : public ::testing::Test {
  protected:
@@ -96,6 +165,16 @@ class ProgramE2E : public ::testing::Test {
     fs::permissions(runtime_, fs::perms::owner_all);
     auto env = session_.Env();
     env.push_back("XDG_RUNTIME_DIR=" + runtime_.string());
+#ifdef VLMR_WINE_RUN
+    const int dpi = static_cast<int>(std::lround(96 * scale_));
+    e2e::Capture({VLMR_WINE_RUN, WinePrefix(), "reg", "add", "HKCU\\Control Panel\\Desktop", "/v",
+                  "LogPixels", "/t", "REG_DWORD", "/d", std::to_string(dpi), "/f"},
+                 {});
+    // Wine reads the DPI when its desktop starts.
+    e2e::Capture({VLMR_WINE_RUN, WinePrefix(), "--stop"}, {});
+#else
+    if (scale_ != 1.0) env.push_back("QT_SCALE_FACTOR=" + std::to_string(scale_));
+#endif
     program_ = e2e::Process(Launch(dir_ / kProgramName), env, (dir_.string() + ".log"));
     // Wine starts its desktop and services with the first program: allow for that.
     auto id = session_.FindWindow(kCaption, kStartTimeout);
@@ -110,7 +189,7 @@ class ProgramE2E : public ::testing::Test {
     program_.Kill();
 #ifdef VLMR_WINE_RUN
     // Wine's desktop belongs to this test's display: the next test starts a fresh one.
-    e2e::Capture({VLMR_WINE_RUN, VLMR_WINE_PREFIX, "--stop"}, {});
+    e2e::Capture({VLMR_WINE_RUN, WinePrefix(), "--stop"}, {});
 #endif
     if (dir_.empty()) return;
     fs::remove_all(dir_);
@@ -119,7 +198,7 @@ class ProgramE2E : public ::testing::Test {
   }
 
   TPoint Client(TPoint p) const {
-    return {client_.X + p.X, client_.Y + p.Y};
+    return {client_.X + ToScreen(p.X, scale_), client_.Y + ToScreen(p.Y, scale_)};
   }
   TPoint PanelPt(int x, int y) const {
     return Client({kPanel.X + x, kPanel.Y + y});
@@ -129,6 +208,34 @@ class ProgramE2E : public ::testing::Test {
     session_.Click(button);
     e2e::Sleep(150ms);
   }
+  // A left drag from one screen point to another in five steps, held still long enough
+  // for several ticks.
+  void Drag(TPoint from, TPoint to) {
+    session_.MoveTo(from);
+    session_.Down(1);
+    for (int step = 1; step <= 5; ++step) {
+      session_.MoveTo({from.X + (to.X - from.X) * step / 5, from.Y + (to.Y - from.Y) * step / 5});
+      e2e::Sleep(60ms);
+    }
+    e2e::Sleep(800ms);  // several ticks with the pointer still, even on a busy machine
+    session_.Up(1);
+    e2e::Sleep(200ms);
+  }
+  // What the line under the panel shows with the pointer at a screen point.
+  vcl::Surface HoverLine(TPoint screen) {
+    session_.MoveTo(screen);
+    e2e::Sleep(300ms);
+    const vcl::Surface shot = session_.Screenshot(window_);
+    const vcl::TRect line =
+        vcl::Rect(ToScreen(kHoverLine.X, scale_), ToScreen(kHoverLine.Y, scale_),
+                  ToScreen(kHoverLine.X + 321, scale_), ToScreen(kHoverLine.Y + 13, scale_));
+    if (shot.Width() < line.Right || shot.Height() < line.Bottom) return {};
+    vcl::Surface out(line.Width(), line.Height());
+    for (int y = 0; y < line.Height(); ++y)
+      for (int x = 0; x < line.Width(); ++x) out.Set(x, y, shot.At(line.Left + x, line.Top + y));
+    return out;
+  }
+
   // Presses "Сделать фон" and reads back the file it writes.
   vcl::Surface Export() {
     fs::remove(dir_ / "ready.bmp");
@@ -139,12 +246,28 @@ class ProgramE2E : public ::testing::Test {
     p.LoadFromFile((dir_ / "ready.bmp").string());
     return p.Bitmap()->Pixels();
   }
+  // A window titled like the application that has a size: under Wine the application's own
+  // window of one pixel, which stands for the program on the taskbar, has that title too.
+  std::optional<std::string> FindBox(const std::string& titleRegex,
+                                     std::chrono::milliseconds timeout) const {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    do {
+      std::istringstream ids(session_.Xdotool({"search", "--onlyvisible", "--name", titleRegex}));
+      for (std::string id; std::getline(ids, id);) {
+        const auto g = session_.WindowGeometry(id);
+        if (g && g->client.Width() > 1 && g->client.Height() > 1) return id;
+      }
+      e2e::Sleep(50ms);
+    } while (std::chrono::steady_clock::now() < end);
+    return std::nullopt;
+  }
   void CloseWindow() {
     session_.Xdotool({"windowactivate", "--sync", window_});
     session_.Key("alt+F4");
   }
 
-  e2e::X11Session session_;
+  double scale_ = DisplayScale();
+  e2e::X11Session session_{e2e::X11Session::WindowManager::Openbox, scale_};
   fs::path dir_;
   fs::path runtime_;
   e2e::Process program_;
@@ -157,19 +280,89 @@ class ProgramE2E : public ::testing::Test {
 TEST_F(ProgramE2E, WindowPlaceAndSize) {
   auto geometry = session_.WindowGeometry(window_);
   ASSERT_TRUE(geometry);
-  EXPECT_EQ(geometry->client.Width(), 476);
-  EXPECT_EQ(geometry->client.Height(), 314);
+  EXPECT_EQ(geometry->client.Width(), ToScreen(476, scale_));
+  EXPECT_EQ(geometry->client.Height(), ToScreen(314, scale_));
 #ifdef VLMR_WINE_RUN
-  // Wine keeps Windows' frame metrics (a 3-pixel fixed border, a 19-pixel caption) around
-  // the outer 224, 200 and puts the X window where Windows puts the client area; openbox
-  // then draws its own frame around that.
-  EXPECT_EQ(geometry->client.Left, 224 + 3);
-  EXPECT_EQ(geometry->client.Top, 200 + 3 + 19);
+  // Wine keeps Windows' frame metrics (a 3-pixel fixed border, a caption of 19 pixels at
+  // 96 DPI, 28 at 144) around the outer 224, 200 and puts the X window where Windows puts
+  // the client area; openbox then draws its own frame around that.
+  EXPECT_EQ(geometry->client.Left, ToScreen(224, scale_) + 3);
+  const int caption = scale_ == 1.0 ? 19 : scale_ == 1.5 ? 28 : -1;
+  if (caption > 0) {
+    EXPECT_EQ(geometry->client.Top, ToScreen(200, scale_) + 3 + caption);
+  }
 #else
-  EXPECT_EQ(geometry->outer.X, 224);
-  EXPECT_EQ(geometry->outer.Y, 200);
+  EXPECT_EQ(geometry->outer.X, ToScreen(224, scale_));
+  EXPECT_EQ(geometry->outer.Y, ToScreen(200, scale_));
 #endif
 }
+
+// Two straight-alpha pixels that look the same: the same alpha and, weighted by it, colours
+// no more than one step apart (a toolkit may keep icons premultiplied, which loses the
+// low bits of faint pixels' colours).
+bool SameOnScreen(vcl::Pixel a, vcl::Pixel b) {
+  if (vcl::PixelA(a) != vcl::PixelA(b)) return false;
+  const int alpha = vcl::PixelA(a);
+  for (const int shift : {0, 8, 16}) {
+    const int ca = static_cast<int>(a >> shift & 0xFF), cb = static_cast<int>(b >> shift & 0xFF);
+    if (std::abs(ca * alpha - cb * alpha) > 255) return false;
+  }
+  return true;
+}
+
+// The title bar and the task switcher show the program's own icon, pixel for pixel, at the
+// sizes both systems ask for.
+TEST_F(ProgramE2E, WindowCarriesTheProgramIcon) {
+  auto icons = WindowIcons(session_, window_);
+  for (const auto& image : resources::AppIconImages()) {
+    if (image.size != 16 && image.size != 32) continue;
+    ASSERT_TRUE(icons.count(image.size)) << "no " << image.size << "-pixel icon on the window";
+    const auto expected = vcl::codec::DecodePng(image.png, 256);
+    ASSERT_TRUE(expected.Ok());
+    const auto& got = icons[image.size].Data();
+    const auto& want = expected->Data();
+    std::size_t differing = 0, first = want.size();
+    for (std::size_t i = 0; i < want.size(); ++i)
+      if (!SameOnScreen(got[i], want[i]) && ++differing == 1) first = i;
+    EXPECT_EQ(differing, 0u) << image.size << " pixels; the first at " << first << ": " << std::hex
+                             << got[first] << " for " << want[first];
+  }
+}
+
+#ifdef VLMR_WINE_RUN
+// The taskbar names the program "VLMR QLE": Wine maps the application's own window as an X
+// window of one pixel with that name, and marks the form, which it owns, to stay off the
+// taskbar. Minimising the form takes both away; activating the taskbar's window brings the
+// form back, working.
+TEST_F(ProgramE2E, TaskbarShowsTheApplicationWindowWhichBringsTheFormBack) {
+  const std::string owner = Property(session_, window_, "WM_TRANSIENT_FOR");
+  ASSERT_FALSE(owner.empty()) << "the form has no owner";
+  EXPECT_EQ(Property(session_, owner, "_NET_WM_NAME"), "\"VLMR QLE\"\n");
+  EXPECT_EQ(Property(session_, owner, "_NET_WM_STATE").find("SKIP_TASKBAR"), std::string::npos);
+  EXPECT_NE(Property(session_, window_, "_NET_WM_STATE").find("_NET_WM_STATE_SKIP_TASKBAR"),
+            std::string::npos);
+  const auto ownerGeometry = session_.WindowGeometry(owner);
+  ASSERT_TRUE(ownerGeometry);
+  EXPECT_EQ(ownerGeometry->client.Width(), 1);
+
+  session_.Xdotool({"windowminimize", "--sync", window_});
+  for (int i = 0; i < 100 && (Viewable(session_, window_) || Viewable(session_, owner)); ++i)
+    e2e::Sleep(50ms);
+  EXPECT_FALSE(Viewable(session_, window_));
+  EXPECT_FALSE(Viewable(session_, owner)) << "the taskbar's window is not minimised";
+
+  session_.Xdotool({"windowactivate", owner});  // a click on the taskbar button
+  for (int i = 0; i < 100 && !Viewable(session_, window_); ++i) e2e::Sleep(50ms);
+  ASSERT_TRUE(Viewable(session_, window_)) << "the form did not come back";
+  e2e::Sleep(300ms);
+  const auto origin = session_.ClientOrigin(window_);
+  ASSERT_TRUE(origin);
+  EXPECT_EQ(origin->X, client_.X);
+  EXPECT_EQ(origin->Y, client_.Y);
+  ClickAt(Client(kCreate));
+  EXPECT_EQ(Differences(Export(), Compose(scene_, {{figure_, {80, 120}}})), 0);
+}
+#endif
 
 TEST_F(ProgramE2E, CreateExportAndClose) {
   ClickAt(Client(kCreate));
@@ -206,6 +399,15 @@ TEST_F(ProgramE2E, DragMirrorAndRemoveWithTheRealPointer) {
   EXPECT_EQ(Differences(exported, Compose(scene_, {{Mirrored(figure_), {145, 50}}})), 0);
 }
 
+// Grabbed at (5, 10) of itself and carried 100 right and 8 down, the figure lands exactly
+// that far away, at any display scale.
+TEST_F(ProgramE2E, DragLandsUnderTheGrabPoint) {
+  ClickAt(Client(kCreate));
+  Drag(PanelPt(85, 130), PanelPt(185, 138));
+  auto exported = Export();
+  EXPECT_EQ(Differences(exported, Compose(scene_, {{figure_, {180, 128}}})), 0);
+}
+
 TEST_F(ProgramE2E, DoubleClickReplacesPictureAndBadFileShowsErrorBox) {
   // A 40 x 60 figure: a red block on a white ground.
   vcl::TBitmap block(40, 60, vcl::TPixelFormat::pf24bit, vcl::clWhite);
@@ -233,7 +435,7 @@ TEST_F(ProgramE2E, DoubleClickReplacesPictureAndBadFileShowsErrorBox) {
   e2e::Sleep(1000ms);
   session_.Type(DialogName(dir_ / "empty.bmp"));
   session_.Key("Return");
-  auto box = session_.FindWindow("^VLMR QLE$", 10s);
+  auto box = FindBox("^VLMR QLE$", 10s);
   ASSERT_TRUE(box) << "no error box titled VLMR QLE";
   session_.Xdotool({"windowactivate", "--sync", *box});
   session_.Key("Return");
@@ -243,6 +445,31 @@ TEST_F(ProgramE2E, DoubleClickReplacesPictureAndBadFileShowsErrorBox) {
   EXPECT_TRUE(program_.Running());
   exported = Export();
   EXPECT_EQ(Differences(exported, Compose(scene_, {{replacement, {80, 120}}})), 0);
+}
+
+// A double-click whose dialog is cancelled: its last release goes to the dialog, so the
+// program must see from the next move that the button is up, and hover and drag the figure
+// under the pointer rather than the one double-clicked.
+TEST_F(ProgramE2E, AfterACancelledDialogAnotherFigureIsHoveredAndDragged) {
+  ClickAt(Client(kCreate));
+  Drag(PanelPt(85, 130), PanelPt(205, 70));  // Obj1 now lies at 200, 60
+  ClickAt(Client(kCreate));                  // Obj2 at 80, 120
+  const vcl::Surface named1 = HoverLine(PanelPt(205, 70));
+  const vcl::Surface named2 = HoverLine(PanelPt(85, 130));
+  ASSERT_FALSE(named1.Empty());
+  ASSERT_NE(named1, named2);
+
+  session_.MoveTo(PanelPt(85, 130));
+  session_.DoubleClick(1);
+  e2e::Sleep(1000ms);  // the dialog takes the keyboard focus
+  session_.Key("Escape");
+  e2e::Sleep(1000ms);  // dialog closed and the hold over
+
+  EXPECT_EQ(HoverLine(PanelPt(203, 75)), named1) << "the line does not name Obj1";
+  Drag(PanelPt(205, 70), PanelPt(255, 150));
+  auto exported = Export();
+  EXPECT_EQ(Differences(exported, Compose(scene_, {{figure_, {250, 140}}, {figure_, {80, 120}}})),
+            0);
 }
 
 }  // namespace

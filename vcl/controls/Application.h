@@ -22,7 +22,10 @@ class TApplication : public TComponent {
 
   void Initialize() {}
   const std::string& Title() const { return title_; }
-  void SetTitle(std::string title) { title_ = std::move(title); }
+  void SetTitle(std::string title) {
+    title_ = std::move(title);
+    backend_.SetApplicationTitle(title_);
+  }
 
   // Creates a form owned by the application; the first one becomes the main form.
   template <class T>

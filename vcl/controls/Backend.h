@@ -88,6 +88,10 @@ class IBackend {
   virtual std::string ExecutablePath() = 0;
   virtual int ScreenDepth() = 0;  // bits per pixel of the display
 
+  // The application title, for a system whose taskbar names a program by a window of the
+  // application's own rather than by its forms' captions.
+  virtual void SetApplicationTitle(const std::string& /*title*/) {}
+
   // Renders one line of UTF-8 text into box (clipped to clip) in the window's font.
   virtual void DrawText(Surface& dst, const TRect& box, const std::string& text,
                         TAlignment alignment, Pixel color, const TRect& clip) = 0;

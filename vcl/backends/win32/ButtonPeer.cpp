@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "vcl/backends/win32/Utf.h"
+#include "vcl/backends/win32/Win32Backend.h"
 #include "vcl/controls/Button.h"
 
 namespace vcl::win32 {
@@ -14,6 +15,7 @@ ButtonPeer::ButtonPeer(const std::shared_ptr<WindowData>& window, TButton& butto
   hwnd_ = CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0,
                           window->hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance,
                           nullptr);
+  if (!hwnd_) ThrowLastError("Cannot create the button");
   SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(window->font), FALSE);
   window->buttons.push_back({hwnd_, &button});
   Update();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "vcl/backends/win32/AppWindow.h"
 #include "vcl/backends/win32/ButtonPeer.h"
 #include "vcl/backends/win32/PictureDialog.h"
 #include "vcl/backends/win32/TimerPeer.h"
@@ -42,20 +43,46 @@ UINT FormatOf(TAlignment alignment) {
 
 }  // namespace
 
-Win32Backend::Win32Backend(HINSTANCE instance)
-    : instance_(instance), font_(CreateUiFont()), timers_(std::make_unique<TimerHost>(instance)) {
-  RegisterFormClass(instance_);
+void ThrowLastError(const std::string& what) {
+  const DWORD code = GetLastError();
+  wchar_t* text = nullptr;
+  const DWORD n = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+  std::string reason = n ? Narrow(std::wstring(text, n)) : "error " + std::to_string(code);
+  if (text) LocalFree(text);
+  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
+                             reason.back() == ' ' || reason.back() == '.'))
+    reason.pop_back();
+  throw EWindowSystem(what + ": " + reason);
+}
+
+Win32Backend::Win32Backend(HINSTANCE instance) : instance_(instance) {
+  if (!RegisterFormClass(instance_)) ThrowLastError("Cannot register the window class");
+  appWindow_ = CreateAppWindow(instance_);
+  if (!appWindow_) ThrowLastError("Cannot create the application window");
+  font_ = CreateUiFont();
+  timers_ = std::make_unique<TimerHost>(instance);
   previousMetafileDevice_ = SetMetafileDeviceFactory(&MakeGdiPaintDevice);
 }
 
 Win32Backend::~Win32Backend() {
   SetMetafileDeviceFactory(std::move(previousMetafileDevice_));
   timers_.reset();
+  // Forms still open go with their owner.
+  if (appWindow_) DestroyWindow(appWindow_);
   if (font_) DeleteObject(font_);
 }
 
 std::unique_ptr<IWindowPeer> Win32Backend::CreateWindowPeer(TForm& form) {
-  return std::make_unique<WindowPeer>(form, instance_, font_);
+  auto peer = std::make_unique<WindowPeer>(form, instance_, font_, appWindow_);
+  // The taskbar button comes with the first form.
+  if (!IsWindowVisible(appWindow_)) ShowWindow(appWindow_, SW_SHOWNA);
+  return peer;
+}
+
+void Win32Backend::SetApplicationTitle(const std::string& title) {
+  SetWindowTextW(appWindow_, Widen(title).c_str());
 }
 
 std::unique_ptr<IButtonPeer> Win32Backend::CreateButtonPeer(IWindowPeer& window, TButton& button) {
@@ -73,7 +100,7 @@ TPoint Win32Backend::CursorPos() {
 }
 
 HWND Win32Backend::DialogOwner() const {
-  if (const HWND active = GetActiveWindow()) return active;
+  if (const HWND active = GetActiveWindow(); active && active != appWindow_) return active;
   if (Application && Application->MainForm())
     if (auto* peer = dynamic_cast<WindowPeer*>(Application->MainForm()->Peer()))
       return peer->Handle();

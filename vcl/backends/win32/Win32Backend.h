@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "vcl/backends/win32/Win.h"
@@ -10,6 +11,16 @@
 namespace vcl::win32 {
 
 class TimerHost;
+
+// The window system refused what the program cannot run without (a window class, a
+// window); the message says what and why, in the system's words.
+class EWindowSystem : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// "what: the system's message for the calling thread's last error".
+[[noreturn]] void ThrowLastError(const std::string& what);
 
 // The real window system on Windows: plain Win32, UTF-16 at the API, UTF-8 inside. All
 // state lives in this object and in the windows it creates; nothing is global. While it
@@ -34,6 +45,7 @@ class Win32Backend : public IBackend {
 
   std::string ExecutablePath() override;
   int ScreenDepth() override;
+  void SetApplicationTitle(const std::string& title) override;
 
   void DrawText(Surface& dst, const TRect& box, const std::string& text, TAlignment alignment,
                 Pixel color, const TRect& clip) override;
@@ -41,11 +53,15 @@ class Win32Backend : public IBackend {
   // The UI font: the system's message font, which has Cyrillic.
   HFONT Font() const { return font_; }
   // The window modal boxes and dialogs belong to: the active one of this thread, else the
-  // main form's, else none.
+  // main form's, else none; never the application's own window, which has no place on the
+  // screen.
   HWND DialogOwner() const;
+  // The application's window (AppWindow.h), which owns every form.
+  HWND AppWindow() const { return appWindow_; }
 
  private:
   HINSTANCE instance_;
+  HWND appWindow_ = nullptr;
   HFONT font_ = nullptr;
   std::unique_ptr<TimerHost> timers_;
   MetafileDeviceFactory previousMetafileDevice_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "vcl/backends/win32/Utf.h"
+#include "vcl/backends/win32/Win32Backend.h"
 #include "vcl/controls/Application.h"
 #include "vcl/controls/Button.h"
 #include "vcl/controls/Form.h"
@@ -41,8 +42,10 @@ void Forward(WindowData& data, PointerInput::Action action, TMouseButton button,
   input.pos = Point(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
   input.shift = ShiftOf(wParam);
   data.form.DispatchPointer(input);
-  if (action == PointerInput::Action::Release && (wParam & kButtonsMask) == 0 &&
-      GetCapture() == hwnd)
+  // A move with no button down also lets go: the last release may have gone to a modal
+  // dialog's loop instead of here.
+  if ((action == PointerInput::Action::Release || action == PointerInput::Action::Move) &&
+      (wParam & kButtonsMask) == 0 && GetCapture() == hwnd)
     ReleaseCapture();
 }
 
@@ -127,6 +130,15 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
       }
       break;
+    case WM_SYSCOMMAND:
+      // The form has no taskbar button to come back from: minimising it minimises the
+      // application's window, which hides the form and brings it back on restore.
+      if ((wParam & 0xFFF0) == SC_MINIMIZE)
+        if (const HWND owner = GetWindow(hwnd, GW_OWNER)) {
+          ShowWindow(owner, SW_MINIMIZE);
+          return 0;
+        }
+      break;
     case WM_CLOSE: {
       // The form decides: closing the main form ends the application's loop.
       TForm* form = &data->form;
@@ -145,6 +157,15 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
+HICON LoadAppIcon(HINSTANCE instance, int side) {
+  // Shared: the system keeps one copy for the process, and none is ever destroyed.
+  if (const auto icon = static_cast<HICON>(
+          LoadImageW(instance, MAKEINTRESOURCEW(kAppIconId), IMAGE_ICON, side, side, LR_SHARED)))
+    return icon;
+  return static_cast<HICON>(LoadImageW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION),
+                                       IMAGE_ICON, side, side, LR_SHARED));
+}
+
 bool RegisterFormClass(HINSTANCE instance) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof(wc);
@@ -152,7 +173,8 @@ bool RegisterFormClass(HINSTANCE instance) {
   wc.lpfnWndProc = FormProc;
   wc.hInstance = instance;
   wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-  wc.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+  wc.hIcon = LoadAppIcon(instance, GetSystemMetrics(SM_CXICON));
+  wc.hIconSm = LoadAppIcon(instance, GetSystemMetrics(SM_CXSMICON));
   wc.lpszClassName = kFormClass;
   return RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
@@ -169,10 +191,12 @@ void WindowData::ReorderTabs() {
   }
 }
 
-WindowPeer::WindowPeer(TForm& form, HINSTANCE instance, HFONT font)
+WindowPeer::WindowPeer(TForm& form, HINSTANCE instance, HFONT font, HWND owner)
     : data_(std::make_shared<WindowData>(form, font)) {
-  CreateWindowExW(kFormExStyle, kFormClass, L"", kFormStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                  CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, data_.get());
+  // Owned by the application's window, which stands for the program on the taskbar.
+  if (!CreateWindowExW(kFormExStyle, kFormClass, L"", kFormStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                       CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, instance, data_.get()))
+    ThrowLastError("Cannot create the window");
 }
 
 WindowPeer::~WindowPeer() {

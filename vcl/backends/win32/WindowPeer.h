@@ -38,12 +38,18 @@ struct WindowData {
   void ReorderTabs();
 };
 
+// The program's icon: the icon group the executable carries under this number, which is
+// also the one Explorer shows. Without it (test programs) windows get the system's default.
+inline constexpr int kAppIconId = 1;
+HICON LoadAppIcon(HINSTANCE instance, int side);
+
 // Registers the form window class; false when the system refuses.
 bool RegisterFormClass(HINSTANCE instance);
 
 class WindowPeer : public IWindowPeer {
  public:
-  WindowPeer(TForm& form, HINSTANCE instance, HFONT font);
+  // Throws EWindowSystem when the window cannot be created.
+  WindowPeer(TForm& form, HINSTANCE instance, HFONT font, HWND owner);
   ~WindowPeer() override;
   WindowPeer(const WindowPeer&) = delete;
   WindowPeer& operator=(const WindowPeer&) = delete;
