@@ -159,7 +159,6 @@ void BindEvents(vcl::TControl& c, const Events& e, TForm1* form) {
 
 void TForm1::LoadLayout() {
   SetBounds(224, 200, 476, 314);  // outer position, client size
-  SetBorderStyle(vcl::TFormBorderStyle::bsSingle);
   SetCaption("Velmora: Quillet Edition. Tarnwick");
   SetColor(vcl::clBtnFace);
   SetOnShow(std::bind_front(&TForm1::FormShow, this));

@@ -5,9 +5,9 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ clang clang-format pkg-config
-  qt6-base-dev qt6-translations-l10n libpng-dev libstb-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  cmake ninja-build g++ clang clang-format
+  qt6-base-dev qt6-translations-l10n libstb-dev
+  libgtest-dev libbenchmark-dev
   xvfb xauth xdotool openbox x11-utils imagemagick fonts-dejavu-core
   qt6-wayland weston
 )

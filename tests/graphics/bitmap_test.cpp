@@ -94,5 +94,16 @@ TEST(BitmapFormat, BitsMapToFormats) {
   for (const auto& [bits, pf] : table) EXPECT_EQ(PixelFormatForBits(bits), pf) << bits;
 }
 
+// A bitmap for the screen keeps the display's depth where a bitmap can hold its colours
+// without a palette; palette displays get 24 bits.
+TEST(BitmapFormat, DisplayDepthsMapToFormats) {
+  const std::pair<int, TPixelFormat> table[] = {
+      {1, TPixelFormat::pf24bit},  {4, TPixelFormat::pf24bit},  {8, TPixelFormat::pf24bit},
+      {15, TPixelFormat::pf24bit}, {16, TPixelFormat::pf16bit}, {24, TPixelFormat::pf24bit},
+      {30, TPixelFormat::pf24bit}, {32, TPixelFormat::pf32bit},
+  };
+  for (const auto& [bits, pf] : table) EXPECT_EQ(DisplayPixelFormat(bits), pf) << bits;
+}
+
 }  // namespace
 }  // namespace vcl

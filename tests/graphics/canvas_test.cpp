@@ -7,6 +7,23 @@
 namespace vcl {
 namespace {
 
+TEST(Rect, IntersectKeepsWhatBothCover) {
+  const struct {
+    TRect a, b, both;
+    bool empty;
+  } cases[] = {
+      {Rect(0, 0, 10, 10), Rect(5, 2, 20, 8), Rect(5, 2, 10, 8), false},
+      {Rect(0, 0, 10, 10), Rect(2, 3, 4, 5), Rect(2, 3, 4, 5), false},
+      {Rect(0, 0, 10, 10), Rect(10, 0, 20, 10), Rect(10, 0, 10, 10), true},  // edges touch
+      {Rect(0, 0, 10, 10), Rect(20, 20, 30, 30), Rect(20, 20, 10, 10), true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.a.Intersect(c.b), c.both);
+    EXPECT_EQ(c.b.Intersect(c.a), c.both);
+    EXPECT_EQ(c.both.Empty(), c.empty);
+  }
+}
+
 // Pixel i of a test row has blue channel i (and a touch of red, so 0 is not black).
 Pixel Indexed(int i) {
   return MakePixel(1, 0, static_cast<std::uint8_t>(i));

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "ProgramFixture.h"
 
@@ -86,9 +87,10 @@ TEST_F(ProgramTest, ExportIntoAnUnwritablePlaceShowsTheErrorAndKeepsThePixels) {
 }
 
 TEST_F(ProgramTest, ReadyBmpHeaderFollowsTheDisplayDepth) {
-  for (int depth : {24, 32}) {
-    SCOPED_TRACE(depth);
-    backend_.SetScreenDepth(depth);
+  // A palette display exports 24 bits: the picture has no palette to write.
+  for (const auto& [display, depth] : {std::pair{24, 24}, std::pair{32, 32}, std::pair{8, 24}}) {
+    SCOPED_TRACE(display);
+    backend_.SetScreenDepth(display);
     Start();  // ResultImg takes the display's format on a window's first export
     ClickButton(*Form().Button2);
     const auto b = ReadBytes(ReadyPath());

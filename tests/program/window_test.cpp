@@ -13,7 +13,6 @@ TEST_F(ProgramTest, StartUpMakesTheTitledMainWindow) {
   EXPECT_EQ(Form().Top(), 200);
   EXPECT_EQ(Form().ClientWidth(), 476);
   EXPECT_EQ(Form().ClientHeight(), 314);
-  EXPECT_EQ(Form().BorderStyle(), vcl::TFormBorderStyle::bsSingle);
   EXPECT_EQ(Form().Color(), vcl::clBtnFace);
 }
 

@@ -135,9 +135,9 @@ TControl* TWinControl::ControlAtPos(TPoint p) const {
 }
 
 void TWinControl::Paint(Surface& dst, TPoint origin, const TRect& clip) {
-  TRect area = detail::Intersect(clip, Bounds(origin.X, origin.Y, Width(), Height()));
-  area = detail::Intersect(area, Bounds(0, 0, dst.Width(), dst.Height()));
-  if (detail::IsEmpty(area)) return;
+  const TRect area = clip.Intersect(Bounds(origin.X, origin.Y, Width(), Height()))
+                         .Intersect(Bounds(0, 0, dst.Width(), dst.Height()));
+  if (area.Empty()) return;
   // Painting starts at the topmost child that hides the whole area (a picture filling its
   // panel): the background and the children below it would only be painted over.
   std::size_t first = 0;
@@ -147,7 +147,7 @@ void TWinControl::Paint(Surface& dst, TPoint origin, const TRect& clip) {
     if (!child->Visible()) continue;
     const TRect opaque =
         detail::Offset(child->OpaqueArea(), {origin.X + child->Left(), origin.Y + child->Top()});
-    hidden = detail::Intersect(opaque, area) == area;
+    hidden = opaque.Intersect(area) == area;
     first = i;
   }
   if (!hidden) {
@@ -158,8 +158,8 @@ void TWinControl::Paint(Surface& dst, TPoint origin, const TRect& clip) {
     TControl* child = children_[i];
     if (!child->Visible()) continue;
     TPoint at{origin.X + child->Left(), origin.Y + child->Top()};
-    TRect childClip = detail::Intersect(area, Bounds(at.X, at.Y, child->Width(), child->Height()));
-    if (detail::IsEmpty(childClip)) continue;
+    const TRect childClip = area.Intersect(Bounds(at.X, at.Y, child->Width(), child->Height()));
+    if (childClip.Empty()) continue;
     child->Paint(dst, at, childClip);
   }
 }

@@ -85,7 +85,7 @@ class TControl : public TComponent {
     field = std::move(value);
     Invalidate();
   }
-  // Hook for subclasses: bounds are about to change / have changed.
+  // Hook for subclasses, run after the bounds have changed.
   virtual void BoundsChanged() {}
   // Hook for subclasses: Visible has changed.
   virtual void VisibilityChanged() {}

@@ -33,9 +33,9 @@ class FormCanvas : public TCanvas {
   // A same-size copy (an export) is composed straight into its target: no raster between.
   bool PaintOnto(Surface& dst, TPoint offset, const TRect& target) override {
     const TRect client = Bounds(offset.X, offset.Y, form_.ClientWidth(), form_.ClientHeight());
-    const TRect inside = detail::Intersect(target, client);
+    const TRect inside = target.Intersect(client);
     if (inside != target) dst.FillRect(target, clBlack);
-    if (!detail::IsEmpty(inside)) form_.Paint(dst, offset, inside);
+    if (!inside.Empty()) form_.Paint(dst, offset, inside);
     return true;
   }
 

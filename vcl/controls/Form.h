@@ -11,9 +11,8 @@ namespace vcl {
 
 class PointerRouter;
 
-enum class TFormBorderStyle { bsSizeable, bsSingle };
-
-// A top-level window. Left and Top are the outer window's screen position; children sit in
+// A top-level window, of a fixed size (both backends give it a frame the user cannot
+// resize). Left and Top are the outer window's screen position; children sit in
 // the client area. All pointer routing for the window goes through DispatchPointer.
 class TForm : public TWinControl {
  public:
@@ -25,8 +24,6 @@ class TForm : public TWinControl {
   int ClientWidth() const { return Width(); }
   int ClientHeight() const { return Height(); }
   void SetClientSize(int width, int height) { SetBounds(Left(), Top(), width, height); }
-  TFormBorderStyle BorderStyle() const { return borderStyle_; }
-  void SetBorderStyle(TFormBorderStyle style) { borderStyle_ = style; }
   Pixel Color() const { return color_; }
   void SetColor(Pixel color) { SetAndRepaint(color_, color); }
 
@@ -61,7 +58,6 @@ class TForm : public TWinControl {
 
  private:
   std::string caption_;
-  TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
   Pixel color_ = clBtnFace;
   TNotifyEvent onShow_;
   bool shown_ = false;

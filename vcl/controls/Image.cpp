@@ -6,21 +6,6 @@
 
 namespace vcl {
 
-namespace {
-
-TPixelFormat DisplayFormat() {
-  switch (Application ? Application->Backend().ScreenDepth() : 24) {
-    case 32:
-      return TPixelFormat::pf32bit;
-    case 16:
-      return TPixelFormat::pf16bit;
-    default:
-      return TPixelFormat::pf24bit;
-  }
-}
-
-}  // namespace
-
 TImage::TImage(TComponent* owner) : TGraphicControl(owner) {
   TControl::SetBounds(0, 0, 105, 105);
   picture_.SetOnChange([this] { PictureChanged(); });
@@ -47,7 +32,9 @@ void TImage::SetAutoSize(bool on) {
 TCanvas& TImage::Canvas() {
   switch (picture_.Kind()) {
     case TGraphicKind::None:
-      picture_.SetBitmap(TBitmap(Width(), Height(), DisplayFormat(), clWhite));
+      picture_.SetBitmap(TBitmap(
+          Width(), Height(),
+          DisplayPixelFormat(Application ? Application->Backend().ScreenDepth() : 24), clWhite));
       break;
     case TGraphicKind::Icon:
     case TGraphicKind::Metafile:
@@ -110,7 +97,7 @@ TRect TImage::OpaqueArea() const {
   // Only a bitmap drawn without its key colour and without alpha covers all it lands on.
   const TBitmap* bitmap = picture_.Bitmap();
   if (bitmap == nullptr || bitmap->Empty() || transparent_ || bitmap->HasAlpha()) return {};
-  return detail::Intersect(DestRect(), Bounds(0, 0, Width(), Height()));
+  return DestRect().Intersect(Bounds(0, 0, Width(), Height()));
 }
 
 void TImage::Paint(Surface& dst, TPoint origin, const TRect& clip) {

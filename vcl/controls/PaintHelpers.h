@@ -4,20 +4,11 @@
 
 #include "vcl/graphics/Surface.h"
 
-// Rectangle arithmetic and the classic 3-D outline shared by the controls' painting.
+// Rectangle offsets and the classic 3-D outline shared by the controls' painting.
 namespace vcl::detail {
 
 inline constexpr Pixel kShadowColor = MakePixel(0x80, 0x80, 0x80);
 inline constexpr Pixel kHighlightColor = clWhite;
-
-inline TRect Intersect(const TRect& a, const TRect& b) {
-  return TRect{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
-               std::min(a.Bottom, b.Bottom)};
-}
-
-inline bool IsEmpty(const TRect& r) {
-  return r.Right <= r.Left || r.Bottom <= r.Top;
-}
 
 inline TRect Offset(const TRect& r, TPoint by) {
   return TRect{r.Left + by.X, r.Top + by.Y, r.Right + by.X, r.Bottom + by.Y};
@@ -27,8 +18,8 @@ inline TRect Offset(const TRect& r, TPoint by) {
 // bottomRight, which therefore own the top-right and bottom-left corners.
 inline void Frame3D(Surface& dst, const TRect& r, Pixel topLeft, Pixel bottomRight,
                     const TRect& clip) {
-  if (IsEmpty(r)) return;
-  auto line = [&](const TRect& l, Pixel c) { dst.FillRect(Intersect(l, clip), c); };
+  if (r.Empty()) return;
+  auto line = [&](const TRect& l, Pixel c) { dst.FillRect(l.Intersect(clip), c); };
   line(Rect(r.Left, r.Top, r.Right - 1, r.Top + 1), topLeft);
   line(Rect(r.Left, r.Top, r.Left + 1, r.Bottom - 1), topLeft);
   line(Rect(r.Right - 1, r.Top, r.Right, r.Bottom), bottomRight);

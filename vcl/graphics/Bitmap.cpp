@@ -100,6 +100,10 @@ TPixelFormat PixelFormatForBits(int bits) {
   }
 }
 
+TPixelFormat DisplayPixelFormat(int displayBits) {
+  return displayBits <= 8 ? TPixelFormat::pf24bit : PixelFormatForBits(displayBits);
+}
+
 TBitmap::TBitmap() : data_(std::make_shared<Data>()) {}
 
 TBitmap::TBitmap(int width, int height, TPixelFormat pf, Pixel fill)

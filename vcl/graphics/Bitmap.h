@@ -13,6 +13,10 @@ enum class TPixelFormat { pf1bit, pf4bit, pf8bit, pf16bit, pf24bit, pf32bit };
 
 int BitsPerPixel(TPixelFormat pf);
 TPixelFormat PixelFormatForBits(int bits);  // 2 bits maps to pf4bit
+// The format of a bitmap made for a display of this depth: the display's own, except that a
+// palette display (8 bits or fewer) gets 24 bits, since such a bitmap has no palette of its
+// own to keep the colours drawn on it (and exported from it).
+TPixelFormat DisplayPixelFormat(int displayBits);
 
 // A device-independent bitmap. Pixels are kept as 32-bit values whatever the format (so all
 // drawing has one code path); the format and palette say how the bitmap is written out.

@@ -15,7 +15,8 @@ class RasterDevice;
 }
 
 // Where metafile pictures are painted: a factory of raster devices, installed by whoever owns
-// the window system (the Qt backend on construction, tools and tests at start). Without one
+// the window system (the Qt or Win32 backend on construction, tools and tests at start).
+// Without one
 // a metafile picture renders transparent. Returns the factory it replaces, so a caller can
 // put it back. Pictures are drawn on one thread; install before drawing starts.
 using MetafileDeviceFactory =

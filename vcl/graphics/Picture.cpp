@@ -85,11 +85,9 @@ template <typename Op>
 void DrawScaled(Surface& dst, const TRect& dest, const TRect& clip, const Surface& src, Op op) {
   const int dw = dest.Width(), dh = dest.Height();
   if (dw <= 0 || dh <= 0 || src.Empty()) return;
-  const int x0 = std::max({dest.Left, clip.Left, 0});
-  const int x1 = std::min({dest.Right, clip.Right, dst.Width()});
-  const int y0 = std::max({dest.Top, clip.Top, 0});
-  const int y1 = std::min({dest.Bottom, clip.Bottom, dst.Height()});
-  if (x0 >= x1 || y0 >= y1) return;
+  const TRect area = dest.Intersect(clip).Intersect(Bounds(0, 0, dst.Width(), dst.Height()));
+  if (area.Empty()) return;
+  const int x0 = area.Left, x1 = area.Right, y0 = area.Top, y1 = area.Bottom;
   if (dw == src.Width() && dh == src.Height()) {
     // Unscaled (every paint of a picture at its own size): straight runs the compiler can
     // vectorise, without the column table.

@@ -20,12 +20,10 @@ void Surface::Fill(Pixel p) {
 }
 
 void Surface::FillRect(const TRect& r, Pixel p) {
-  const int left = std::max(r.Left, 0);
-  const int top = std::max(r.Top, 0);
-  const int right = std::min(r.Right, width_);
-  const int bottom = std::min(r.Bottom, height_);
-  if (left >= right || top >= bottom) return;
-  for (int y = top; y < bottom; ++y) std::fill(Row(y) + left, Row(y) + right, p);
+  const TRect area = r.Intersect(Bounds(0, 0, width_, height_));
+  if (area.Empty()) return;
+  for (int y = area.Top; y < area.Bottom; ++y)
+    std::fill(Row(y) + area.Left, Row(y) + area.Right, p);
 }
 
 }  // namespace vcl

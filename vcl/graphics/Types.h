@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 namespace vcl {
@@ -20,6 +21,13 @@ struct TRect {
   int Width() const { return Right - Left; }
   int Height() const { return Bottom - Top; }
   bool Contains(TPoint p) const { return p.X >= Left && p.X < Right && p.Y >= Top && p.Y < Bottom; }
+  // Covers no pixel (inverted rectangles included).
+  bool Empty() const { return Right <= Left || Bottom <= Top; }
+  // The part both cover; Empty when they do not meet.
+  TRect Intersect(const TRect& o) const {
+    return TRect{std::max(Left, o.Left), std::max(Top, o.Top), std::min(Right, o.Right),
+                 std::min(Bottom, o.Bottom)};
+  }
   friend bool operator==(const TRect&, const TRect&) = default;
 };
 

@@ -14,7 +14,6 @@ class TimerPeer : public ITimerPeer {
 
   void Start(int intervalMs) override;
   void Stop() override;
-  bool Active() const { return timer_.isActive(); }
 
  private:
   QTimer timer_;

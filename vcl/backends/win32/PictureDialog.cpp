@@ -233,13 +233,14 @@ Surface PicturePreview(const std::wstring& path, int maxWidth, int maxHeight, in
   return surface;
 }
 
-OpenDialogResult RunPictureDialog(HWND owner, HINSTANCE /*instance*/,
-                                  const OpenDialogRequest& request) {
+OpenDialogResult RunPictureDialog(HWND owner, const OpenDialogRequest& request) {
   const std::wstring filter = FilterFromClassic(request.filter);
   const std::wstring initialDir = Widen(request.initialDir);
   std::wstring name(kNameCapacity, L'\0');
   const std::wstring last = Widen(request.fileName);
-  std::copy_n(last.begin(), std::min<std::size_t>(last.size(), kNameCapacity - 1), name.begin());
+  // A name too long for the dialog's buffer is not preselected: cut short, it would name
+  // another file.
+  if (last.size() < kNameCapacity) std::copy(last.begin(), last.end(), name.begin());
 
   // Units are dialog units (about 1.5 pixels at 8 points). The placeholder is as tall as
   // the preview, so the dialog grows only sideways, by the preview's width.

@@ -24,6 +24,6 @@ inline constexpr int kPreviewId = 0x4A0;
 inline constexpr int kSizeLineId = 0x4A1;
 
 // The modal open-picture dialog: GetOpenFileNameW with a preview beside the file list.
-OpenDialogResult RunPictureDialog(HWND owner, HINSTANCE instance, const OpenDialogRequest& request);
+OpenDialogResult RunPictureDialog(HWND owner, const OpenDialogRequest& request);
 
 }  // namespace vcl::win32

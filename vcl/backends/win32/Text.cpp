@@ -25,11 +25,9 @@ UINT FormatOf(TAlignment alignment) {
 void DrawTextOn(Surface& dst, const TRect& box, const std::string& text, TAlignment alignment,
                 Pixel color, const TRect& clip, HFONT font) {
   if (dst.Empty() || text.empty()) return;
-  const TRect area = Rect(std::max({box.Left, clip.Left, 0}), std::max({box.Top, clip.Top, 0}),
-                          std::min({box.Right, clip.Right, dst.Width()}),
-                          std::min({box.Bottom, clip.Bottom, dst.Height()}));
+  const TRect area = box.Intersect(clip).Intersect(Bounds(0, 0, dst.Width(), dst.Height()));
+  if (area.Empty()) return;
   const int w = area.Width(), h = area.Height();
-  if (w <= 0 || h <= 0) return;
 
   // GDI draws into a DIB section holding the pixels underneath, so its anti-aliasing
   // blends with what is really there; the result goes back with the old alpha.

@@ -44,7 +44,6 @@ class TimerPeer : public ITimerPeer {
 
   void Start(int intervalMs) override;
   void Stop() override;
-  bool Active() const { return entry_->running; }
 
  private:
   std::weak_ptr<TimerHost::Data> host_;

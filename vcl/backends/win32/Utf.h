@@ -1,13 +1,10 @@
 #pragma once
 
-#include <string>
-#include <string_view>
+#include "vcl/graphics/platform/Utf16.h"
 
 namespace vcl::win32 {
 
-// The library speaks UTF-8; the Win32 API speaks UTF-16 (the ...W functions). Invalid
-// sequences become U+FFFD rather than failing, so a damaged name still shows.
-std::wstring Widen(std::string_view utf8);
-std::string Narrow(std::wstring_view utf16);
+using platform::Narrow;
+using platform::Widen;
 
 }  // namespace vcl::win32

@@ -94,7 +94,7 @@ HWND Win32Backend::DialogOwner() const {
 }
 
 OpenDialogResult Win32Backend::RunOpenPictureDialog(const OpenDialogRequest& request) {
-  return RunPictureDialog(DialogOwner(), instance_, request);
+  return RunPictureDialog(DialogOwner(), request);
 }
 
 void Win32Backend::ShowErrorBox(const std::string& title, const std::string& message) {

@@ -4,11 +4,6 @@
 
 namespace vcl::platform {
 
-std::filesystem::path PathFromUtf8(const std::string& name) {
-  return std::filesystem::path(
-      std::u8string(reinterpret_cast<const char8_t*>(name.data()), name.size()));
-}
-
 bool IsRegularFile(const std::string& name) {
   std::error_code ec;
   return !name.empty() && std::filesystem::is_regular_file(PathFromUtf8(name), ec);

@@ -10,6 +10,10 @@
 
 namespace vcl::platform {
 
+std::filesystem::path PathFromUtf8(const std::string& name) {
+  return std::filesystem::path(name);
+}
+
 namespace {
 
 // Closes the descriptor on every way out.

@@ -1,17 +1,9 @@
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-// windows.h maps ReplaceFile to ReplaceFileW, which would rename ours in this file only.
-#undef ReplaceFile
-
 #include <algorithm>
 #include <atomic>
 
 #include "vcl/graphics/platform/File.h"
+#include "vcl/graphics/platform/Utf16.h"
+#include "vcl/graphics/platform/Windows.h"
 
 namespace vcl::platform {
 
@@ -41,6 +33,10 @@ class Handle {
 constexpr std::size_t kChunk = 1u << 30;
 
 }  // namespace
+
+std::filesystem::path PathFromUtf8(const std::string& name) {
+  return std::filesystem::path(Widen(name));
+}
 
 ReadResult ReadWholeFile(const std::string& name, std::uintmax_t maxSize) {
   ReadResult result;

@@ -1,8 +1,8 @@
-#include "vcl/backends/win32/Utf.h"
+#include "vcl/graphics/platform/Utf16.h"
 
-#include <windows.h>
+#include "vcl/graphics/platform/Windows.h"
 
-namespace vcl::win32 {
+namespace vcl::platform {
 
 std::wstring Widen(std::string_view utf8) {
   if (utf8.empty()) return {};
@@ -22,4 +22,4 @@ std::string Narrow(std::wstring_view utf16) {
   return out;
 }
 
-}  // namespace vcl::win32
+}  // namespace vcl::platform
