@@ -1,5 +1,6 @@
 #include "vcl/backends/win32/AppWindow.h"
 
+#include "vcl/backends/win32/Win32Backend.h"
 #include "vcl/backends/win32/WindowPeer.h"
 #include "vcl/controls/Application.h"
 #include "vcl/controls/Form.h"
@@ -54,6 +55,10 @@ LRESULT CALLBACK AppProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (wParam == SIZE_MINIMIZED) ShowOwnedPopups(hwnd, FALSE);
       if (wParam == SIZE_RESTORED) ShowOwnedPopups(hwnd, TRUE);
       break;
+    case WM_SETTINGCHANGE:
+      if (auto* backend = reinterpret_cast<Win32Backend*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)))
+        backend->SettingChanged();
+      break;
     case WM_CLOSE:
       // The taskbar's "Close window": the main form decides, as its own close button does.
       if (Application && Application->MainForm())
@@ -69,7 +74,7 @@ LRESULT CALLBACK AppProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-HWND CreateAppWindow(HINSTANCE instance) {
+HWND CreateAppWindow(HINSTANCE instance, Win32Backend* backend) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof(wc);
   wc.lpfnWndProc = AppProc;
@@ -86,7 +91,9 @@ HWND CreateAppWindow(HINSTANCE instance) {
                       nullptr, nullptr, instance, nullptr);
   // Wine gives every visible window an X window of at least one pixel: an empty region makes
   // that one invisible too.
-  if (hwnd) SetWindowRgn(hwnd, CreateRectRgn(0, 0, 0, 0), FALSE);
+  if (!hwnd) return nullptr;
+  SetWindowRgn(hwnd, CreateRectRgn(0, 0, 0, 0), FALSE);
+  SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(backend));
   return hwnd;
 }
 

@@ -46,6 +46,7 @@ class Win32Backend : public IBackend {
   std::string ExecutablePath() override;
   int ScreenDepth() override;
   void SetApplicationTitle(const std::string& title) override;
+  Pixel ResolveColor(Pixel color) override;
 
   void DrawText(Surface& dst, const TRect& box, const std::string& text, TAlignment alignment,
                 Pixel color, const TRect& clip) override;
@@ -58,11 +59,15 @@ class Win32Backend : public IBackend {
   HWND DialogOwner() const;
   // The application's window (AppWindow.h), which owns every form.
   HWND AppWindow() const { return appWindow_; }
+  // The user changed a system setting: a new message font goes to every form's buttons and
+  // text.
+  void SettingChanged();
 
  private:
   HINSTANCE instance_;
   HWND appWindow_ = nullptr;
   HFONT font_ = nullptr;
+  LOGFONTW fontSpec_{};  // what font_ was made from
   std::unique_ptr<TimerHost> timers_;
   MetafileDeviceFactory previousMetafileDevice_;
   int loopDepth_ = 0;

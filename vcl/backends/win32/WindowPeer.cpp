@@ -71,6 +71,17 @@ void Paint(WindowData& data) {
   EndPaint(data.hwnd, &ps);
 }
 
+// The composed frame as it stands, for a child that draws its parent's background under
+// itself (a themed button's rounded corners).
+void PrintClient(WindowData& data, HDC dc) {
+  if (data.frame.Empty()) return;
+  const BITMAPINFO info = TopDownDib32(data.frame.Width(), data.frame.Height());
+  SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(data.frame.Width()),
+                    static_cast<DWORD>(data.frame.Height()), 0, 0, 0,
+                    static_cast<UINT>(data.frame.Height()), data.frame.Data().data(), &info,
+                    DIB_RGB_COLORS);
+}
+
 LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_NCCREATE) {
     auto* data = static_cast<WindowData*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
@@ -87,6 +98,19 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_ERASEBKGND:
       return 1;  // the paint covers every pixel
+    case WM_PRINTCLIENT:
+      PrintClient(*data, reinterpret_cast<HDC>(wParam));
+      return 0;
+    case WM_CTLCOLORBTN: {
+      // Classic push buttons fill around their edges with this: the form's face.
+      const auto dc = reinterpret_cast<HDC>(wParam);
+      const Pixel face = ResolveColor(data->form.Color());
+      SetDCBrushColor(dc, RGB(PixelR(face), PixelG(face), PixelB(face)));
+      return reinterpret_cast<LRESULT>(GetStockObject(DC_BRUSH));
+    }
+    case WM_SYSCOLORCHANGE:
+      InvalidateRect(hwnd, nullptr, FALSE);  // the face may follow the system's
+      break;
     case WM_MOUSEMOVE:
       Forward(*data, Action::Move, TMouseButton::mbLeft, wParam, lParam);
       return 0;
