@@ -1,6 +1,7 @@
 #include "BmpInputs.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 
 namespace bmpbench {
@@ -16,10 +17,13 @@ void Put(Bytes& out, std::uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
+using Masks = std::array<std::uint32_t, 4>;
+constexpr Masks kBgra = {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u};
+
 // File header, an information header of headerSize bytes (masks inside it for V5), a
 // 256-grey colour table when paletted, then the pixel data.
 Bytes File(int width, int height, int bits, std::uint32_t compression, std::uint32_t headerSize,
-           const Bytes& data) {
+           const Bytes& data, const Masks& masks = kBgra) {
   const std::uint32_t table = bits <= 8 ? 256 * 4 : 0;
   const std::uint32_t offset = 14 + headerSize + table;
   Bytes out{'B', 'M'};
@@ -38,8 +42,7 @@ Bytes File(int width, int height, int bits, std::uint32_t compression, std::uint
   Put(out, bits <= 8 ? 256 : 0, 4);
   Put(out, 0, 4);
   if (headerSize >= 56) {
-    for (std::uint32_t mask : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u})
-      Put(out, mask, 4);
+    for (std::uint32_t mask : masks) Put(out, mask, 4);
   }
   out.resize(14 + headerSize, 0);
   for (std::uint32_t i = 0; i < table / 4; ++i) Put(out, i * 0x010101u, 4);
@@ -138,6 +141,9 @@ std::vector<Input> MakeInputs() {
   return {
       {"rgb24_4000x3000", kW, kH, false, File(kW, kH, 24, 0, 40, Uncompressed(24))},
       {"bitfields32_v5_4000x3000", kW, kH, false, File(kW, kH, 32, 3, 124, Uncompressed(32))},
+      // Channels as wide as a pixel: the scaling of fields wider than 16 bits.
+      {"bitfields32_wide_4000x3000", kW, kH, false,
+       File(kW, kH, 32, 3, 124, Uncompressed(32), {~0u, ~0u, ~0u, 0})},
       {"pal8_4000x3000", kW, kH, false, File(kW, kH, 8, 0, 40, Uncompressed(8))},
       {"rle8_flat_4000x3000", kW, kH, true, File(kW, kH, 8, 1, 40, RleRuns(kW, kH, 255))},
       {"rle8_busy_4000x3000", kW, kH, true, File(kW, kH, 8, 1, 40, RleRuns(kW, kH, 1))},

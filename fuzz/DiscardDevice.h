@@ -4,13 +4,20 @@
 
 #include "vcl/graphics/Graphic.h"
 #include "vcl/graphics/metafile/Device.h"
+#include "vcl/graphics/metafile/Region.h"
 
 // The fuzzers play every record but paint nothing: the parser and player are what they
-// test, and the toolkit's rasteriser is not built with their instrumentation.
+// test, and the toolkit's rasteriser is not built with their instrumentation. What the
+// devices pass on to a toolkit is checked: a clip region in banded form within the raster.
 class DiscardDevice final : public vcl::meta::RasterDevice {
  public:
   DiscardDevice(int width, int height) : width_(width), height_(height) {}
-  void SetClip(const vcl::meta::Region*) override {}
+  void SetClip(const vcl::meta::Region* clip) override {
+    if (!clip || clip->Empty()) return;
+    const vcl::meta::PixelRect b = clip->Bounds();
+    if (!clip->WellFormed() || b.left < 0 || b.top < 0 || b.right > width_ || b.bottom > height_)
+      __builtin_trap();
+  }
   void Fill(const vcl::meta::Path&, const vcl::meta::DevBrush&, bool) override {}
   void Stroke(const vcl::meta::Path&, const vcl::meta::DevPen&) override {}
   void Text(const vcl::meta::TextRun&) override {}

@@ -5,6 +5,8 @@
 
 #include "BmpBuilder.h"
 #include "vcl/graphics/codecs/Bmp.h"
+#include "vcl/graphics/codecs/BmpHeader.h"
+#include "vcl/graphics/codecs/BmpRows.h"
 
 namespace {
 
@@ -268,6 +270,73 @@ TEST(BmpRows, BottomUpUnlessTheHeightIsNegative) {
   }
 }
 
+// Where the processor has SIMD the plain 24- and 32-bit rows never run on their own, so both
+// decode the same inputs here: every width around the vector sizes, both row orders, alpha
+// kept or all zero, and outputs large enough to be written around the cache.
+TEST(BmpRows, ScalarAndSimdDecodersAgree) {
+  struct Case {
+    const char* what;
+    int bits;
+    std::vector<std::uint32_t> masks;  // empty: plain BI_RGB
+    bool zeroAlpha;
+  } const layouts[] = {
+      {"24-bit", 24, {}, false},
+      {"32-bit B G R X", 32, {}, false},
+      {"32-bit with alpha", 32, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, false},
+      {"32-bit with an all-zero alpha", 32, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, true},
+  };
+  const struct {
+    int width, height;
+  } sizes[] = {{1, 3}, {3, 2}, {4, 2}, {5, 2}, {6, 2}, {7, 3}, {17, 2}, {33, 3}, {2049, 2048}};
+  std::uint32_t seed = 12345;
+  for (const Case& c : layouts) {
+    for (const auto& size : sizes) {
+      for (const bool topDown : {false, true}) {
+        SCOPED_TRACE(std::string(c.what) + " " + std::to_string(size.width) + " x " +
+                     std::to_string(size.height) + (topDown ? " top-down" : ""));
+        BmpFields f;
+        f.width = size.width;
+        f.height = topDown ? -size.height : size.height;
+        f.bitsPerPixel = static_cast<std::uint16_t>(c.bits);
+        if (!c.masks.empty()) {
+          f.headerSize = 56;
+          f.compression = kBitFields;
+          f.masks = c.masks;
+        }
+        const std::size_t rowBytes = (static_cast<std::size_t>(size.width) * c.bits + 31) / 32 * 4;
+        f.bits.resize(rowBytes * static_cast<std::size_t>(size.height));
+        for (std::size_t i = 0; i < f.bits.size(); ++i) {
+          seed = seed * 1664525u + 1013904223u;
+          const bool alphaByte = c.bits == 32 && i % 4 == 3;
+          f.bits[i] = alphaByte && c.zeroAlpha ? 0 : static_cast<std::uint8_t>(seed >> 24);
+        }
+        const Bytes dib = BuildDib(f);
+        auto header = vcl::codec::bmp::ParseDibHeader(dib, {});
+        ASSERT_TRUE(header);
+        const auto bits = std::span(dib).subspan(static_cast<std::size_t>(header->TableEnd()));
+        ASSERT_GE(bits.size(), header->RasterBytes());
+        const std::vector<Pixel> lut(256, vcl::clBlack);
+        vcl::Surface fastest(size.width, size.height);
+        vcl::Surface scalar(size.width, size.height);
+        using vcl::codec::bmp::RowDecoders;
+        const bool fastestAlpha = vcl::codec::bmp::DecodeRows(*header, lut.data(), bits.data(),
+                                                              fastest, RowDecoders::Fastest);
+        const bool scalarAlpha = vcl::codec::bmp::DecodeRows(*header, lut.data(), bits.data(),
+                                                             scalar, RowDecoders::Scalar);
+        EXPECT_EQ(fastestAlpha, scalarAlpha);
+        EXPECT_EQ(fastestAlpha, !c.masks.empty() && !c.zeroAlpha);
+        ASSERT_TRUE(fastest.Data() == scalar.Data());
+        // And the scalar rows are right, not merely alike: the last pixel of the first file row.
+        const int y = topDown ? 0 : size.height - 1;
+        const std::uint8_t* p = f.bits.data() + (size.width - 1) * c.bits / 8;
+        const Pixel expected =
+            vcl::MakePixel(p[2], p[1], p[0], fastestAlpha ? p[3] : static_cast<std::uint8_t>(255));
+        EXPECT_EQ(scalar.At(size.width - 1, y), expected);
+      }
+    }
+  }
+}
+
 TEST(BmpRows, EveryIndexedDepthAndRowPadding) {
   struct Case {
     int bits;
@@ -340,6 +409,42 @@ TEST(BmpBitFields, ChannelsOfAnyWidthScaleExactly) {
     ASSERT_TRUE(std::holds_alternative<DecodedImage>(result));
     EXPECT_EQ(std::get<DecodedImage>(result).pixels.At(0, 0), vcl::MakePixel(c.expected, 0, 0))
         << std::hex << "mask " << c.mask << " sample " << c.sample;
+  }
+}
+
+// Every field width, low and high in the pixel, at both sides of every rounding step: the
+// decoder scales by table, the reference divides.
+TEST(BmpBitFields, EveryWidthMatchesTheExactDivision) {
+  for (int width = 1; width <= 32; ++width) {
+    const std::uint32_t max = width == 32 ? 0xFFFFFFFFu : (1u << width) - 1;
+    std::vector<std::uint32_t> samples{0, 1, max - 1, max, max / 2, max / 2 + 1};
+    for (std::uint64_t c = 1; c < 256; ++c) {
+      const std::uint64_t step = ((2 * c - 1) * max + 509) / 510;  // first sample giving c
+      for (std::uint64_t v = step > 0 ? step - 1 : 0; v <= std::min<std::uint64_t>(step + 1, max);
+           ++v)
+        samples.push_back(static_cast<std::uint32_t>(v));
+    }
+    for (const int shift : {0, 32 - width}) {
+      SCOPED_TRACE("width " + std::to_string(width) + " shift " + std::to_string(shift));
+      const std::uint32_t mask = max << shift;
+      BmpFields f;
+      f.width = static_cast<std::int32_t>(samples.size());
+      f.bitsPerPixel = 32;
+      f.compression = kBitFields;
+      f.masks = {mask, 0, 0};
+      for (const std::uint32_t v : samples)
+        for (int byte = 0; byte < 4; ++byte)
+          f.bits.push_back(static_cast<std::uint8_t>((v << shift) >> (8 * byte)));
+      const auto result = DecodeBmpFile(BuildBmp(f));
+      ASSERT_TRUE(std::holds_alternative<DecodedImage>(result));
+      const auto& pixels = std::get<DecodedImage>(result).pixels;
+      for (std::size_t i = 0; i < samples.size(); ++i) {
+        const auto expected = static_cast<std::uint8_t>((std::uint64_t{samples[i]} * 510 + max) /
+                                                        (std::uint64_t{max} * 2));
+        ASSERT_EQ(vcl::PixelR(pixels.At(static_cast<int>(i), 0)), expected)
+            << "sample " << samples[i];
+      }
+    }
   }
 }
 

@@ -209,6 +209,56 @@ TEST_F(RoutingTest, PressAfterDoubleClickWaitsForItsHandlerAndDialog) {
                               "tick", "tick", "dialog closed", "B down L 5,5 dbl", "B up L 5,5"}));
 }
 
+// The double-click's last release is taken by the dialog, so the press that follows it
+// holds a capture no release will end. The first event that shows the left button up ends
+// it quietly, and that event already goes where the pointer is.
+TEST_F(RoutingTest, CaptureWhoseReleaseADialogTookEndsAtTheNextEvent) {
+  struct Case {
+    const char* name;
+    std::vector<Step> after;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"Move",
+       {At(65, 20), Down(L), Up(L)},
+       {"C move 5,5", "C down L 5,5", "C click", "C up L 5,5"}},
+      {"RightClick", {Down(R), Up(R)}, {"B down R 5,5", "B up R 5,5"}},
+  };
+  vcl::TOpenPictureDialog dialog(form_);
+  b_->SetOnDblClick([&](vcl::TObject*) { dialog.Execute(); });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vcl::headless::HeadlessBackend::DialogAnswer cancel;
+    cancel.releaseInside = true;
+    backend_.QueueDialogAnswer(cancel);
+    MoveTo(30, 30);
+    backend_.DoubleClick(L);
+    ASSERT_EQ(form_->CaptureControl(), b_);
+    backend_.log.clear();
+    for (const Step& s : c.after) {
+      if (s.kind == Step::Move) MoveTo(s.x, s.y);
+      if (s.kind == Step::Press) backend_.Press(s.button);
+      if (s.kind == Step::Release) backend_.Release(s.button);
+    }
+    EXPECT_EQ(backend_.log, c.expected);
+    EXPECT_EQ(form_->CaptureControl(), nullptr);
+  }
+}
+
+TEST_F(RoutingTest, CaptureStaysWhileMovesShowTheLeftButtonHeld) {
+  MoveTo(30, 30);
+  backend_.DoubleClickAndHold(L);
+  MoveTo(65, 20);
+  backend_.Press(R);
+  backend_.Release(R);
+  EXPECT_EQ(form_->CaptureControl(), b_);
+  backend_.Release(L);
+  EXPECT_EQ(backend_.log,
+            (std::vector<std::string>{"B move 5,5", "B down L 5,5", "B click", "B up L 5,5",
+                                      "B dblclick", "B down L 5,5 dbl", "B move 40,-5",
+                                      "B down R 40,-5", "B up R 40,-5", "B up L 40,-5"}));
+}
+
 TEST_F(RoutingTest, FailedDoubleClickHandlerDropsTheFollowingPress) {
   b_->SetOnDblClick([](vcl::TObject*) { throw std::runtime_error("cannot load"); });
   MoveTo(30, 30);

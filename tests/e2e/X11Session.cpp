@@ -139,7 +139,7 @@ void Sleep(std::chrono::milliseconds ms) {
   std::this_thread::sleep_for(ms);
 }
 
-X11Session::X11Session(WindowManager wm) {
+X11Session::X11Session(WindowManager wm, double scale) {
   for (const char* tool : {"Xvfb", "openbox", "xdotool", "xwininfo"}) {
     if (!HaveTool(tool)) {
       error_ = std::string(tool) + " is not installed";
@@ -153,7 +153,9 @@ X11Session::X11Session(WindowManager wm) {
     return;
   }
   ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-  xvfb_ = Process({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
+  xvfb_ = Process({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                   std::to_string(static_cast<int>(1280 * scale)) + "x" +
+                       std::to_string(static_cast<int>(1024 * scale)) + "x24",
                    "-nolisten", "tcp"},
                   {});
   ::close(fds[1]);

@@ -43,7 +43,8 @@ bool HaveTool(const std::string& name);
 class X11Session {
  public:
   enum class WindowManager { Openbox, None };
-  explicit X11Session(WindowManager wm = WindowManager::Openbox);
+  // The screen is 1280 x 1024 pixels, times scale (a scaled program's window fits then).
+  explicit X11Session(WindowManager wm = WindowManager::Openbox, double scale = 1.0);
   ~X11Session();
   bool Ok() const { return ok_; }
   const std::string& Error() const { return error_; }

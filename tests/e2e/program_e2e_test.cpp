@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -38,14 +39,6 @@ constexpr const char* kProgramName = "vlmrqle.exe";
 constexpr const char* kProgramName = "vlmrqle";
 #endif
 
-std::vector<std::string> Launch(const fs::path& program) {
-#ifdef VLMR_WINE_RUN
-  return {VLMR_WINE_RUN, VLMR_WINE_PREFIX, program.string()};
-#else
-  return {program.string()};
-#endif
-}
-
 // A file name as it is typed into the program's dialog.
 std::string DialogName(const fs::path& file) {
 #ifdef VLMR_WINE_RUN
@@ -58,6 +51,37 @@ std::string DialogName(const fs::path& file) {
 #endif
 }
 
+// The display's scale: VLMR_E2E_SCALE (1 by default) is handed to the program as Qt's scale
+// factor, or under Wine as the prefix's DPI (96 per unit). The layout's pixels are then
+// that many screen pixels each.
+double DisplayScale() {
+  const char* text = std::getenv("VLMR_E2E_SCALE");
+  const double scale = text ? std::atof(text) : 1.0;
+  return scale > 0 ? scale : 1.0;
+}
+
+// The first screen pixel of a layout pixel, relative to the client area.
+int ToScreen(int layout, double scale) {
+  return static_cast<int>(std::ceil(layout * scale - 1e-9));
+}
+
+#ifdef VLMR_WINE_RUN
+// A prefix of its own for each DPI: the registry value lives in the prefix.
+std::string WinePrefix() {
+  const int dpi = static_cast<int>(std::lround(96 * DisplayScale()));
+  return dpi == 96 ? std::string(VLMR_WINE_PREFIX)
+                   : std::string(VLMR_WINE_PREFIX) + "-" + std::to_string(dpi);
+}
+#endif
+
+std::vector<std::string> Launch(const fs::path& program) {
+#ifdef VLMR_WINE_RUN
+  return {VLMR_WINE_RUN, WinePrefix(), program.string()};
+#else
+  return {program.string()};
+#endif
+}
+
 #ifdef VLMR_WINE_RUN
 constexpr auto kStartTimeout = 60s;
 #else
@@ -65,9 +89,10 @@ constexpr auto kStartTimeout = 15s;
 #endif
 
 constexpr const char* kCaption = "^Velmora: Quillet Edition\\. Tarnwick$";
-constexpr TPoint kPanel{128, 40};    // panel's place in the client area
-constexpr TPoint kCreate{56, 52};    // centre of the create button
-constexpr TPoint kExport{288, 284};  // centre of the export button
+constexpr TPoint kPanel{128, 40};       // panel's place in the client area
+constexpr TPoint kCreate{56, 52};       // centre of the create button
+constexpr TPoint kExport{288, 284};     // centre of the export button
+constexpr TPoint kHoverLine{128, 248};  // the line under the panel
 
 vcl::TPicture Stored(std::span<const std::uint8_t> bmp) {
   vcl::TPicture p;
@@ -140,6 +165,16 @@ class ProgramE2E : public ::testing::Test {
     fs::permissions(runtime_, fs::perms::owner_all);
     auto env = session_.Env();
     env.push_back("XDG_RUNTIME_DIR=" + runtime_.string());
+#ifdef VLMR_WINE_RUN
+    const int dpi = static_cast<int>(std::lround(96 * scale_));
+    e2e::Capture({VLMR_WINE_RUN, WinePrefix(), "reg", "add", "HKCU\\Control Panel\\Desktop", "/v",
+                  "LogPixels", "/t", "REG_DWORD", "/d", std::to_string(dpi), "/f"},
+                 {});
+    // Wine reads the DPI when its desktop starts.
+    e2e::Capture({VLMR_WINE_RUN, WinePrefix(), "--stop"}, {});
+#else
+    if (scale_ != 1.0) env.push_back("QT_SCALE_FACTOR=" + std::to_string(scale_));
+#endif
     program_ = e2e::Process(Launch(dir_ / kProgramName), env, (dir_.string() + ".log"));
     // Wine starts its desktop and services with the first program: allow for that.
     auto id = session_.FindWindow(kCaption, kStartTimeout);
@@ -154,7 +189,7 @@ class ProgramE2E : public ::testing::Test {
     program_.Kill();
 #ifdef VLMR_WINE_RUN
     // Wine's desktop belongs to this test's display: the next test starts a fresh one.
-    e2e::Capture({VLMR_WINE_RUN, VLMR_WINE_PREFIX, "--stop"}, {});
+    e2e::Capture({VLMR_WINE_RUN, WinePrefix(), "--stop"}, {});
 #endif
     if (dir_.empty()) return;
     fs::remove_all(dir_);
@@ -163,7 +198,7 @@ class ProgramE2E : public ::testing::Test {
   }
 
   TPoint Client(TPoint p) const {
-    return {client_.X + p.X, client_.Y + p.Y};
+    return {client_.X + ToScreen(p.X, scale_), client_.Y + ToScreen(p.Y, scale_)};
   }
   TPoint PanelPt(int x, int y) const {
     return Client({kPanel.X + x, kPanel.Y + y});
@@ -173,6 +208,34 @@ class ProgramE2E : public ::testing::Test {
     session_.Click(button);
     e2e::Sleep(150ms);
   }
+  // A left drag from one screen point to another in five steps, held still long enough
+  // for several ticks.
+  void Drag(TPoint from, TPoint to) {
+    session_.MoveTo(from);
+    session_.Down(1);
+    for (int step = 1; step <= 5; ++step) {
+      session_.MoveTo({from.X + (to.X - from.X) * step / 5, from.Y + (to.Y - from.Y) * step / 5});
+      e2e::Sleep(60ms);
+    }
+    e2e::Sleep(800ms);  // several ticks with the pointer still, even on a busy machine
+    session_.Up(1);
+    e2e::Sleep(200ms);
+  }
+  // What the line under the panel shows with the pointer at a screen point.
+  vcl::Surface HoverLine(TPoint screen) {
+    session_.MoveTo(screen);
+    e2e::Sleep(300ms);
+    const vcl::Surface shot = session_.Screenshot(window_);
+    const vcl::TRect line =
+        vcl::Rect(ToScreen(kHoverLine.X, scale_), ToScreen(kHoverLine.Y, scale_),
+                  ToScreen(kHoverLine.X + 321, scale_), ToScreen(kHoverLine.Y + 13, scale_));
+    if (shot.Width() < line.Right || shot.Height() < line.Bottom) return {};
+    vcl::Surface out(line.Width(), line.Height());
+    for (int y = 0; y < line.Height(); ++y)
+      for (int x = 0; x < line.Width(); ++x) out.Set(x, y, shot.At(line.Left + x, line.Top + y));
+    return out;
+  }
+
   // Presses "Сделать фон" and reads back the file it writes.
   vcl::Surface Export() {
     fs::remove(dir_ / "ready.bmp");
@@ -203,7 +266,8 @@ class ProgramE2E : public ::testing::Test {
     session_.Key("alt+F4");
   }
 
-  e2e::X11Session session_;
+  double scale_ = DisplayScale();
+  e2e::X11Session session_{e2e::X11Session::WindowManager::Openbox, scale_};
   fs::path dir_;
   fs::path runtime_;
   e2e::Process program_;
@@ -216,17 +280,20 @@ class ProgramE2E : public ::testing::Test {
 TEST_F(ProgramE2E, WindowPlaceAndSize) {
   auto geometry = session_.WindowGeometry(window_);
   ASSERT_TRUE(geometry);
-  EXPECT_EQ(geometry->client.Width(), 476);
-  EXPECT_EQ(geometry->client.Height(), 314);
+  EXPECT_EQ(geometry->client.Width(), ToScreen(476, scale_));
+  EXPECT_EQ(geometry->client.Height(), ToScreen(314, scale_));
 #ifdef VLMR_WINE_RUN
-  // Wine keeps Windows' frame metrics (a 3-pixel fixed border, a 19-pixel caption) around
-  // the outer 224, 200 and puts the X window where Windows puts the client area; openbox
-  // then draws its own frame around that.
-  EXPECT_EQ(geometry->client.Left, 224 + 3);
-  EXPECT_EQ(geometry->client.Top, 200 + 3 + 19);
+  // Wine keeps Windows' frame metrics (a 3-pixel fixed border, a caption of 19 pixels at
+  // 96 DPI, 28 at 144) around the outer 224, 200 and puts the X window where Windows puts
+  // the client area; openbox then draws its own frame around that.
+  EXPECT_EQ(geometry->client.Left, ToScreen(224, scale_) + 3);
+  const int caption = scale_ == 1.0 ? 19 : scale_ == 1.5 ? 28 : -1;
+  if (caption > 0) {
+    EXPECT_EQ(geometry->client.Top, ToScreen(200, scale_) + 3 + caption);
+  }
 #else
-  EXPECT_EQ(geometry->outer.X, 224);
-  EXPECT_EQ(geometry->outer.Y, 200);
+  EXPECT_EQ(geometry->outer.X, ToScreen(224, scale_));
+  EXPECT_EQ(geometry->outer.Y, ToScreen(200, scale_));
 #endif
 }
 
@@ -332,6 +399,15 @@ TEST_F(ProgramE2E, DragMirrorAndRemoveWithTheRealPointer) {
   EXPECT_EQ(Differences(exported, Compose(scene_, {{Mirrored(figure_), {145, 50}}})), 0);
 }
 
+// Grabbed at (5, 10) of itself and carried 100 right and 8 down, the figure lands exactly
+// that far away, at any display scale.
+TEST_F(ProgramE2E, DragLandsUnderTheGrabPoint) {
+  ClickAt(Client(kCreate));
+  Drag(PanelPt(85, 130), PanelPt(185, 138));
+  auto exported = Export();
+  EXPECT_EQ(Differences(exported, Compose(scene_, {{figure_, {180, 128}}})), 0);
+}
+
 TEST_F(ProgramE2E, DoubleClickReplacesPictureAndBadFileShowsErrorBox) {
   // A 40 x 60 figure: a red block on a white ground.
   vcl::TBitmap block(40, 60, vcl::TPixelFormat::pf24bit, vcl::clWhite);
@@ -369,6 +445,31 @@ TEST_F(ProgramE2E, DoubleClickReplacesPictureAndBadFileShowsErrorBox) {
   EXPECT_TRUE(program_.Running());
   exported = Export();
   EXPECT_EQ(Differences(exported, Compose(scene_, {{replacement, {80, 120}}})), 0);
+}
+
+// A double-click whose dialog is cancelled: its last release goes to the dialog, so the
+// program must see from the next move that the button is up, and hover and drag the figure
+// under the pointer rather than the one double-clicked.
+TEST_F(ProgramE2E, AfterACancelledDialogAnotherFigureIsHoveredAndDragged) {
+  ClickAt(Client(kCreate));
+  Drag(PanelPt(85, 130), PanelPt(205, 70));  // Obj1 now lies at 200, 60
+  ClickAt(Client(kCreate));                  // Obj2 at 80, 120
+  const vcl::Surface named1 = HoverLine(PanelPt(205, 70));
+  const vcl::Surface named2 = HoverLine(PanelPt(85, 130));
+  ASSERT_FALSE(named1.Empty());
+  ASSERT_NE(named1, named2);
+
+  session_.MoveTo(PanelPt(85, 130));
+  session_.DoubleClick(1);
+  e2e::Sleep(1000ms);  // the dialog takes the keyboard focus
+  session_.Key("Escape");
+  e2e::Sleep(1000ms);  // dialog closed and the hold over
+
+  EXPECT_EQ(HoverLine(PanelPt(203, 75)), named1) << "the line does not name Obj1";
+  Drag(PanelPt(205, 70), PanelPt(255, 150));
+  auto exported = Export();
+  EXPECT_EQ(Differences(exported, Compose(scene_, {{figure_, {250, 140}}, {figure_, {80, 120}}})),
+            0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "HostileMetafiles.h"
 
+#include "ClipRegions.h"
 #include "TestFiles.h"
 #include "vcl/graphics/metafile/Records.h"
 
@@ -167,6 +168,7 @@ std::vector<HostileFile> HostileSet() {
       {"clipchurn-big.emf", ClipChurnEmf(100000)},
       {"farpolygon.emf", FarPolygonEmf(2000, 100000)},
       {"farpolygon-big.emf", FarPolygonEmf(20000, 100000)},
+      {"clipcomb.emf", ClipFillEmf(CombRects(1792, 4096), 4096)},
   };
 }
 

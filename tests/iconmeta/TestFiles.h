@@ -13,7 +13,8 @@ namespace iconmeta {
 // The shared conformance pictures, or nothing when that folder is absent.
 std::optional<std::filesystem::path> TestData();
 std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path);
-// A PNG read by Qt (not by the code under test), as straight-alpha pixels.
+// A PNG read by the test's own copy of stb_image (not by the code under test), as
+// straight-alpha pixels.
 vcl::Surface LoadPng(const std::filesystem::path& path);
 
 // Little-endian builders for hand-made fixtures.

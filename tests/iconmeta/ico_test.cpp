@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <stop_token>
+
+#include "HostileIcons.h"
 #include "TestFiles.h"
 #include "fuzz/SeedDump.h"
 #include "vcl/graphics/Exceptions.h"
@@ -181,6 +184,8 @@ TEST(IconFixtures, InvalidFilesAllGiveTheOneMessage) {
   hugePng.U8(0).U8(0).U8(0x13).U8(0x88).U8(0).U8(0).U8(0x13).U8(0x88).U8(8).U8(6).U8(0).U8(0).U8(0);
   hugePng.U32(0);
   const Writer brokenPng = BrokenPng();
+  const auto inflatesFar =
+      iconmeta::RgbaPng(1, 1, false, iconmeta::ZlibZeros(std::size_t{1} << 20));
   Writer longChunk;
   longChunk.Put(std::vector<std::uint8_t>(brokenPng.bytes.begin(), brokenPng.bytes.begin() + 33));
   longChunk.Put({0x62, 0, 0, 0, 't', 'E', 'X', 't'}).Put(std::vector<std::uint8_t>(16, 'a'));
@@ -200,6 +205,7 @@ TEST(IconFixtures, InvalidFilesAllGiveTheOneMessage) {
       {"PNG of 5000 x 5000", IconFile({hugePng.bytes})},
       {"PNG with damaged data", IconFile({brokenPng.bytes})},
       {"PNG chunk of 1.6 GB in a small entry", IconFile({longChunk.bytes})},
+      {"1 x 1 PNG whose data inflates to 1 MiB", IconFile({inflatesFar})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -279,6 +285,85 @@ TEST(IconFixtures, LargestThenDeepestThenFirst) {
   const auto shallow = DibEntry(24, 0);
   EXPECT_EQ(vcl::PixelA(TIcon::FromIco(IconFile({shallow, deep})).Image().At(1, 1)), 77);
   EXPECT_EQ(vcl::PixelA(TIcon::FromIco(IconFile({deep, shallow})).Image().At(1, 1)), 77);
+}
+
+// PNG entries of every row layout decode to their pixels, interlaced ones included: their
+// rows inflate to more than the decoder first guesses, which the inflate limit must allow.
+TEST(IconPngEntries, DecodeToTheirPixels) {
+  const struct {
+    int width, height;
+    bool interlaced;
+  } cases[] = {{2, 2, false}, {3, 3, true}, {9, 1, true}, {1, 9, true}, {17, 11, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) +
+                 (c.interlaced ? " interlaced" : ""));
+    vcl::Surface pixels(c.width, c.height);
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x)
+        pixels.Set(
+            x, y,
+            vcl::MakePixel(static_cast<std::uint8_t>(10 * x), static_cast<std::uint8_t>(10 * y), 7,
+                           static_cast<std::uint8_t>(255 - x - y)));
+    const auto png =
+        iconmeta::RgbaPng(c.width, c.height, c.interlaced,
+                          iconmeta::ZlibStored(iconmeta::RgbaRows(pixels, c.interlaced)));
+    const TIcon icon = TIcon::FromIco(IconFile({png}));
+    ASSERT_EQ(icon.Image().Width(), c.width);
+    ASSERT_EQ(icon.Image().Height(), c.height);
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x)
+        ASSERT_EQ(icon.Image().At(x, y), pixels.At(x, y)) << x << "," << y;
+  }
+}
+
+// A 1024 x 1024 PNG entry of a few bytes whose data chunk carries a wrong checksum.
+std::vector<std::uint8_t> DamagedLargePng() {
+  auto png = iconmeta::RgbaPng(1024, 1024, false, iconmeta::ZlibStored({0}));
+  png[png.size() - 13] ^= 0xFF;  // the last byte of the data chunk's checksum
+  return png;
+}
+
+// Damaged entries are tried in turn until what they could cost to decode (the bytes read
+// and inflated) adds up to the budget; each large damaged PNG is charged for the rows it
+// could inflate, however few bytes it holds.
+TEST(IconFixtures, DamagedEntriesAreTriedUpToABudgetOfWork) {
+  const struct {
+    int damaged;
+    bool found;
+  } cases[] = {{1, true}, {10, true}, {20, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.damaged) + " damaged entries first");
+    std::vector<std::vector<std::uint8_t>> entries(static_cast<std::size_t>(c.damaged),
+                                                   DamagedLargePng());
+    entries.push_back(DibEntry(24, 0));
+    const auto file = IconFile(entries);
+    if (c.found)
+      EXPECT_EQ(TIcon::FromIco(file).Image().Width(), 2);
+    else
+      EXPECT_THROW(TIcon::FromIco(file), EInvalidGraphic);
+  }
+}
+
+// Entries sharing one payload that inflates far past its rows: each try stops at its
+// inflate limit and the tries stop at the budget, so the file is refused at once rather
+// than after hours (one full inflate per entry).
+TEST(IconFixtures, EntriesInflatingFarPastTheirRowsAreRefused) {
+  fuzzseed::Dump(iconmeta::SharedPayloadIcon(
+                     iconmeta::RgbaPng(1, 1, false, iconmeta::ZlibZeros(std::size_t{1} << 20)), 64),
+                 "ico");
+  EXPECT_THROW(TIcon::FromIco(iconmeta::InflateFloodIcon()), EInvalidGraphic);
+  // The same payload named twice is decoded once and still refused.
+  const auto payload = iconmeta::RgbaPng(1, 1, false, iconmeta::ZlibZeros(std::size_t{1} << 20));
+  EXPECT_THROW(TIcon::FromIco(IconFile({payload, payload})), EInvalidGraphic);
+}
+
+// A load nobody waits for stops before decoding its entries.
+TEST(IconFixtures, StoppedLoadIsRefused) {
+  const auto file = IconFile({DibEntry(24, 0)});
+  std::stop_source stop;
+  EXPECT_EQ(TIcon::FromIco(file, stop.get_token()).Image().Width(), 2);
+  stop.request_stop();
+  EXPECT_THROW(TIcon::FromIco(file, stop.get_token()), EInvalidGraphic);
 }
 
 }  // namespace

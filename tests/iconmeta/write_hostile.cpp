@@ -1,7 +1,9 @@
-// write_hostile DIR: writes the hostile metafiles the tests play, for timing them with picdump.
+// write_hostile DIR: writes the hostile metafiles the tests play and the hostile icon the
+// tests load, for timing them with picdump.
 #include <fstream>
 #include <iostream>
 
+#include "HostileIcons.h"
 #include "HostileMetafiles.h"
 
 int main(int argc, char** argv) {
@@ -9,7 +11,9 @@ int main(int argc, char** argv) {
     std::cerr << "usage: write_hostile DIR\n";
     return 2;
   }
-  for (const auto& file : iconmeta::HostileSet()) {
+  auto files = iconmeta::HostileSet();
+  files.push_back({"inflate_flood.ico", iconmeta::InflateFloodIcon()});
+  for (const auto& file : files) {
     std::ofstream out(std::string(argv[1]) + "/" + file.name, std::ios::binary);
     out.write(reinterpret_cast<const char*>(file.bytes.data()),
               static_cast<std::streamsize>(file.bytes.size()));

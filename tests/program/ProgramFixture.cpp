@@ -50,20 +50,6 @@ void ProgramTest::ClickAt(TPoint screen, TMouseButton button) {
   backend_.Click(button);
 }
 
-void ProgramTest::DoubleClickHeld() {
-  backend_.Press(TMouseButton::mbLeft);
-  backend_.Release(TMouseButton::mbLeft);
-  // The backend's own double-click always releases; this one goes to the window directly.
-  vcl::PointerInput input;
-  input.action = vcl::PointerInput::Action::DoubleClick;
-  input.button = TMouseButton::mbLeft;
-  const TPoint origin = Form1->ClientOrigin();
-  const TPoint cursor = backend_.CursorPos();
-  input.pos = {cursor.X - origin.X, cursor.Y - origin.Y};
-  input.shift = {vcl::TShiftFlag::ssLeft};
-  Form1->DispatchPointer(input);
-}
-
 vcl::Surface ProgramTest::ExportPixels() {
   ClickButton(*Form1->Button2);
   vcl::TPicture p;

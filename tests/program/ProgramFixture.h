@@ -42,9 +42,6 @@ class ProgramTest : public ::testing::Test {
   }
   void PressAt(TPoint screen, TMouseButton button = TMouseButton::mbLeft);
   void ClickAt(TPoint screen, TMouseButton button);
-  // A left double-click at the pointer whose last release has not come (the button is held,
-  // or its release was lost while the dialog was open).
-  void DoubleClickHeld();
 
   // "Сделать фон", then the file it wrote, read back as pixels.
   vcl::Surface ExportPixels();

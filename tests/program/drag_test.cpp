@@ -97,11 +97,25 @@ TEST_F(ProgramTest, OtherButtonDuringALeftDragActsOnTheDraggedFigureAndEndsTheDr
   }
 }
 
-TEST_F(ProgramTest, DoubleClickHoldsTheFigureFor600MsAfterTheDialog) {
+// Whether the button is still down after the dialog or was let go inside it (the dialog
+// then takes the release), the hold and the drag run the same way.
+class HoldTest : public ProgramTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  bool Held() const { return GetParam(); }
+  void DoubleClickClosing(Answer answer) {
+    answer.releaseInside = !Held();
+    backend_.QueueDialogAnswer(answer);
+    backend_.DoubleClickAndHold(TMouseButton::mbLeft);
+  }
+  void LetGo() {
+    if (Held()) backend_.Release(TMouseButton::mbLeft);
+  }
+};
+
+TEST_P(HoldTest, DoubleClickHoldsTheFigureFor600MsAfterTheDialog) {
   Create();
-  backend_.QueueDialogAnswer(Cancel(250));
   backend_.MoveTo(PanelScreen(85, 130));
-  DoubleClickHeld();
+  DoubleClickClosing(Cancel(250));
   // The dialog is over; the hold runs from its close.
   EXPECT_TRUE(WaitFlag);
   EXPECT_TRUE(Form().WaitTimer->Enabled());
@@ -117,12 +131,12 @@ TEST_F(ProgramTest, DoubleClickHoldsTheFigureFor600MsAfterTheDialog) {
   EXPECT_FALSE(Form().PerenosTimer->Enabled());
   backend_.Advance(500);
   EXPECT_EQ(Obj(1)->BoundsRect(), vcl::Bounds(80, 120, 17, 46)) << "the drag is over";
-  backend_.Release(TMouseButton::mbLeft);
+  LetGo();
 }
 
 // The first hold ends inside the second dialog; the second figure then follows the
 // pointer from its dialog's close until its own hold ends.
-TEST_F(ProgramTest, SecondDoubleClickWithin600MsLetsItsFigureFollowUntilItsOwnHoldEnds) {
+TEST_P(HoldTest, SecondDoubleClickWithin600MsLetsItsFigureFollowUntilItsOwnHoldEnds) {
   Create(2);
   Obj(2)->SetLeft(200);
   backend_.QueueDialogAnswer(Cancel(0));
@@ -130,9 +144,8 @@ TEST_F(ProgramTest, SecondDoubleClickWithin600MsLetsItsFigureFollowUntilItsOwnHo
   backend_.DoubleClick(TMouseButton::mbLeft);  // first hold ends at t = 600
 
   backend_.Advance(300);
-  backend_.QueueDialogAnswer(Cancel(400));  // closes at t = 700
   backend_.MoveTo(PanelScreen(205, 130));
-  DoubleClickHeld();
+  DoubleClickClosing(Cancel(400));  // closes at t = 700
   EXPECT_FALSE(WaitFlag);
   EXPECT_EQ(DragNum, 2) << "the press after the double-click starts a drag";
   EXPECT_EQ(Form().SpinEdit1->Value(), 2);
@@ -146,7 +159,39 @@ TEST_F(ProgramTest, SecondDoubleClickWithin600MsLetsItsFigureFollowUntilItsOwnHo
   backend_.Advance(300);
   EXPECT_EQ(Obj(2)->BoundsRect(), vcl::Bounds(250, 80, 17, 46));
   EXPECT_EQ(Obj(1)->BoundsRect(), vcl::Bounds(80, 120, 17, 46));
+  LetGo();
+}
+
+INSTANTIATE_TEST_SUITE_P(Button, HoldTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                           return param.param ? "Held" : "LetGoInDialog";
+                         });
+
+// The double-click's last release went to the dialog: the figure does not keep the pointer
+// once the button is seen up, so hovering and dragging reach the figure under the pointer.
+TEST_F(ProgramTest, AfterADialogTookTheReleaseTheNextFigureIsHoveredAndDragged) {
+  Create(2);
+  Obj(2)->SetLeft(200);
+  backend_.MoveTo(PanelScreen(85, 130));
+  Answer cancel = Cancel(100);
+  cancel.releaseInside = true;
+  backend_.QueueDialogAnswer(cancel);
+  backend_.DoubleClick(TMouseButton::mbLeft);
+  backend_.Advance(700);  // the hold is over
+
+  backend_.MoveTo(PanelScreen(205, 130));
+  EXPECT_EQ(Form().SeeNameObj->Caption(), "Объект 2");
+  backend_.MoveTo(PanelScreen(30, 30));
+  EXPECT_EQ(Form().SeeNameObj->Caption(), "") << "the background clears the line";
+
+  backend_.MoveTo(PanelScreen(205, 130));
+  backend_.Press(TMouseButton::mbLeft);
+  EXPECT_EQ(DragNum, 2);
+  backend_.MoveTo(PanelScreen(255, 90));
+  backend_.Advance(100);
   backend_.Release(TMouseButton::mbLeft);
+  EXPECT_EQ(Obj(2)->BoundsRect(), vcl::Bounds(250, 80, 17, 46));
+  EXPECT_EQ(Obj(1)->BoundsRect(), vcl::Bounds(80, 120, 17, 46));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <stop_token>
 
 #include "tests/qt/FormFixture.h"
 #include "vcl/backends/qt/PictureDialog.h"
@@ -143,6 +144,15 @@ TEST_F(DialogTest, ALaterChoiceWinsOverAnEarlierOneStillLoading) {
   Backend().RunOpenPictureDialog(Request(""));
   EXPECT_EQ(preview.sizeText, "40 × 60");
   EXPECT_EQ(preview.image.size(), QSize(40, 60));
+}
+
+// A preview the dialog no longer waits for (closed, or overtaken by another choice) is
+// told to stop and draws nothing.
+TEST_F(DialogTest, AStoppedPreviewDrawsNothing) {
+  std::stop_source stop;
+  EXPECT_FALSE(LoadPicturePreview(picture_, QSize(160, 160), stop.get_token()).image.isNull());
+  stop.request_stop();
+  EXPECT_TRUE(LoadPicturePreview(picture_, QSize(160, 160), stop.get_token()).image.isNull());
 }
 
 // Everything the dialog shows in words: labels, buttons, tips, menus, list headers and the

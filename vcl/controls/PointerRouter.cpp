@@ -38,6 +38,7 @@ TPoint PointerRouter::ToControl(const TControl& control, TPoint client) const {
 }
 
 void PointerRouter::Route(const PointerInput& input) {
+  EndStaleCapture(input);
   switch (input.action) {
     case PointerInput::Action::Move: {
       TControl* target = CaptureControl();
@@ -65,6 +66,32 @@ void PointerRouter::Route(const PointerInput& input) {
       return;
     }
   }
+}
+
+void PointerRouter::EndStaleCapture(const PointerInput& input) {
+  if (!capture_) return;
+  using Action = PointerInput::Action;
+  const bool left = input.button == TMouseButton::mbLeft;
+  bool leftUp = false;
+  switch (input.action) {
+    case Action::Move:
+      leftUp = !input.shift.Contains(TShiftFlag::ssLeft);
+      break;
+    case Action::Press:
+    case Action::DoubleClick:
+      // A left press means the button was up before it.
+      leftUp = left || !input.shift.Contains(TShiftFlag::ssLeft);
+      break;
+    case Action::Release:
+      // The left release itself ends the capture the ordinary way.
+      leftUp = !left && !input.shift.Contains(TShiftFlag::ssLeft);
+      break;
+  }
+  if (!leftUp) return;
+  // The release went elsewhere (a modal dialog's loop took it): the capture ends quietly.
+  // Whatever the press started (a drag, its timers) is the handlers' business, not ours.
+  capture_.reset();
+  clickArmed_ = false;
 }
 
 void PointerRouter::Press(TMouseButton button, TShiftState shift, TPoint client) {

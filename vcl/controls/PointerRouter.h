@@ -26,6 +26,8 @@ class PointerRouter {
   TControl* HitTest(TPoint client) const;
 
  private:
+  // Ends a left capture whose release never came here, once an event shows the button up.
+  void EndStaleCapture(const PointerInput& input);
   void Press(TMouseButton button, TShiftState shift, TPoint client);
   void Release(TMouseButton button, TShiftState shift, TPoint client);
   void DoubleClick(TShiftState shift, TPoint client);

@@ -64,8 +64,8 @@ const Surface& TIcon::Image() const {
   return image_ ? *image_ : empty;
 }
 
-TIcon TIcon::FromIco(std::span<const std::uint8_t> file) {
-  auto pixels = codec::DecodeIco(file);
+TIcon TIcon::FromIco(std::span<const std::uint8_t> file, std::stop_token stop) {
+  auto pixels = codec::DecodeIco(file, std::move(stop));
   if (!pixels) throw EInvalidGraphic(msg::kInvalidIcon);
   return TIcon(std::move(*pixels));
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <stop_token>
 
 #include "vcl/graphics/Surface.h"
 
@@ -26,7 +27,8 @@ MetafileDeviceFactory SetMetafileDeviceFactory(MetafileDeviceFactory factory);
 class TIcon {
  public:
   TIcon() = default;
-  static TIcon FromIco(std::span<const std::uint8_t> file);  // throws EInvalidGraphic
+  // Throws EInvalidGraphic, also when stop is requested before the decode ends.
+  static TIcon FromIco(std::span<const std::uint8_t> file, std::stop_token stop = {});
 
   int Width() const { return image_ ? image_->Width() : 0; }
   int Height() const { return image_ ? image_->Height() : 0; }

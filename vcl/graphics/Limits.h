@@ -26,9 +26,10 @@ inline constexpr std::int64_t kRleFloorPixels = std::int64_t{1} << 20;
 // Icon entries (DIB and PNG alike) larger than this on either side are skipped, so a
 // hostile directory cannot make us allocate more than 4 MiB of pixels.
 inline constexpr int kMaxIconSide = 1024;
-// When an icon's best entries are damaged the next are tried, until their pixels add up to
-// this many (four of the largest entries): a bound on the work one icon file can cause.
-inline constexpr std::int64_t kMaxIconPixelsTried = std::int64_t{4} << 20;
+// When an icon's best entries are damaged the next are tried, until the bytes they read and
+// inflate (or write, for bitmaps) add up to this, about four of the largest PNG entries:
+// a bound on the work one icon file can cause, however its entries inflate.
+inline constexpr std::uint64_t kMaxIconBytesTried = std::uint64_t{128} << 20;
 
 // Metafiles: records beyond this many are not played; no picture side larger than this,
 // at 96 pixels per inch and when rendering.

@@ -36,12 +36,12 @@ FileKind KindForExtension(const std::string& ext) {
 
 using Graphic = std::variant<std::monostate, TBitmap, TIcon, TMetafile>;
 
-Graphic Decode(FileKind kind, std::span<const std::uint8_t> bytes) {
+Graphic Decode(FileKind kind, std::span<const std::uint8_t> bytes, std::stop_token stop = {}) {
   switch (kind) {
     case FileKind::Bmp:
       return TBitmap::FromBmp(bytes);
     case FileKind::Ico:
-      return TIcon::FromIco(bytes);
+      return TIcon::FromIco(bytes, std::move(stop));
     case FileKind::Wmf:
       return TMetafile::FromWmf(bytes);
     case FileKind::Emf:
@@ -181,16 +181,17 @@ void TPicture::Assign(const TPicture& other) {
   Changed();
 }
 
-void TPicture::LoadFromFile(const std::string& path) {
+void TPicture::LoadFromFile(const std::string& path, std::stop_token stop) {
   // The extension is checked before the file is opened: a bad name fails on its name.
   const auto bytes = ReadWholeFile(path, KindForExtension(ExtensionOf(path)));
-  LoadFromBytes(bytes, path);
+  LoadFromBytes(bytes, path, std::move(stop));
 }
 
-void TPicture::LoadFromBytes(std::span<const std::uint8_t> bytes, const std::string& fileName) {
+void TPicture::LoadFromBytes(std::span<const std::uint8_t> bytes, const std::string& fileName,
+                             std::stop_token stop) {
   const FileKind kind = KindForExtension(ExtensionOf(fileName));
   if (bytes.size() > limits::kMaxFileSize) RejectOversized(kind);
-  graphic_ = Decode(kind, bytes);
+  graphic_ = Decode(kind, bytes, std::move(stop));
   Changed();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <stop_token>
 #include <string>
 #include <variant>
 
@@ -41,9 +42,12 @@ class TPicture {
 
   // Picks the kind by extension (bmp, ico, wmf, emf; any case). Throws the library's
   // exceptions; a failed load leaves the picture as it was. A success raises OnChange.
-  void LoadFromFile(const std::string& path);
+  // A load on another thread may be abandoned through stop: icons then stop between
+  // entries and fail as invalid.
+  void LoadFromFile(const std::string& path, std::stop_token stop = {});
   // Decodes bytes as if read from a file of that name (used by LoadFromFile and tools).
-  void LoadFromBytes(std::span<const std::uint8_t> bytes, const std::string& fileName);
+  void LoadFromBytes(std::span<const std::uint8_t> bytes, const std::string& fileName,
+                     std::stop_token stop = {});
   // Writes a bitmap as BMP. Throws EFCreateError("Cannot create file <path>").
   void SaveToFile(const std::string& path) const;
 

@@ -208,6 +208,10 @@ OpenDialogResult HeadlessBackend::RunOpenPictureDialog(const OpenDialogRequest& 
   }
   // Time passes inside the dialog's own loop, with timers ticking.
   Advance(answer.elapsedMs);
+  if (answer.releaseInside) {
+    state_->buttonsDown.clear();
+    state_->grab.reset();
+  }
   OpenDialogResult result;
   result.accepted = answer.accept;
   if (answer.accept) result.fileName = answer.fileName;
@@ -293,11 +297,16 @@ void HeadlessBackend::Click(TMouseButton button) {
 }
 
 void HeadlessBackend::DoubleClick(TMouseButton button) {
+  DoubleClickAndHold(button);
+  const auto& down = state_->buttonsDown;
+  if (std::find(down.begin(), down.end(), button) != down.end()) Release(button);
+}
+
+void HeadlessBackend::DoubleClickAndHold(TMouseButton button) {
   Press(button);
   Release(button);
   // The second press comes as the double-click event itself.
   PressWith(*state_, cursor_, button, PointerInput::Action::DoubleClick);
-  Release(button);
 }
 
 }  // namespace vcl::headless

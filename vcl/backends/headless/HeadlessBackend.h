@@ -29,8 +29,12 @@ class HeadlessBackend : public IBackend {
   void MoveTo(TPoint screen);
   void Press(TMouseButton button);
   void Release(TMouseButton button);
-  void Click(TMouseButton button);        // press + release at the current position
-  void DoubleClick(TMouseButton button);  // press, release, double-click, release
+  void Click(TMouseButton button);  // press + release at the current position
+  // Press, release, double-click, release; the last release is sent only while the button
+  // is still down (a dialog answer may have let go of it).
+  void DoubleClick(TMouseButton button);
+  // Press, release, double-click, with the button left down.
+  void DoubleClickAndHold(TMouseButton button);
   TPoint CursorPos() override { return cursor_; }
 
   // --- window frame (simulated window manager) -----------------------------------------
@@ -45,6 +49,9 @@ class HeadlessBackend : public IBackend {
     bool accept = false;
     std::string fileName;  // full path returned on accept
     int elapsedMs = 0;     // virtual time that passes while the dialog is open
+    // The user lets go of every button while the dialog is open; the dialog's own loop
+    // takes those releases, so no window of ours sees them.
+    bool releaseInside = false;
   };
   void QueueDialogAnswer(DialogAnswer answer);
   const std::vector<OpenDialogRequest>& DialogRequests() const { return dialogRequests_; }

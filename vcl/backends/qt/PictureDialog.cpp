@@ -16,11 +16,11 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
 #include <exception>
 #include <iterator>
 #include <memory>
+#include <stop_token>
 
 #include "vcl/controls/SysUtils.h"
 #include "vcl/graphics/Picture.h"
@@ -56,15 +56,16 @@ QStringList NameFiltersFromClassic(const std::string& filter) {
   return result;
 }
 
-PicturePreview LoadPicturePreview(const QString& path, QSize maxSize) {
+PicturePreview LoadPicturePreview(const QString& path, QSize maxSize, std::stop_token stop) {
   const std::string file = path.toStdString();
   if (path.isEmpty() || !FileExists(file)) return {};
   TPicture picture;
   try {
-    picture.LoadFromFile(file);
+    picture.LoadFromFile(file, stop);
   } catch (const std::exception&) {
     return {};
   }
+  if (stop.stop_requested()) return {};
   const int w = picture.Width(), h = picture.Height();
   if (picture.Empty() || w <= 0 || h <= 0) return {};
   // Shrink to fit, never enlarge: a small figure is shown at its own size.
@@ -123,7 +124,8 @@ class RussianFileDetails : public QIdentityProxyModel {
 
 // The preview and the size line under it. Pictures are decoded on a worker thread: the
 // largest one the loader accepts takes far longer to read than a dialog may stall. Only
-// the latest choice is drawn, and a decode overtaken before it began is skipped.
+// the latest choice is drawn; a decode overtaken by another choice or by the dialog's
+// closing is told to stop.
 class PreviewPane : public QWidget {
  public:
   explicit PreviewPane(QWidget* parent) : QWidget(parent) {
@@ -141,8 +143,11 @@ class PreviewPane : public QWidget {
     layout->addStretch();
   }
 
+  ~PreviewPane() override { latest_->request_stop(); }
+
   void Show(const QString& path) {
-    const int request = ++*latest_;
+    latest_->request_stop();
+    latest_ = std::make_shared<std::stop_source>();
     if (path.isEmpty()) {
       Draw({});
       return;
@@ -150,13 +155,13 @@ class PreviewPane : public QWidget {
     image_->clear();  // the last picture must not pass for this one while it loads
     size_->clear();
     auto* watcher = new QFutureWatcher<PicturePreview>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, request] {
-      if (request == latest_->load()) Draw(watcher->result());
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, request = latest_] {
+      if (!request->stop_requested()) Draw(watcher->result());
       watcher->deleteLater();
     });
-    watcher->setFuture(QtConcurrent::run([latest = latest_, request, path] {
-      if (request != latest->load()) return PicturePreview{};
-      return LoadPicturePreview(path, kPreviewSize);
+    watcher->setFuture(QtConcurrent::run([request = latest_, path] {
+      if (request->stop_requested()) return PicturePreview{};
+      return LoadPicturePreview(path, kPreviewSize, request->get_token());
     }));
   }
 
@@ -171,8 +176,8 @@ class PreviewPane : public QWidget {
 
   QLabel* image_;
   QLabel* size_;
-  // Shared with the workers, which may outlive the dialog.
-  std::shared_ptr<std::atomic<int>> latest_ = std::make_shared<std::atomic<int>>(0);
+  // The latest choice's; shared with its worker, which may outlive the dialog.
+  std::shared_ptr<std::stop_source> latest_ = std::make_shared<std::stop_source>();
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <stop_token>
 #include <string>
 
 #include "vcl/controls/Backend.h"
@@ -17,12 +18,13 @@ namespace vcl::qt {
 QStringList NameFiltersFromClassic(const std::string& filter);
 
 // A picture file as the dialog previews it: drawn by our own loader into at most the
-// preview's size, with the picture's own size; a null image when the file cannot be shown.
+// preview's size, with the picture's own size; a null image when the file cannot be shown
+// or stop was requested first.
 struct PicturePreview {
   QImage image;
   QSize pictureSize;
 };
-PicturePreview LoadPicturePreview(const QString& path, QSize maxSize);
+PicturePreview LoadPicturePreview(const QString& path, QSize maxSize, std::stop_token stop = {});
 
 // The line under the preview: "40 × 60", or "(нет)" when there is nothing to show.
 QString PictureSizeText(const PicturePreview& preview);

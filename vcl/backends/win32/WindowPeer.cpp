@@ -42,8 +42,10 @@ void Forward(WindowData& data, PointerInput::Action action, TMouseButton button,
   input.pos = Point(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
   input.shift = ShiftOf(wParam);
   data.form.DispatchPointer(input);
-  if (action == PointerInput::Action::Release && (wParam & kButtonsMask) == 0 &&
-      GetCapture() == hwnd)
+  // A move with no button down also lets go: the last release may have gone to a modal
+  // dialog's loop instead of here.
+  if ((action == PointerInput::Action::Release || action == PointerInput::Action::Move) &&
+      (wParam & kButtonsMask) == 0 && GetCapture() == hwnd)
     ReleaseCapture();
 }
 

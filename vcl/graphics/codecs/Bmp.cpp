@@ -4,6 +4,7 @@
 #include <array>
 
 #include "vcl/graphics/codecs/BmpHeader.h"
+#include "vcl/graphics/codecs/BmpLayout.h"
 #include "vcl/graphics/codecs/BmpRle.h"
 #include "vcl/graphics/codecs/BmpRows.h"
 #include "vcl/graphics/codecs/ByteReader.h"
@@ -42,28 +43,26 @@ DecodeResult DecodePixels(const DibHeader& header, std::span<const std::uint8_t>
 
 namespace {
 
-using bmp::DibHeader;
-
-constexpr std::size_t kFileHeaderSize = 14;
+namespace file_header = bmp::file_header;
 
 }  // namespace
 
 DecodeResult DecodeBmpFile(std::span<const std::uint8_t> file) {
   const ByteReader in(file);
   static constexpr std::uint8_t kMagic[2] = {'B', 'M'};
-  const std::uint32_t dataOffset = in.U32(10);
-  if (!in.Matches(0, kMagic) || in.Short()) return DecodeError::Invalid;
-  const auto dib = in.From(kFileHeaderSize);
+  const std::uint32_t dataOffset = in.U32(file_header::kDataOffset);
+  if (!in.Matches(file_header::kMagic, kMagic) || in.Short()) return DecodeError::Invalid;
+  const auto dib = in.From(file_header::kSize);
   auto header = bmp::ParseDibHeader(dib, {});
   if (!header) return header.Error();
 
   // The data offset, counted from the information header like everything else here.
   const bool offsetInFile =
-      dataOffset >= kFileHeaderSize && dataOffset - kFileHeaderSize < dib.size();
-  const std::uint64_t offset = offsetInFile ? dataOffset - kFileHeaderSize : 0;
+      dataOffset >= file_header::kSize && dataOffset - file_header::kSize < dib.size();
+  const std::uint64_t offset = offsetInFile ? dataOffset - file_header::kSize : 0;
   // OS/2 1.x files often carry fewer colours than their depth allows; only the offset tells.
-  if (header->headerSize == 12 && offsetInFile && offset >= header->tableOffset &&
-      offset < header->TableEnd()) {
+  if (header->headerSize == bmp::core_header::kSize && offsetInFile &&
+      offset >= header->tableOffset && offset < header->TableEnd()) {
     header->tableEntries =
         static_cast<std::size_t>((offset - header->tableOffset) / header->tableEntrySize);
   }

@@ -10,13 +10,11 @@
 
 #include "vcl/graphics/codecs/Bmp.h"
 #include "vcl/graphics/codecs/BmpHeader.h"
+#include "vcl/graphics/codecs/BmpLayout.h"
 
 namespace vcl::codec {
 
 namespace {
-
-constexpr std::uint32_t kFileHeaderSize = 14;
-constexpr std::uint32_t kInfoHeaderSize = 40;
 
 void Put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
   out.push_back(static_cast<std::uint8_t>(v));
@@ -144,8 +142,11 @@ std::vector<std::uint8_t> EncodeBmp(const Surface& pixels, int bitsPerPixel,
       static_cast<std::uint32_t>((std::int64_t{width} * bitsPerPixel + 31) / 32 * 4);
   const std::uint32_t imageSize = rowBytes * static_cast<std::uint32_t>(height);
   const auto tableBytes = static_cast<std::uint32_t>(table.size() * 4);
-  const std::uint32_t offset = kFileHeaderSize + kInfoHeaderSize + tableBytes;
+  const auto infoSize = static_cast<std::uint32_t>(bmp::info_header::kSize);
+  const std::uint32_t offset =
+      static_cast<std::uint32_t>(bmp::file_header::kSize) + infoSize + tableBytes;
 
+  // The headers field by field, in layout order.
   std::vector<std::uint8_t> out;
   out.reserve(offset + imageSize);
   out.push_back('B');
@@ -153,12 +154,12 @@ std::vector<std::uint8_t> EncodeBmp(const Surface& pixels, int bitsPerPixel,
   Put32(out, offset + imageSize);
   Put32(out, 0);  // two reserved words
   Put32(out, offset);
-  Put32(out, kInfoHeaderSize);
+  Put32(out, infoSize);
   Put32(out, static_cast<std::uint32_t>(width));
   Put32(out, static_cast<std::uint32_t>(height));
   Put16(out, 1);  // planes
   Put16(out, static_cast<std::uint32_t>(bitsPerPixel));
-  Put32(out, 0);  // BI_RGB
+  Put32(out, bmp::kBiRgb);
   Put32(out, imageSize);
   Put32(out, 0);  // horizontal resolution
   Put32(out, 0);  // vertical resolution

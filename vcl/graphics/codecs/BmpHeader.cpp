@@ -3,27 +3,25 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "vcl/graphics/codecs/BmpLayout.h"
 #include "vcl/graphics/codecs/ByteReader.h"
 
 namespace vcl::codec::bmp {
 
 namespace {
 
-enum Compression : std::uint32_t {
-  kBiRgb = 0,
-  kBiRle8 = 1,
-  kBiRle4 = 2,
-  kBiBitFields = 3,
-  kBiAlphaBitFields = 6,
-};
+namespace core = core_header;
+namespace info = info_header;
 
 bool IsWindowsHeader(std::uint32_t size) {
-  return size == 40 || size == 52 || size == 56 || size == 108 || size == 124;
+  return size == info::kSize || size == info::kV2Size || size == info::kV3Size ||
+         size == info::kV4Size || size == info::kV5Size;
 }
 
 // OS/2 2.x headers may be cut anywhere from 16 to 64 bytes; fields past the cut read as zero.
 bool IsOs2Header(std::uint32_t size) {
-  return size >= 16 && size <= 64 && size % 4 == 0 && !IsWindowsHeader(size);
+  return size >= info::kOs2MinSize && size <= info::kOs2MaxSize && size % 4 == 0 &&
+         !IsWindowsHeader(size);
 }
 
 std::array<std::uint32_t, 4> DefaultMasks(int bitsPerPixel) {
@@ -31,99 +29,107 @@ std::array<std::uint32_t, 4> DefaultMasks(int bitsPerPixel) {
   return {0x00FF0000, 0x0000FF00, 0x000000FF, 0};
 }
 
-}  // namespace
-
-HeaderResult ParseDibHeader(std::span<const std::uint8_t> dib, const DibOptions& options) {
-  const ByteReader in(dib);
-  DibHeader h;
-  h.headerSize = in.U32(0);
-  if (in.Short()) return DecodeError::Invalid;
-  const bool core = h.headerSize == 12;
-  const bool windows = IsWindowsHeader(h.headerSize);
-  if (!core && !windows && !IsOs2Header(h.headerSize)) return DecodeError::Invalid;
-  if (!in.Has(0, h.headerSize)) return DecodeError::Invalid;
-  // The header alone: fields past a cut OS/2 header read as zero.
-  const ByteReader header = in.Part(0, h.headerSize);
-
+// The fields every header version has, read once.
+struct Fields {
   std::int64_t width = 0;
   std::int64_t height = 0;
   std::uint32_t planes = 0;
+  int bitsPerPixel = 0;
   std::uint32_t compression = kBiRgb;
   std::uint32_t coloursUsed = 0;
-  if (core) {
-    width = header.U16(4);
-    height = header.U16(6);
-    planes = header.U16(8);
-    h.bitsPerPixel = header.U16(10);
-    h.tableEntrySize = 3;
-  } else {
-    width = header.S32(4);
-    height = header.S32(8);
-    planes = header.U16(12);
-    h.bitsPerPixel = header.U16(14);
-    compression = header.U32(16);
-    coloursUsed = header.U32(32);
-  }
-  if (planes != 1) return DecodeError::Invalid;
+};
 
-  if (!IsStoredDepth(h.bitsPerPixel)) return DecodeError::Invalid;
+Fields ReadFields(const ByteReader& header, bool core) {
+  if (core)
+    return {header.U16(core::kWidth), header.U16(core::kHeight), header.U16(core::kPlanes),
+            header.U16(core::kBitCount)};
+  return {header.S32(info::kWidth),       header.S32(info::kHeight),
+          header.U16(info::kPlanes),      header.U16(info::kBitCount),
+          header.U32(info::kCompression), header.U32(info::kColoursUsed)};
+}
 
+// The encoding and bit masks. in is the whole DIB, since masks may follow the header;
+// returns how many mask bytes lie after it.
+Result<std::size_t> ReadEncoding(DibHeader& h, std::uint32_t compression, const ByteReader& in,
+                                 const ByteReader& header, const DibOptions& options) {
   // OS/2 2.x reuses 3 and 4 for Huffman 1D and RLE24, which we do not read.
-  if (!windows && compression > kBiRle4) return DecodeError::Invalid;
-  std::size_t maskBytesAfterHeader = 0;
+  if (!IsWindowsHeader(h.headerSize) && compression > kBiRle4) return DecodeError::Invalid;
   h.masks = DefaultMasks(h.bitsPerPixel);
   switch (compression) {
     case kBiRgb:
       h.encoding = Encoding::Rgb;
       if (h.bitsPerPixel == 16 || h.bitsPerPixel == 32) {
-        h.masks[3] = header.U32(52);  // zero below 56 bytes
+        h.masks[3] = header.U32(info::kAlphaMask);  // zero in shorter headers
         if (options.heightIncludesMask && h.bitsPerPixel == 32) h.masks[3] = 0xFF000000;
       }
-      break;
+      return std::size_t{0};
     case kBiRle8:
       if (h.bitsPerPixel != 8) return DecodeError::Invalid;
       h.encoding = Encoding::Rle8;
-      break;
+      return std::size_t{0};
     case kBiRle4:
       if (h.bitsPerPixel != 4) return DecodeError::Invalid;
       h.encoding = Encoding::Rle4;
-      break;
+      return std::size_t{0};
     case kBiBitFields:
     case kBiAlphaBitFields: {
       if (h.bitsPerPixel != 16 && h.bitsPerPixel != 32) return DecodeError::Invalid;
       h.encoding = Encoding::BitFields;
-      // The masks sit at offset 40 on, inside the header as far as it reaches and right
-      // after it for the rest; all of them must be there.
+      // Inside the header as far as it reaches and right after it for the rest; all of
+      // them must be there.
       const std::size_t wanted = compression == kBiAlphaBitFields ? 4 : 3;
-      const std::size_t inHeader = (h.headerSize - 40) / 4;
-      if (wanted > inHeader) maskBytesAfterHeader = (wanted - inHeader) * 4;
-      if (!in.Has(40, wanted * 4)) return DecodeError::Invalid;
-      h.masks = {in.U32(40), in.U32(44), in.U32(48), 0};
-      if (wanted == 4 || inHeader >= 4) h.masks[3] = in.U32(52);
-      break;
+      const std::size_t inHeader = (h.headerSize - info::kRedMask) / info::kMaskSize;
+      if (!in.Has(info::kRedMask, wanted * info::kMaskSize)) return DecodeError::Invalid;
+      h.masks = {in.U32(info::kRedMask), in.U32(info::kGreenMask), in.U32(info::kBlueMask), 0};
+      if (wanted == 4 || inHeader >= 4) h.masks[3] = in.U32(info::kAlphaMask);
+      return wanted > inHeader ? (wanted - inHeader) * info::kMaskSize : 0;
     }
     default:  // JPEG, PNG and anything newer
       return DecodeError::Invalid;
   }
+}
 
+// Sides, row order and stride, within the bitmap limits.
+bool SetSize(DibHeader& h, std::int64_t width, std::int64_t height, const DibOptions& options) {
   if (options.heightIncludesMask) height /= 2;
   h.topDown = height < 0;
   height = std::llabs(height);
   if (width < 1 || height < 1 || width > limits::kMaxSide || height > limits::kMaxSide ||
       width * height > limits::kMaxPixels)
-    return DecodeError::Invalid;
+    return false;
   h.width = static_cast<int>(width);
   h.height = static_cast<int>(height);
-
   h.rowBytes = (static_cast<std::uint64_t>(width) * h.bitsPerPixel + 31) / 32 * 4;
   // No BMP can hold more than its 32-bit size fields describe.
-  if (h.encoding == Encoding::Rgb || h.encoding == Encoding::BitFields) {
-    if (h.RasterBytes() > 0xFFFFFFFFu) return DecodeError::Invalid;
-  }
+  return (h.encoding != Encoding::Rgb && h.encoding != Encoding::BitFields) ||
+         h.RasterBytes() <= 0xFFFFFFFFu;
+}
 
-  h.tableOffset = h.headerSize + maskBytesAfterHeader;
-  if (coloursUsed != 0) {
-    h.tableEntries = coloursUsed;
+}  // namespace
+
+HeaderResult ParseDibHeader(std::span<const std::uint8_t> dib, const DibOptions& options) {
+  const ByteReader in(dib);
+  DibHeader h;
+  h.headerSize = in.U32(info::kHeaderSize);
+  if (in.Short()) return DecodeError::Invalid;
+  const bool core = h.headerSize == core::kSize;
+  if (!core && !IsWindowsHeader(h.headerSize) && !IsOs2Header(h.headerSize))
+    return DecodeError::Invalid;
+  if (!in.Has(0, h.headerSize)) return DecodeError::Invalid;
+  // The header alone: fields past a cut OS/2 header read as zero.
+  const ByteReader header = in.Part(0, h.headerSize);
+
+  const Fields f = ReadFields(header, core);
+  if (f.planes != 1 || !IsStoredDepth(f.bitsPerPixel)) return DecodeError::Invalid;
+  h.bitsPerPixel = f.bitsPerPixel;
+  const auto maskBytesAfterHeader = ReadEncoding(h, f.compression, in, header, options);
+  if (!maskBytesAfterHeader) return maskBytesAfterHeader.Error();
+  if (!SetSize(h, f.width, f.height, options)) return DecodeError::Invalid;
+
+  h.tableOffset = h.headerSize + *maskBytesAfterHeader;
+  h.tableEntrySize = core ? core::kTableEntrySize : 4;
+  if (f.coloursUsed != 0) {
+    h.tableEntries = f.coloursUsed;
   } else if (h.bitsPerPixel <= 8) {
     h.tableEntries = std::size_t{1} << h.bitsPerPixel;
   }

@@ -1,6 +1,7 @@
 #include "vcl/graphics/codecs/BmpRows.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <type_traits>
@@ -117,8 +118,11 @@ void Bgr24Row(const std::uint8_t* src, Pixel* dst, int width) {
   for (int x = 0; x < width; ++x, src += 3) dst[x] = Bgr(src);
 }
 
-// One colour channel of a bit-field pixel, scaled exactly to 8 bits: round(v *
-// 255 / max).
+// One colour channel of a bit-field pixel, scaled exactly to 8 bits: round(v * 255 / max),
+// by table. Fields up to 16 bits wide are looked up whole. Wider ones are looked up by their
+// top 16 bits: within one such bucket the exact value moves by less than one step
+// (255 * bucket / max < 255 / 2^15), so the result is the bucket's first or one more, from
+// the sample where the step lies. No division per channel per pixel.
 class Channel {
  public:
   explicit Channel(std::uint32_t mask) : mask_(mask) {
@@ -126,27 +130,43 @@ class Channel {
       lut_.assign(1, 0);
       return;
     }
-    while (!((mask >> shift_) & 1u)) ++shift_;
-    max_ = mask >> shift_;
-    if (max_ <= 0xFFFF) {
-      lut_.resize(std::size_t{max_} + 1);
-      for (std::uint32_t v = 0; v <= max_; ++v) lut_[v] = Scale(v);
+    shift_ = std::countr_zero(mask);
+    const std::uint32_t max = mask >> shift_;
+    const int drop = std::max(0, static_cast<int>(std::bit_width(max)) - 16);
+    const std::uint32_t buckets = (max >> drop) + 1;
+    lut_.resize(buckets);
+    for (std::uint32_t b = 0; b < buckets; ++b) lut_[b] = Scale(b << drop, max);
+    if (drop == 0) return;
+    bucketShift_ = shift_ + drop;
+    stepAbove_.assign(buckets, 0xFFFFFFFFu);  // no step inside the bucket
+    for (std::uint32_t b = 0; b < buckets; ++b) {
+      const std::uint32_t last = std::min(max, ((b + 1) << drop) - 1);
+      if (Scale(last, max) == lut_[b]) continue;
+      // The first sample that rounds to one more: v >= (2c - 1) * max / 510.
+      const std::uint64_t c = lut_[b] + 1u;
+      const std::uint64_t first = ((2 * c - 1) * max + 509) / 510;
+      stepAbove_[b] = static_cast<std::uint32_t>((first << shift_) - 1);
     }
   }
-  bool Tabled() const { return !lut_.empty(); }
-  std::uint32_t Tabled(std::uint32_t px) const { return lut_[(px & mask_) >> shift_]; }
-  std::uint32_t Any(std::uint32_t px) const {
-    return Tabled() ? Tabled(px) : Scale((px & mask_) >> shift_);
+  bool Narrow() const { return stepAbove_.empty(); }
+  std::uint32_t NarrowAt(std::uint32_t px) const { return lut_[(px & mask_) >> shift_]; }
+  std::uint32_t At(std::uint32_t px) const {
+    if (Narrow()) return NarrowAt(px);
+    const std::uint32_t m = px & mask_;
+    const std::uint32_t b = m >> bucketShift_;
+    return lut_[b] + (m > stepAbove_[b]);
   }
 
  private:
-  std::uint8_t Scale(std::uint32_t v) const {
-    return static_cast<std::uint8_t>((std::uint64_t{v} * 510 + max_) / (std::uint64_t{max_} * 2));
+  static std::uint8_t Scale(std::uint32_t v, std::uint32_t max) {
+    return static_cast<std::uint8_t>((std::uint64_t{v} * 510 + max) / (std::uint64_t{max} * 2));
   }
   std::uint32_t mask_;
   int shift_ = 0;
-  std::uint32_t max_ = 0;
+  int bucketShift_ = 0;
   std::vector<std::uint8_t> lut_;
+  // Wide fields: per bucket, the masked pixel value past which the result is one more.
+  std::vector<std::uint32_t> stepAbove_;
 };
 
 template <int Bytes>
@@ -166,20 +186,20 @@ struct BitFieldDecoder {
   template <int Bytes>
   std::uint32_t Row(const std::uint8_t* src, Pixel* dst, int width) const {
     std::uint32_t seen = 0;
-    if (r.Tabled() && g.Tabled() && b.Tabled() && a.Tabled()) {
+    if (r.Narrow() && g.Narrow() && b.Narrow() && a.Narrow()) {
       for (int x = 0; x < width; ++x, src += Bytes) {
         const std::uint32_t px = LoadPixel<Bytes>(src);
-        const std::uint32_t av = a.Tabled(px);
+        const std::uint32_t av = a.NarrowAt(px);
         seen |= av;
-        dst[x] = ((alpha ? av : 0xFFu) << 24) | (r.Tabled(px) << 16) | (g.Tabled(px) << 8) |
-                 b.Tabled(px);
+        dst[x] = ((alpha ? av : 0xFFu) << 24) | (r.NarrowAt(px) << 16) | (g.NarrowAt(px) << 8) |
+                 b.NarrowAt(px);
       }
     } else {
       for (int x = 0; x < width; ++x, src += Bytes) {
         const std::uint32_t px = LoadPixel<Bytes>(src);
-        const std::uint32_t av = a.Any(px);
+        const std::uint32_t av = a.At(px);
         seen |= av;
-        dst[x] = ((alpha ? av : 0xFFu) << 24) | (r.Any(px) << 16) | (g.Any(px) << 8) | b.Any(px);
+        dst[x] = ((alpha ? av : 0xFFu) << 24) | (r.At(px) << 16) | (g.At(px) << 8) | b.At(px);
       }
     }
     return seen;
@@ -238,78 +258,126 @@ void Indexed8Row(const std::uint8_t* src, Pixel* dst, int width, const Pixel* lu
   Indexed8RowAhead(src, src, dst, width, lut);
 }
 
-bool DecodeRows(const DibHeader& header, const Pixel* lut, const std::uint8_t* bits, Surface& out) {
-  const int w = header.width;
-  const int h = header.height;
-  const int bpp = header.bitsPerPixel;
-  const auto stride = static_cast<std::ptrdiff_t>(header.rowBytes);
-  const auto eachRow = [&](auto row) {
-    for (int y = 0; y < h; ++y) row(bits + y * stride, out.Row(header.topDown ? y : h - 1 - y));
-  };
-  const auto& m = header.masks;
-  const bool alpha = m[3] != 0;
-  const bool plain32 = bpp == 32 && m[0] == 0x00FF0000 && m[1] == 0x0000FF00 &&
-                       m[2] == 0x000000FF && (m[3] == 0 || m[3] == 0xFF000000);
-  std::uint32_t seen = 0;
+namespace {
 
-  if (bpp == 8) {
-    // Output rows in address order, whichever way the file stores them: writing them
-    // bottom-up made the loop nearly twice as slow.
-    const auto fileRow = [&](int y) { return bits + (header.topDown ? y : h - 1 - y) * stride; };
-    for (int y = 0; y < h; ++y)
-      Indexed8RowAhead(fileRow(y), fileRow(std::min(y + 1, h - 1)), out.Row(y), w, lut);
-    return false;
+// What every row decoder shares: where each file row lands and the masks' reading.
+struct Rows {
+  const DibHeader& header;
+  const Pixel* lut;
+  const std::uint8_t* bits;
+  Surface& out;
+
+  int Width() const { return header.width; }
+  const std::uint8_t* FileRow(int y) const {
+    return bits + (header.topDown ? y : header.height - 1 - y) *
+                      static_cast<std::ptrdiff_t>(header.rowBytes);
   }
+  // Rows in file order, each to its place in the output.
+  template <typename Row>
+  void Each(Row row) const {
+    const auto stride = static_cast<std::ptrdiff_t>(header.rowBytes);
+    const int h = header.height;
+    for (int y = 0; y < h; ++y) row(bits + y * stride, out.Row(header.topDown ? y : h - 1 - y));
+  }
+  bool Alpha() const { return header.masks[3] != 0; }
+  // The B G R X/A layout, which needs no bit-field scaling.
+  bool Plain32() const {
+    const auto& m = header.masks;
+    return header.bitsPerPixel == 32 && m[0] == 0x00FF0000 && m[1] == 0x0000FF00 &&
+           m[2] == 0x000000FF && (m[3] == 0 || m[3] == 0xFF000000);
+  }
+};
+
+void DecodeIndexed8(const Rows& rows) {
+  // Output rows in address order, whichever way the file stores them: writing them
+  // bottom-up made the loop nearly twice as slow.
+  const int h = rows.header.height;
+  for (int y = 0; y < h; ++y)
+    Indexed8RowAhead(rows.FileRow(y), rows.FileRow(std::min(y + 1, h - 1)), rows.out.Row(y),
+                     rows.Width(), rows.lut);
+}
 
 #if defined(__x86_64__) || defined(__i386__)
+// The 24-bit and plain 32-bit layouts with SSE; false when neither applies here. seen gets
+// the OR of the alpha samples.
+bool DecodeSimd(const Rows& rows, std::uint32_t& seen) {
   static const bool ssse3 = __builtin_cpu_supports("ssse3");
-  const auto fast = [&]<bool Stream>(std::bool_constant<Stream>) {
+  const int w = rows.Width();
+  const int bpp = rows.header.bitsPerPixel;
+  const bool alpha = rows.Alpha();
+  const auto run = [&]<bool Stream>(std::bool_constant<Stream>) {
     if (bpp == 24 && ssse3)
-      eachRow([&](auto src, Pixel* dst) { Bgr24RowSsse3<Stream>(src, dst, w); });
-    else if (plain32)
-      eachRow([&](auto src, Pixel* dst) { seen |= Bgra32RowSse<Stream>(src, dst, w, alpha); });
+      rows.Each([&](auto src, Pixel* dst) { Bgr24RowSsse3<Stream>(src, dst, w); });
+    else if (rows.Plain32())
+      rows.Each([&](auto src, Pixel* dst) { seen |= Bgra32RowSse<Stream>(src, dst, w, alpha); });
     else
       return false;
     if constexpr (Stream) _mm_sfence();
     return true;
   };
-  const bool stream = out.Data().size() * sizeof(Pixel) >= kStreamBytes;
-  if (stream ? fast(std::true_type{}) : fast(std::false_type{})) {
-    if (bpp < 32) return false;
-  } else
+  const bool stream = rows.out.Data().size() * sizeof(Pixel) >= kStreamBytes;
+  return stream ? run(std::true_type{}) : run(std::false_type{});
+}
 #endif
-  {
-    switch (bpp) {
-      case 1:
-        eachRow([&](auto src, Pixel* dst) { IndexedRow<1>(src, dst, w, lut); });
-        return false;
-      case 2:
-        eachRow([&](auto src, Pixel* dst) { IndexedRow<2>(src, dst, w, lut); });
-        return false;
-      case 4:
-        eachRow([&](auto src, Pixel* dst) { IndexedRow<4>(src, dst, w, lut); });
-        return false;
-      case 24:
-        eachRow([&](auto src, Pixel* dst) { Bgr24Row(src, dst, w); });
-        return false;
-      default:
-        break;
-    }
-    if (plain32) {
-      eachRow([&](auto src, Pixel* dst) { seen |= Bgra32Row(src, dst, w, alpha); });
-    } else {
-      const BitFieldDecoder decoder{Channel(m[0]), Channel(m[1]), Channel(m[2]), Channel(m[3]),
-                                    alpha};
-      eachRow([&](auto src, Pixel* dst) {
-        seen |= bpp == 16 ? decoder.Row<2>(src, dst, w) : decoder.Row<4>(src, dst, w);
-      });
-    }
+
+// Every layout, a pixel at a time. seen gets the OR of the alpha samples.
+void DecodeScalar(const Rows& rows, std::uint32_t& seen) {
+  const int w = rows.Width();
+  const Pixel* lut = rows.lut;
+  switch (rows.header.bitsPerPixel) {
+    case 1:
+      rows.Each([&](auto src, Pixel* dst) { IndexedRow<1>(src, dst, w, lut); });
+      return;
+    case 2:
+      rows.Each([&](auto src, Pixel* dst) { IndexedRow<2>(src, dst, w, lut); });
+      return;
+    case 4:
+      rows.Each([&](auto src, Pixel* dst) { IndexedRow<4>(src, dst, w, lut); });
+      return;
+    case 8:
+      DecodeIndexed8(rows);
+      return;
+    case 24:
+      rows.Each([&](auto src, Pixel* dst) { Bgr24Row(src, dst, w); });
+      return;
+    default:
+      break;
   }
-  if (alpha && seen == 0) {
+  const bool alpha = rows.Alpha();
+  if (rows.Plain32()) {
+    rows.Each([&](auto src, Pixel* dst) { seen |= Bgra32Row(src, dst, w, alpha); });
+    return;
+  }
+  const auto& m = rows.header.masks;
+  const BitFieldDecoder decoder{Channel(m[0]), Channel(m[1]), Channel(m[2]), Channel(m[3]), alpha};
+  if (rows.header.bitsPerPixel == 16)
+    rows.Each([&](auto src, Pixel* dst) { seen |= decoder.Row<2>(src, dst, w); });
+  else
+    rows.Each([&](auto src, Pixel* dst) { seen |= decoder.Row<4>(src, dst, w); });
+}
+
+}  // namespace
+
+bool DecodeRows(const DibHeader& header, const Pixel* lut, const std::uint8_t* bits, Surface& out,
+                RowDecoders decoders) {
+  const Rows rows{header, lut, bits, out};
+  std::uint32_t seen = 0;
+  if (header.bitsPerPixel == 8) {
+    DecodeIndexed8(rows);
+  } else {
+#if defined(__x86_64__) || defined(__i386__)
+    const bool simd = decoders == RowDecoders::Fastest && DecodeSimd(rows, seen);
+#else
+    const bool simd = false;
+#endif
+    if (!simd) DecodeScalar(rows, seen);
+  }
+  if (!rows.Alpha() || header.bitsPerPixel < 16) return false;
+  if (seen == 0) {
     for (Pixel& p : out.Data()) p |= 0xFF000000u;
     return false;
   }
-  return alpha;
+  return true;
 }
 
 }  // namespace vcl::codec::bmp

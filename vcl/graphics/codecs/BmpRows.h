@@ -7,13 +7,18 @@
 
 namespace vcl::codec::bmp {
 
+// One row of 8-bit indices through the 256-entry table (RLE8 literal runs use it too).
+void Indexed8Row(const std::uint8_t* src, Pixel* dst, int width, const Pixel* lut);
+
+// The SIMD rows where the processor has them, or the plain ones everywhere (for tests that
+// hold both to the same output).
+enum class RowDecoders { Fastest, Scalar };
+
 // Decodes uncompressed or bit-field rows into out, which is already width x height.
 // bits must hold rowBytes x height bytes (the caller checks). lut has 256 entries: the
 // colour table padded with black. Returns whether the pixels carry a real alpha channel;
 // an alpha mask whose samples are all zero is taken as no alpha (writers often leave it so).
-// One row of 8-bit indices through the 256-entry table (RLE8 literal runs use it too).
-void Indexed8Row(const std::uint8_t* src, Pixel* dst, int width, const Pixel* lut);
-
-bool DecodeRows(const DibHeader& header, const Pixel* lut, const std::uint8_t* bits, Surface& out);
+bool DecodeRows(const DibHeader& header, const Pixel* lut, const std::uint8_t* bits, Surface& out,
+                RowDecoders decoders = RowDecoders::Fastest);
 
 }  // namespace vcl::codec::bmp

@@ -1,6 +1,8 @@
 #include "vcl/graphics/codecs/Ico.h"
 
 #include <algorithm>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "vcl/graphics/Limits.h"
@@ -25,6 +27,8 @@ struct Entry {
   int width = 0;
   int height = 0;
   int bitsPerPixel = 0;
+  // What decoding it costs: the bytes read plus the bytes inflated or written.
+  std::uint64_t work = 0;
 };
 
 bool ReadEntry(Entry& e) {
@@ -36,6 +40,7 @@ bool ReadEntry(Entry& e) {
     e.width = info->width;
     e.height = info->height;
     e.bitsPerPixel = info->bitsPerPixel;
+    e.work = e.payload.size() + info->inflateLimit;
     return true;
   }
   auto header = bmp::ParseDibHeader(e.payload, DibOptions{.heightIncludesMask = true});
@@ -49,6 +54,7 @@ bool ReadEntry(Entry& e) {
   e.width = e.dib.width;
   e.height = e.dib.height;
   e.bitsPerPixel = e.dib.bitsPerPixel;
+  e.work = e.payload.size() + static_cast<std::uint64_t>(e.dib.PixelCount()) * sizeof(Pixel);
   return true;
 }
 
@@ -100,7 +106,7 @@ Result<Surface> DecodeEntry(const Entry& e) {
 
 }  // namespace
 
-Result<Surface> DecodeIco(std::span<const std::uint8_t> file) {
+Result<Surface> DecodeIco(std::span<const std::uint8_t> file, std::stop_token stop) {
   const ByteReader in(file);
   const std::uint16_t reserved = in.U16(0);
   const std::uint16_t type = in.U16(2);  // 1 icon, 2 cursor
@@ -110,6 +116,8 @@ Result<Surface> DecodeIco(std::span<const std::uint8_t> file) {
   if (!in.Has(kDirHeader, std::size_t{count} * kDirEntry)) return DecodeError::Invalid;
 
   std::vector<Entry> entries;
+  // An entry naming the same bytes as one before it would decode the same way.
+  std::set<std::pair<std::uint32_t, std::uint32_t>> seen;
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t dir = kDirHeader + i * kDirEntry;
     const std::uint32_t size = in.U32(dir + 8);
@@ -117,17 +125,19 @@ Result<Surface> DecodeIco(std::span<const std::uint8_t> file) {
     Entry e;
     e.payload = in.Sub(offset, size);
     // An entry outside the file, or one whose header is damaged, is passed over.
-    if (e.payload.empty() || !ReadEntry(e)) continue;
+    if (e.payload.empty() || !seen.emplace(offset, size).second || !ReadEntry(e)) continue;
     entries.push_back(e);
   }
   std::stable_sort(entries.begin(), entries.end(), Better);
 
-  // Damaged entries are tried in turn, but a directory of thousands of entries sharing one
-  // large damaged image must not cost thousands of decodes.
-  std::int64_t budget = limits::kMaxIconPixelsTried;
+  // Damaged entries are tried in turn, but a directory of thousands of entries pointing
+  // into one large damaged image must not cost thousands of decodes. Each try is charged
+  // before it starts; the best entry is always tried.
+  std::uint64_t spent = 0;
   for (const Entry& e : entries) {
-    budget -= std::int64_t{e.width} * e.height;
-    if (budget < 0) break;
+    if (stop.stop_requested()) break;
+    spent += e.work;
+    if (spent > limits::kMaxIconBytesTried && &e != &entries.front()) break;
     if (auto pixels = DecodeEntry(e)) return pixels;
   }
   return DecodeError::Invalid;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <stop_token>
 
 #include "vcl/graphics/Surface.h"
 #include "vcl/graphics/codecs/Result.h"
@@ -13,7 +14,8 @@ namespace vcl::codec {
 // (out of the file, cut short, undecodable) gives way to the next one in that order, so
 // one bad image does not make a whole icon unreadable; the file is refused when no entry
 // decodes. Transparency comes from the alpha channel of 32-bit and PNG entries, otherwise
-// from the AND mask. Fails with DecodeError::Invalid.
-Result<Surface> DecodeIco(std::span<const std::uint8_t> file);
+// from the AND mask. Fails with DecodeError::Invalid, also when stop is requested before
+// an entry decodes (a preview nobody waits for any longer).
+Result<Surface> DecodeIco(std::span<const std::uint8_t> file, std::stop_token stop = {});
 
 }  // namespace vcl::codec

@@ -1,5 +1,6 @@
 #include "vcl/graphics/codecs/IcoPng.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -13,11 +14,17 @@ namespace {
 // cap a deflate stream of a few MB could inflate to gigabytes before the decoder notices.
 constexpr std::size_t kMaxDecoderBuffer = std::size_t{32} << 20;
 
+// The decoder grows a buffer only by reallocating it: the inflated rows, when the stream
+// holds more than the header promised, and the gathered compressed data. While a picture
+// decodes, neither may grow past that picture's inflate limit, so a 1 x 1 entry cannot
+// inflate megabytes of rows nobody reads.
+thread_local std::size_t growLimit = kMaxDecoderBuffer;
+
 void* PngMalloc(std::size_t size) {
   return size > kMaxDecoderBuffer ? nullptr : std::malloc(size);
 }
 void* PngRealloc(void* p, std::size_t size) {
-  return size > kMaxDecoderBuffer ? nullptr : std::realloc(p, size);
+  return size > growLimit ? nullptr : std::realloc(p, size);
 }
 
 }  // namespace
@@ -80,6 +87,28 @@ bool ChunksFit(std::span<const std::uint8_t> data) {
   return false;
 }
 
+// Inflated bytes of the rows: each row is its filter byte and its packed samples; an
+// interlaced picture stores seven reduced pictures.
+std::uint64_t RowBytes(std::uint64_t width, std::uint64_t height, int bitsPerPixel) {
+  if (width == 0 || height == 0) return 0;
+  return height * (1 + (width * static_cast<unsigned>(bitsPerPixel) + 7) / 8);
+}
+
+std::uint64_t InflatedBytes(std::uint64_t w, std::uint64_t h, int bitsPerPixel, bool interlaced) {
+  if (!interlaced) return RowBytes(w, h, bitsPerPixel);
+  static constexpr struct {
+    unsigned x0, y0, dx, dy;
+  } kPasses[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                 {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+  std::uint64_t total = 0;
+  for (const auto& p : kPasses) {
+    const std::uint64_t pw = w > p.x0 ? (w - p.x0 + p.dx - 1) / p.dx : 0;
+    const std::uint64_t ph = h > p.y0 ? (h - p.y0 + p.dy - 1) / p.dy : 0;
+    total += RowBytes(pw, ph, bitsPerPixel);
+  }
+  return total;
+}
+
 }  // namespace
 
 Result<PngInfo> PeekPng(std::span<const std::uint8_t> data) {
@@ -90,6 +119,7 @@ Result<PngInfo> PeekPng(std::span<const std::uint8_t> data) {
   const std::uint32_t h = in.U32Be(20);
   const int depth = in.U8(24);
   const int colourType = in.U8(25);
+  const bool interlaced = in.U8(28) != 0;
   if (!IsPng(data) || !in.Matches(12, kHeader) || in.Short()) return DecodeError::Invalid;
   if (w == 0 || h == 0 || w > 0x7FFFFFFF || h > 0x7FFFFFFF) return DecodeError::Invalid;
   int channels = 1;
@@ -106,7 +136,15 @@ Result<PngInfo> PeekPng(std::span<const std::uint8_t> data) {
     default:
       break;
   }
-  return PngInfo{static_cast<int>(w), static_cast<int>(h), depth * channels};
+  // The decoder's first guess at the rows' size (one byte more per sample than the rows
+  // need, below 8 bits), which it doubles when the stream holds more; the compressed data
+  // it gathers doubles from the size of the data that holds it.
+  const std::uint64_t guess =
+      std::uint64_t{h} * ((std::uint64_t{w} * depth + 7) / 8 * channels + 1);
+  const std::uint64_t rows = InflatedBytes(w, h, depth * channels, interlaced);
+  const std::uint64_t limit = 2 * std::max({guess, rows, std::uint64_t{data.size()}}) + 4096;
+  return PngInfo{static_cast<int>(w), static_cast<int>(h), depth * channels,
+                 std::min<std::uint64_t>(limit, kMaxDecoderBuffer)};
 }
 
 Result<Surface> DecodePng(std::span<const std::uint8_t> data, int maxSide) {
@@ -120,8 +158,10 @@ Result<Surface> DecodePng(std::span<const std::uint8_t> data, int maxSide) {
   int height = 0;
   int channels = 0;
   // Everything to 8-bit RGBA (16-bit samples keep their high byte), without gamma.
+  growLimit = static_cast<std::size_t>(info->inflateLimit);
   stbi_uc* rgba = stbi_load_from_memory(data.data(), static_cast<int>(data.size()), &width, &height,
                                         &channels, 4);
+  growLimit = kMaxDecoderBuffer;
   if (!rgba) return DecodeError::Invalid;
   if (width != info->width || height != info->height) {
     stbi_image_free(rgba);

@@ -18,6 +18,9 @@ struct PngInfo {
   int width = 0;
   int height = 0;
   int bitsPerPixel = 0;  // bit depth times channels
+  // The most bytes the decoder may inflate for this picture (and the largest buffer it may
+  // grow to): about twice what its rows need, whatever the deflate stream holds.
+  std::uint64_t inflateLimit = 0;
 };
 
 // Reads the IHDR chunk only, for choosing between icon entries.

@@ -108,6 +108,31 @@ std::size_t Region::SpanCount() const {
   return n;
 }
 
+PixelRect Region::Bounds() const {
+  if (bands_.empty()) return {};
+  PixelRect out{std::numeric_limits<int>::max(), bands_.front().top,
+                std::numeric_limits<int>::min(), bands_.back().bottom};
+  for (const Band& b : bands_) {
+    out.left = std::min(out.left, b.spans.front());
+    out.right = std::max(out.right, b.spans.back());
+  }
+  return out;
+}
+
+bool Region::WellFormed() const {
+  for (std::size_t i = 0; i < bands_.size(); ++i) {
+    const Band& b = bands_[i];
+    if (b.bottom <= b.top || b.spans.empty() || b.spans.size() % 2 != 0) return false;
+    if (i > 0) {
+      const Band& above = bands_[i - 1];
+      if (b.top < above.bottom || (b.top == above.bottom && b.spans == above.spans)) return false;
+    }
+    for (std::size_t k = 0; k + 1 < b.spans.size(); ++k)
+      if (b.spans[k] >= b.spans[k + 1]) return false;
+  }
+  return true;
+}
+
 std::vector<PixelRect> Region::Rects() const {
   std::vector<PixelRect> out;
   out.reserve(SpanCount());

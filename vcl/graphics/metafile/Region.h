@@ -35,6 +35,13 @@ class Region {
   bool Empty() const { return bands_.empty(); }
   const std::vector<Band>& Bands() const { return bands_; }
   std::size_t SpanCount() const;
+  // The smallest rectangle holding every pixel; all zero when empty.
+  PixelRect Bounds() const;
+  // Bands top to bottom, none empty, none overlapping, two alike never adjacent (they would
+  // be one); spans left to right, none empty and none touching. Every way of building a
+  // region keeps this; devices that hand regions to a toolkit rely on it.
+  bool WellFormed() const;
+  // One rectangle per span, band by band: the y-x banded form toolkits take.
   std::vector<PixelRect> Rects() const;
   friend bool operator==(const Region&, const Region&) = default;
 

@@ -6,6 +6,7 @@
 #include <QRgb>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace vcl::qt {
@@ -13,6 +14,23 @@ namespace vcl::qt {
 using namespace vcl::meta;
 
 namespace {
+
+// Qt's raster engine turns a clip region into one span list per pixel row, allocated for
+// rows x rectangles at once and counted in int: a region of a few thousand rectangles over a
+// few thousand rows asks for gigabytes, or wraps the count and overruns the heap. Regions
+// up to this many row-rectangles go to Qt; larger ones are applied by hand.
+constexpr std::int64_t kMaxQtRegionSpans = std::int64_t{1} << 20;
+// Clipping by hand saves and restores one strip of this many pixels at a time.
+constexpr std::int64_t kHandClipStripPixels = std::int64_t{1} << 22;
+
+// r grown by margin on every side; none when it is not finite (draw anywhere, then).
+std::optional<QRectF> Grown(const QRectF& r, double margin) {
+  const QRectF out = r.adjusted(-margin, -margin, margin, margin);
+  if (!std::isfinite(out.left()) || !std::isfinite(out.top()) || !std::isfinite(out.right()) ||
+      !std::isfinite(out.bottom()))
+    return std::nullopt;
+  return out;
+}
 
 QColor ToQColor(Pixel p) {
   return QColor(PixelR(p), PixelG(p), PixelB(p), PixelA(p));
@@ -82,8 +100,18 @@ QtPaintDevice::~QtPaintDevice() {
 }
 
 void QtPaintDevice::SetClip(const Region* clip) {
+  handClip_ = nullptr;
   if (!clip) {
     painter_.setClipping(false);
+    return;
+  }
+  const PixelRect bounds = clip->Bounds();
+  const std::int64_t rows = bounds.bottom - bounds.top;
+  if (rows * static_cast<std::int64_t>(clip->SpanCount()) > kMaxQtRegionSpans) {
+    handClip_ = clip;
+    handBounds_ =
+        QRect(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top) &
+        image_.rect();
     return;
   }
   const std::vector<PixelRect> rects = clip->Rects();
@@ -97,12 +125,64 @@ void QtPaintDevice::SetClip(const Region* clip) {
   painter_.setClipRegion(region);
 }
 
+template <typename Draw>
+void QtPaintDevice::Clipped(std::optional<QRectF> reach, Draw&& draw) {
+  if (!handClip_) return draw();
+  QRect area = handBounds_;
+  if (reach) area &= reach->intersected(QRectF(area)).toAlignedRect();
+  if (area.isEmpty()) return;
+  const int stripRows = static_cast<int>(
+      std::clamp<std::int64_t>(kHandClipStripPixels / area.width(), 1, area.height()));
+  for (int top = area.top(); top <= area.bottom(); top += stripRows) {
+    const QRect strip(area.left(), top, area.width(), std::min(stripRows, area.bottom() + 1 - top));
+    saved_.resize(static_cast<std::size_t>(strip.width()) * strip.height());
+    for (int y = strip.top(); y <= strip.bottom(); ++y) {
+      const Pixel* row = pixels_.Row(y) + strip.left();
+      std::copy(row, row + strip.width(),
+                saved_.begin() + static_cast<std::ptrdiff_t>(y - strip.top()) * strip.width());
+    }
+    painter_.setClipRect(strip);
+    draw();
+    PutBackOutside(strip);
+  }
+  painter_.setClipping(false);
+}
+
+void QtPaintDevice::PutBackOutside(const QRect& strip) {
+  const std::vector<Region::Band>& bands = handClip_->Bands();
+  auto band = std::upper_bound(bands.begin(), bands.end(), strip.top(),
+                               [](int y, const Region::Band& b) { return y < b.bottom; });
+  const int left = strip.left(), right = strip.right() + 1;
+  for (int y = strip.top(); y <= strip.bottom(); ++y) {
+    while (band != bands.end() && band->bottom <= y) ++band;
+    const Pixel* before =
+        saved_.data() + static_cast<std::ptrdiff_t>(y - strip.top()) * strip.width();
+    Pixel* row = pixels_.Row(y);
+    auto putBack = [&](int x0, int x1) {
+      x0 = std::max(x0, left);
+      x1 = std::min(x1, right);
+      if (x0 < x1) std::copy(before + (x0 - left), before + (x1 - left), row + x0);
+    };
+    int x = left;
+    if (band != bands.end() && band->top <= y) {
+      for (std::size_t k = 0; k + 1 < band->spans.size() && x < right; k += 2) {
+        putBack(x, band->spans[k]);
+        x = std::max(x, band->spans[k + 1]);
+      }
+    }
+    putBack(x, right);
+  }
+}
+
 void QtPaintDevice::Fill(const Path& path, const DevBrush& brush, bool winding) {
   if (brush.style == BrushStyle::Null || path.Empty()) return;
   const QPainterPath qpath = ToQPath(path, winding);
-  if (brush.style == BrushStyle::Hatched && brush.background)
-    painter_.fillPath(qpath, ToQColor(*brush.background));
-  painter_.fillPath(qpath, ToQBrush(brush));
+  // Anti-aliased edges reach into the next pixel.
+  Clipped(Grown(qpath.controlPointRect(), 2), [&] {
+    if (brush.style == BrushStyle::Hatched && brush.background)
+      painter_.fillPath(qpath, ToQColor(*brush.background));
+    painter_.fillPath(qpath, ToQBrush(brush));
+  });
 }
 
 void QtPaintDevice::Stroke(const Path& path, const DevPen& pen) {
@@ -132,7 +212,10 @@ void QtPaintDevice::Stroke(const Path& path, const DevPen& pen) {
                     : pen.join == PenJoin::Bevel ? Qt::BevelJoin
                                                  : Qt::RoundJoin);
   qpen.setMiterLimit(pen.miterLimit);
-  painter_.strokePath(ToQPath(path, true), qpen);
+  const QPainterPath qpath = ToQPath(path, true);
+  // A miter reaches out miterLimit pen widths from its corner; caps and joins less.
+  const double reach = pen.width * std::max(pen.miterLimit, 1.0) + 2;
+  Clipped(Grown(qpath.controlPointRect(), reach), [&] { painter_.strokePath(qpath, qpen); });
 }
 
 void QtPaintDevice::Text(const TextRun& run) {
@@ -159,31 +242,49 @@ void QtPaintDevice::Text(const TextRun& run) {
   if (run.vAlign == TextVAlign::Top) baseline = metrics.ascent();
   if (run.vAlign == TextVAlign::Bottom) baseline = -metrics.descent();
 
-  painter_.save();
-  painter_.translate(run.origin.x, run.origin.y);
-  painter_.rotate(-run.angle);
-  if (run.background) {
-    painter_.fillRect(QRectF(x, baseline - metrics.ascent(), width, metrics.height()),
-                      ToQColor(*run.background));
-  }
-  painter_.setFont(font);
-  painter_.setPen(ToQColor(run.color));
-  if (run.advances.size() == run.text.size()) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-      painter_.drawText(QPointF(x, baseline), QString(text[i]));
-      x += run.advances[static_cast<std::size_t>(i)];
+  Clipped(std::nullopt, [&] {
+    painter_.save();
+    painter_.translate(run.origin.x, run.origin.y);
+    painter_.rotate(-run.angle);
+    if (run.background) {
+      painter_.fillRect(QRectF(x, baseline - metrics.ascent(), width, metrics.height()),
+                        ToQColor(*run.background));
     }
-  } else {
-    painter_.drawText(QPointF(x, baseline), text);
-  }
-  painter_.restore();
+    painter_.setFont(font);
+    painter_.setPen(ToQColor(run.color));
+    double at = x;
+    if (run.advances.size() == run.text.size()) {
+      for (qsizetype i = 0; i < text.size(); ++i) {
+        painter_.drawText(QPointF(at, baseline), QString(text[i]));
+        at += run.advances[static_cast<std::size_t>(i)];
+      }
+    } else {
+      painter_.drawText(QPointF(at, baseline), text);
+    }
+    painter_.restore();
+  });
 }
 
 void QtPaintDevice::Image(const Surface& image, const Affine& t, BlitOp op, int constantAlpha) {
   if (image.Empty()) return;
-  QImage src = ToQImage(image);
+  const QImage src = ToQImage(image);
+  const QTransform transform(t.m11, t.m12, t.m21, t.m22, t.dx, t.dy);
+  bool invertible = false;
+  const QTransform back = transform.inverted(&invertible);
+  if (!invertible) return;
+  // Only the part of the bitmap that lands near the raster goes to Qt: one stretched
+  // billions of pixels wide overflows Qt's integer rectangles, and Qt draws nothing.
+  const QRectF part = back.mapRect(QRectF(image_.rect()).adjusted(-2, -2, 2, 2))
+                          .intersected(QRectF(0, 0, image.Width(), image.Height()));
+  if (part.isEmpty()) return;
+  Clipped(Grown(transform.mapRect(part), 2),
+          [&] { DrawImage(src, part, transform, op, constantAlpha); });
+}
+
+void QtPaintDevice::DrawImage(const QImage& src, const QRectF& part, const QTransform& transform,
+                              BlitOp op, int constantAlpha) {
   painter_.save();
-  painter_.setTransform(QTransform(t.m11, t.m12, t.m21, t.m22, t.dx, t.dy), true);
+  painter_.setTransform(transform, true);
   switch (op) {
     case BlitOp::Copy:
       painter_.setCompositionMode(QPainter::CompositionMode_Source);
@@ -203,7 +304,7 @@ void QtPaintDevice::Image(const Surface& image, const Affine& t, BlitOp op, int 
   }
   // Scaled copies should not smear transparent edges into the neighbours.
   painter_.setRenderHint(QPainter::Antialiasing, false);
-  painter_.drawImage(QRectF(0, 0, image.Width(), image.Height()), src);
+  painter_.drawImage(part, src, part);
   painter_.restore();
 }
 

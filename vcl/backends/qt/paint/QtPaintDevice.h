@@ -2,7 +2,11 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRectF>
+#include <QTransform>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "vcl/graphics/metafile/Device.h"
 
@@ -27,9 +31,21 @@ class QtPaintDevice final : public meta::RasterDevice {
   Surface TakeResult() override;
 
  private:
+  // Runs draw under the clip: through the painter's own clip, or, for a region too complex
+  // to hand to Qt, strip by strip, putting back what draw changed outside the region. reach
+  // bounds what draw may touch; none: anywhere.
+  template <typename Draw>
+  void Clipped(std::optional<QRectF> reach, Draw&& draw);
+  void PutBackOutside(const QRect& strip);
+  void DrawImage(const QImage& src, const QRectF& part, const QTransform& transform,
+                 meta::BlitOp op, int constantAlpha);
+
   Surface pixels_;
   QImage image_;  // a view of pixels_
   QPainter painter_;
+  const meta::Region* handClip_ = nullptr;  // the clip applied by hand, when not null
+  QRect handBounds_;
+  std::vector<Pixel> saved_;  // the strip's pixels before draw
 };
 
 // The factory the library's metafile pictures use once installed with

@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ClipRegions.h"
+#include "TestFiles.h"
+#include "vcl/graphics/Graphic.h"
+#include "vcl/graphics/metafile/Records.h"
+#include "vcl/graphics/metafile/Region.h"
+
+// Clip regions reach the platform's device intact, however many rectangles they hold and in
+// whatever order the file lists them; every drawing call stays inside them.
+namespace {
+
+namespace emr = vcl::meta::emr;
+
+using iconmeta::ClipLayout;
+using iconmeta::ClipRect;
+using iconmeta::EmfBuilder;
+using iconmeta::Writer;
+using vcl::Pixel;
+using vcl::Surface;
+using vcl::TMetafile;
+
+constexpr Pixel kOpaqueBlack = 0xFF000000u;
+
+using vcl::meta::PixelRect;
+using vcl::meta::Region;
+
+// Regions built from rectangles in any order, overlapping, touching, empty or reaching past
+// the picture, then combined every way: each keeps the banded form a toolkit requires and
+// holds exactly the pixels the sets say.
+TEST(MetafileClipRegion, EveryRegionIsBandedWhateverItsRectangles) {
+  constexpr int kSide = 48;
+  const PixelRect limit{0, 0, kSide, kSide};
+  std::minstd_rand random(11);
+  auto coordinate = [&] { return static_cast<int>(random() % (kSide + 12)) - 6; };
+  using Pixels = std::vector<bool>;
+  auto rectangles = [&](int count, Region& region, Pixels& pixels) {
+    vcl::meta::Path path;
+    pixels.assign(kSide * kSide, false);
+    for (int i = 0; i < count; ++i) {
+      // Narrow rectangles, often touching or overlapping the ones before.
+      const int l = coordinate(), t = coordinate();
+      const int r = l + static_cast<int>(random() % 9), b = t + static_cast<int>(random() % 9);
+      path.Append(vcl::meta::RectPath({double(l), double(t), double(r), double(b)}));
+      for (int y = std::max(t, 0); y < std::min(b, kSide); ++y)
+        for (int x = std::max(l, 0); x < std::min(r, kSide); ++x) pixels[y * kSide + x] = true;
+    }
+    std::size_t work = 0;
+    region = Region::FromPath(path, true, limit, work, SIZE_MAX);
+  };
+  auto holds = [&](const Region& region, const Pixels& pixels) {
+    Pixels got(kSide * kSide, false);
+    for (const PixelRect& r : region.Rects())
+      for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) got[y * kSide + x] = true;
+    return got == pixels;
+  };
+  const struct {
+    Region::Op op;
+    bool (*keep)(bool, bool);
+  } ops[] = {{Region::Op::Intersect, [](bool a, bool b) { return a && b; }},
+             {Region::Op::Unite, [](bool a, bool b) { return a || b; }},
+             {Region::Op::Subtract, [](bool a, bool b) { return a && !b; }},
+             {Region::Op::Xor, [](bool a, bool b) { return a != b; }}};
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    Region a, b;
+    Pixels pa, pb;
+    rectangles(1 + round % 7 * 9, a, pa);
+    rectangles(1 + round % 5 * 11, b, pb);
+    ASSERT_TRUE(a.WellFormed());
+    ASSERT_TRUE(holds(a, pa));
+    for (const auto& op : ops) {
+      const Region c = a.Combined(b, op.op);
+      Pixels pc(kSide * kSide);
+      for (std::size_t i = 0; i < pc.size(); ++i) pc[i] = op.keep(pa[i], pb[i]);
+      EXPECT_TRUE(c.WellFormed());
+      EXPECT_TRUE(holds(c, pc));
+    }
+  }
+}
+
+// Thousands of one-pixel columns over thousands of rows, each then filled through: the
+// files that overran the heap inside the toolkit's rasteriser (its clip allocation is rows
+// times rectangles, counted in int).
+TEST(MetafileClipRegion, ManyRectanglesOverManyRowsClipExactly) {
+  constexpr int kSide = 4096;
+  // Each count in another order of the same rectangles: one with the teeth as listed, one
+  // shuffled, one with every tooth as two overlapping halves.
+  const struct {
+    int teeth;
+    ClipLayout layout;
+    const char* name;
+  } cases[] = {{1536, ClipLayout::Sorted, "1536 teeth, sorted"},
+               {1792, ClipLayout::Shuffled, "1792 teeth, shuffled"},
+               {2048, ClipLayout::Overlapping, "2048 teeth, overlapping"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TMetafile m = TMetafile::FromEmf(iconmeta::ClipFillEmf(
+        iconmeta::Laid(iconmeta::CombRects(c.teeth, kSide), c.layout), kSide));
+    ASSERT_EQ(m.Width(), kSide);
+    const Surface out = m.Render(kSide, kSide);
+    ASSERT_EQ(out.Width(), kSide);
+    // Row by row against the comb's own row: the teeth that have begun by then.
+    std::vector<Pixel> expected(kSide, 0u);
+    int wrongRows = 0;
+    for (int y = 0; y < kSide; ++y) {
+      if (y < c.teeth) expected[2 * y] = kOpaqueBlack;
+      wrongRows += !std::equal(expected.begin(), expected.end(), out.Row(y));
+    }
+    EXPECT_EQ(wrongRows, 0);
+  }
+}
+
+// Fills, wide strokes, text and bitmaps, each drawn once through the region and once
+// without: inside the region the pixels are the same, outside nothing is drawn.
+TEST(MetafileClipRegion, EveryDrawingCallStaysInsideTheRegion) {
+  constexpr int kSide = 512;
+  EmfBuilder draw;
+  auto rect = [](int l, int t, int r, int b) { return Writer().S32(l).S32(t).S32(r).S32(b); };
+  // A red brush and a 13-pixel blue pen: an ellipse and a zigzag.
+  draw.Record(emr::kCreateBrushIndirect, Writer().U32(1).U32(0).U32(0x0000FF).U32(0));
+  draw.Record(emr::kCreatePen, Writer().U32(2).U32(0).S32(13).S32(0).U32(0xFF0000));
+  draw.Record(emr::kSelectObject, Writer().U32(1)).Record(emr::kSelectObject, Writer().U32(2));
+  draw.Record(emr::kEllipse, rect(20, 30, 300, 400));
+  Writer zigzag;
+  zigzag.Put(rect(0, 0, 0, 0).bytes).U32(4);
+  zigzag.S16(40).S16(480).S16(200).S16(250).S16(330).S16(470).S16(500).S16(60);
+  draw.Record(emr::kPolyline16, zigzag);
+  // 120-pixel green text.
+  Writer font;
+  font.U32(3).S32(-120).S32(0).S32(0).S32(0).S32(700).U32(0).U32(0);
+  for (int i = 0; i < 32; ++i) font.U16(i < 4 ? "Sans"[i] : 0);
+  draw.Record(emr::kExtCreateFontIndirectW, font).Record(emr::kSelectObject, Writer().U32(3));
+  draw.Record(emr::kSetTextColor, Writer().U32(0x00A000)).Record(emr::kSetBkMode, Writer().U32(1));
+  Writer text;
+  text.Put(rect(0, 0, 0, 0).bytes).U32(1).F32(1).F32(1);
+  text.S32(150).S32(200).U32(3).U32(8 + 68).U32(0).Put(rect(0, 0, 0, 0).bytes).U32(0);
+  text.U16('W').U16('M').U16('W').U16(0);
+  draw.Record(emr::kExtTextOutW, text);
+  // A 2 x 2 bitmap stretched over 200 x 200.
+  Writer dib;
+  dib.U32(40).S32(2).S32(2).U16(1).U16(24).U32(0).U32(16).S32(0).S32(0).U32(0).U32(0);
+  Writer bits;
+  bits.U8(255).U8(0).U8(0).U8(0).U8(255).U8(0).U16(0);
+  bits.U8(0).U8(0).U8(255).U8(255).U8(255).U8(0).U16(0);
+  const std::uint32_t offBmi = 8 + 72, offBits = offBmi + 40;
+  Writer blit;
+  blit.Put(rect(0, 0, 0, 0).bytes).S32(280).S32(20).S32(0).S32(0).S32(2).S32(2);
+  blit.U32(offBmi).U32(40).U32(offBits).U32(16).U32(0).U32(0x00CC0020).S32(200).S32(200);
+  blit.Put(dib.bytes).Put(bits.bytes);
+  draw.Record(emr::kStretchDiBits, blit);
+
+  const Surface unclipped = TMetafile::FromEmf(draw.Finish(kSide, kSide)).Render(kSide, kSide);
+  const struct {
+    const char* name;
+    std::vector<ClipRect> rects;
+  } regions[] = {
+      {"a few rectangles", {{10, 10, 200, 300}, {150, 250, 500, 500}, {300, 0, 320, 512}}},
+      {"a comb of 256 teeth", iconmeta::CombRects(256, kSide)},
+  };
+  for (const auto& region : regions) {
+    SCOPED_TRACE(region.name);
+    std::vector<bool> inside(kSide * kSide);
+    for (const ClipRect& r : region.rects)
+      for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) inside[y * kSide + x] = true;
+    const Surface out =
+        TMetafile::FromEmf(iconmeta::ClipRegionEmf(region.rects, kSide, draw)).Render(kSide, kSide);
+    int drawnInside = 0, wrongInside = 0, drawnOutside = 0;
+    for (int y = 0; y < kSide; ++y) {
+      for (int x = 0; x < kSide; ++x) {
+        if (!inside[y * kSide + x]) {
+          drawnOutside += out.At(x, y) != 0u;
+          continue;
+        }
+        drawnInside += out.At(x, y) != 0u;
+        wrongInside += out.At(x, y) != unclipped.At(x, y);
+      }
+    }
+    EXPECT_GT(drawnInside, 1000);
+    EXPECT_EQ(wrongInside, 0);
+    EXPECT_EQ(drawnOutside, 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+Writer Rect(int l, int t, int r, int b) {
+  return Writer().S32(l).S32(t).S32(r).S32(b);
+}
+
+// A 2 x 2 bitmap (bottom-up rows: blue, green; red, white) stretched from x, y by w x h.
+Writer StretchedDib(int x, int y, int w, int h) {
+  Writer dib;
+  dib.U32(40).S32(2).S32(2).U16(1).U16(24).U32(0).U32(16).S32(0).S32(0).U32(0).U32(0);
+  Writer bits;
+  bits.U8(255).U8(0).U8(0).U8(0).U8(255).U8(0).U16(0);
+  bits.U8(0).U8(0).U8(255).U8(255).U8(255).U8(255).U16(0);
+  const std::uint32_t offBmi = 8 + 72, offBits = offBmi + 40;
+  Writer blit;
+  blit.Put(Rect(0, 0, 0, 0).bytes).S32(x).S32(y).S32(0).S32(0).S32(2).S32(2);
+  blit.U32(offBmi).U32(40).U32(offBits).U32(16).U32(0).U32(0x00CC0020).S32(w).S32(h);
+  blit.Put(dib.bytes).Put(bits.bytes);
+  return blit;
+}
+
+int Drawn(const Surface& s, int left, int top, int right, int bottom) {
+  int n = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) n += s.At(x, y) != 0u;
+  return n;
+}
+
+constexpr int kFar = 2147483647;
+
+TEST(MetafileFarAway, BitmapStretchedBillionsOfPixelsShowsItsCornerPixel) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the limit is Qt's integer rectangles; GDI keeps its own";
+#else
+  for (const int size : {100000, 1 << 30, kFar - 100}) {
+    SCOPED_TRACE(size);
+    EmfBuilder emf;
+    emf.Record(emr::kStretchDiBits, StretchedDib(10, 10, size, size));
+    const Surface out = TMetafile::FromEmf(emf.Finish(100, 100)).Render(100, 100);
+    EXPECT_EQ(Drawn(out, 0, 0, 100, 100), 90 * 90);
+    // The bitmap's top-left pixel covers all that shows.
+    EXPECT_EQ(out.At(10, 10), vcl::MakePixel(255, 0, 0));
+    EXPECT_EQ(out.At(99, 99), vcl::MakePixel(255, 0, 0));
+  }
+#endif
+}
+
+}  // namespace
