@@ -12,20 +12,23 @@ namespace {
 // Posted to itself: activation moves on once the system has finished activating this one.
 constexpr UINT kActivateOwned = WM_APP + 1;
 
+struct OwnedSearch {
+  HWND owner, found;
+};
+
+// A named callback: 32-bit Windows calls it with the stdcall convention, which a lambda
+// does not have.
+BOOL CALLBACK MatchOwned(HWND w, LPARAM p) {
+  auto* s = reinterpret_cast<OwnedSearch*>(p);
+  if (GetWindow(w, GW_OWNER) != s->owner || !IsWindowVisible(w)) return TRUE;
+  s->found = w;
+  return FALSE;
+}
+
 // The first visible window of this thread, in z-order, that owner owns; nullptr if none.
 HWND TopOwned(HWND owner) {
-  struct Search {
-    HWND owner, found;
-  } search{owner, nullptr};
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND w, LPARAM p) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(p);
-        if (GetWindow(w, GW_OWNER) != s->owner || !IsWindowVisible(w)) return TRUE;
-        s->found = w;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  OwnedSearch search{owner, nullptr};
+  EnumThreadWindows(GetCurrentThreadId(), MatchOwned, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 

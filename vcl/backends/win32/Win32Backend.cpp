@@ -68,6 +68,25 @@ bool IsFormWindow(HWND hwnd) {
   return hwnd && GetClassNameW(hwnd, name, 32) > 0 && lstrcmpW(name, kFormClass) == 0;
 }
 
+struct FontChange {
+  HWND app;
+  HFONT font;
+};
+
+// Gives a form owned by the application's window, its buttons and its drawn text the new
+// font. Named, with CALLBACK: 32-bit Windows calls it as stdcall, which a lambda is not.
+BOOL CALLBACK TakeFont(HWND hwnd, LPARAM p) {
+  const auto* change = reinterpret_cast<const FontChange*>(p);
+  if (GetWindow(hwnd, GW_OWNER) != change->app || !IsFormWindow(hwnd)) return TRUE;
+  if (auto* data = reinterpret_cast<WindowData*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA))) {
+    data->font = change->font;
+    for (const auto& b : data->buttons)
+      SendMessageW(b.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(change->font), TRUE);
+  }
+  InvalidateRect(hwnd, nullptr, FALSE);
+  return TRUE;
+}
+
 UINT FormatOf(TAlignment alignment) {
   switch (alignment) {
     case TAlignment::taRightJustify:
@@ -136,24 +155,8 @@ void Win32Backend::SettingChanged() {
   const HFONT old = font_;
   font_ = fresh;
   fontSpec_ = spec;
-  struct Ctx {
-    HWND app;
-    HFONT font;
-  } ctx{appWindow_, font_};
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND hwnd, LPARAM p) -> BOOL {
-        const auto* c = reinterpret_cast<const Ctx*>(p);
-        if (GetWindow(hwnd, GW_OWNER) != c->app || !IsFormWindow(hwnd)) return TRUE;
-        if (auto* data = reinterpret_cast<WindowData*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA))) {
-          data->font = c->font;
-          for (const auto& b : data->buttons)
-            SendMessageW(b.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(c->font), TRUE);
-        }
-        InvalidateRect(hwnd, nullptr, FALSE);  // the library's text is drawn in it too
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&ctx));
+  FontChange change{appWindow_, font_};
+  EnumThreadWindows(GetCurrentThreadId(), TakeFont, reinterpret_cast<LPARAM>(&change));
   DeleteObject(old);
 }
 
