@@ -5,7 +5,8 @@
 #   --no-tests            build and pack only
 #   --linux-build DIR     a configured Linux build folder to build the Wine end-to-end
 #                         driver in (default build/wine-e2e)
-# The 32-bit program cannot run on these machines; it is compiled, linked and packed.
+# The 32-bit program and its tests cannot run on these machines; they are compiled and
+# linked, and the program is packed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -62,7 +63,12 @@ fi
 took "64-bit build" "$t"
 
 t=$(stamp)
-build i686 "$root/build/win32" --target vlmrqle sample_pictures exeres_host
+if ((run_tests)); then
+  # Everything, tests included: they cannot run here, but 32-bit-only compile faults show.
+  build i686 "$root/build/win32"
+else
+  build i686 "$root/build/win32" --target vlmrqle sample_pictures exeres_host
+fi
 took "32-bit build" "$t"
 
 # Both programs carry their icon, version information and manifest: read them back.
