@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ clang clang-format
-  qt6-base-dev qt6-translations-l10n libstb-dev
+  qt6-base-dev qt6-translations-l10n libstb-dev libpng-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool openbox x11-utils imagemagick fonts-dejavu-core
   qt6-wayland weston

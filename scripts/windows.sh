@@ -63,8 +63,12 @@ fi
 took "64-bit build" "$t"
 
 t=$(stamp)
-# Everything, tests included: they cannot run here, but 32-bit-only compile faults show.
-build i686 "$root/build/win32"
+if ((run_tests)); then
+  # Everything, tests included: they cannot run here, but 32-bit-only compile faults show.
+  build i686 "$root/build/win32"
+else
+  build i686 "$root/build/win32" --target vlmrqle sample_pictures exeres_host
+fi
 took "32-bit build" "$t"
 
 # Both programs carry their icon, version information and manifest: read them back.

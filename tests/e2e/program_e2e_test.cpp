@@ -109,8 +109,9 @@ vcl::TPicture Mirrored(const vcl::TPicture& p) {
 
 // The images a window offers the window manager as its icon (_NET_WM_ICON), by width.
 std::map<int, vcl::Surface> WindowIcons(const e2e::X11Session& session, const std::string& id) {
-  std::string text = e2e::Capture(
-      {"xprop", "-id", id, "-notype", "-f", "_NET_WM_ICON", "32c", "_NET_WM_ICON"}, session.Env());
+  std::string text = e2e::Capture({"xprop", "-len", "16000000", "-id", id, "-notype", "-f",
+                                   "_NET_WM_ICON", "32c", "_NET_WM_ICON"},
+                                  session.Env());
   const auto equals = text.find('=');
   if (equals == std::string::npos) return {};
   std::replace(text.begin(), text.end(), ',', ' ');
@@ -310,15 +311,21 @@ bool SameOnScreen(vcl::Pixel a, vcl::Pixel b) {
   return true;
 }
 
-// The title bar and the task switcher show the program's own icon, pixel for pixel, at the
-// sizes both systems ask for.
+// The title bar and the task switcher show the program's own icon: every image the window
+// offers at one of the icon's sizes is that image, pixel for pixel. At a display scale the
+// system picks other sizes, and a toolkit may add images it scaled, which are not compared.
 TEST_F(ProgramE2E, WindowCarriesTheProgramIcon) {
   // At a display scale the toolkit hands the window manager icons of scaled sizes.
   if (scale_ != 1.0) GTEST_SKIP() << "icons are checked at scale 1";
   auto icons = WindowIcons(session_, window_);
+  ASSERT_FALSE(icons.empty()) << "the window has no icon";
+  if (scale_ == 1.0) {
+    EXPECT_TRUE(icons.count(16)) << "no 16-pixel icon";
+    EXPECT_TRUE(icons.count(32)) << "no 32-pixel icon";
+  }
+  int compared = 0;
   for (const auto& image : resources::AppIconImages()) {
-    if (image.size != 16 && image.size != 32) continue;
-    ASSERT_TRUE(icons.count(image.size)) << "no " << image.size << "-pixel icon on the window";
+    if (!icons.count(image.size)) continue;
     const auto expected = vcl::codec::DecodePng(image.png, 256);
     ASSERT_TRUE(expected.Ok());
     const auto& got = icons[image.size].Data();
@@ -328,7 +335,9 @@ TEST_F(ProgramE2E, WindowCarriesTheProgramIcon) {
       if (!SameOnScreen(got[i], want[i]) && ++differing == 1) first = i;
     EXPECT_EQ(differing, 0u) << image.size << " pixels; the first at " << first << ": " << std::hex
                              << got[first] << " for " << want[first];
+    ++compared;
   }
+  EXPECT_GE(compared, 1) << "no image of the program's icon on the window";
 }
 
 #ifdef VLMR_WINE_RUN

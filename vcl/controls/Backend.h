@@ -91,6 +91,9 @@ class IBackend {
   // The application title, for a system whose taskbar names a program by a window of the
   // application's own rather than by its forms' captions.
   virtual void SetApplicationTitle(const std::string& /*title*/) {}
+  // The colour a control's colour value shows as: clBtnFace stands for the system's button
+  // face where the system lets the user choose it.
+  virtual Pixel ResolveColor(Pixel color) { return color; }
 
   // Renders one line of UTF-8 text into box (clipped to clip) in the window's font.
   virtual void DrawText(Surface& dst, const TRect& box, const std::string& text,

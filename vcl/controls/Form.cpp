@@ -137,7 +137,7 @@ void TForm::SetBounds(int left, int top, int width, int height) {
 }
 
 void TForm::PaintBackground(Surface& dst, TPoint /*origin*/, const TRect& clip) {
-  dst.FillRect(clip, Opaque(color_));
+  dst.FillRect(clip, Opaque(ResolveColor(color_)));
 }
 
 }  // namespace vcl

@@ -6,7 +6,7 @@
 namespace vcl {
 
 void TPanel::PaintBackground(Surface& dst, TPoint origin, const TRect& clip) {
-  dst.FillRect(clip, Opaque(color_));
+  dst.FillRect(clip, Opaque(ResolveColor(color_)));
   const TRect r = Bounds(origin.X, origin.Y, Width(), Height());
   if (bevelOuter_ == TBevelCut::bvRaised) {
     detail::Frame3D(dst, r, detail::kHighlightColor, detail::kShadowColor, clip);

@@ -1,5 +1,6 @@
 #include "vcl/backends/win32/AppWindow.h"
 
+#include "vcl/backends/win32/Win32Backend.h"
 #include "vcl/backends/win32/WindowPeer.h"
 #include "vcl/controls/Application.h"
 #include "vcl/controls/Form.h"
@@ -11,20 +12,23 @@ namespace {
 // Posted to itself: activation moves on once the system has finished activating this one.
 constexpr UINT kActivateOwned = WM_APP + 1;
 
+struct OwnedSearch {
+  HWND owner, found;
+};
+
+// A named callback: 32-bit Windows calls it with the stdcall convention, which a lambda
+// does not have.
+BOOL CALLBACK MatchOwned(HWND w, LPARAM p) {
+  auto* s = reinterpret_cast<OwnedSearch*>(p);
+  if (GetWindow(w, GW_OWNER) != s->owner || !IsWindowVisible(w)) return TRUE;
+  s->found = w;
+  return FALSE;
+}
+
 // The first visible window of this thread, in z-order, that owner owns; nullptr if none.
 HWND TopOwned(HWND owner) {
-  struct Search {
-    HWND owner, found;
-  } search{owner, nullptr};
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND w, LPARAM p) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(p);
-        if (GetWindow(w, GW_OWNER) != s->owner || !IsWindowVisible(w)) return TRUE;
-        s->found = w;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  OwnedSearch search{owner, nullptr};
+  EnumThreadWindows(GetCurrentThreadId(), MatchOwned, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
@@ -54,6 +58,10 @@ LRESULT CALLBACK AppProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (wParam == SIZE_MINIMIZED) ShowOwnedPopups(hwnd, FALSE);
       if (wParam == SIZE_RESTORED) ShowOwnedPopups(hwnd, TRUE);
       break;
+    case WM_SETTINGCHANGE:
+      if (auto* backend = reinterpret_cast<Win32Backend*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)))
+        backend->SettingChanged();
+      break;
     case WM_CLOSE:
       // The taskbar's "Close window": the main form decides, as its own close button does.
       if (Application && Application->MainForm())
@@ -69,7 +77,7 @@ LRESULT CALLBACK AppProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-HWND CreateAppWindow(HINSTANCE instance) {
+HWND CreateAppWindow(HINSTANCE instance, Win32Backend* backend) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof(wc);
   wc.lpfnWndProc = AppProc;
@@ -86,7 +94,9 @@ HWND CreateAppWindow(HINSTANCE instance) {
                       nullptr, nullptr, instance, nullptr);
   // Wine gives every visible window an X window of at least one pixel: an empty region makes
   // that one invisible too.
-  if (hwnd) SetWindowRgn(hwnd, CreateRectRgn(0, 0, 0, 0), FALSE);
+  if (!hwnd) return nullptr;
+  SetWindowRgn(hwnd, CreateRectRgn(0, 0, 0, 0), FALSE);
+  SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(backend));
   return hwnd;
 }
 

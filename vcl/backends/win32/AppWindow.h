@@ -11,7 +11,10 @@ namespace vcl::win32 {
 // dialog last active; closing it from the taskbar closes the main form.
 inline constexpr const wchar_t* kAppWindowClass = L"VlmrApplication";
 
+class Win32Backend;
+
 // Registers the class and creates the window, hidden; nullptr when the system refuses.
-HWND CreateAppWindow(HINSTANCE instance);
+// System setting changes reach the backend through it.
+HWND CreateAppWindow(HINSTANCE instance, Win32Backend* backend);
 
 }  // namespace vcl::win32

@@ -1,3 +1,32 @@
+// The Win32 backend. Windows and Wine behaviours met so far, and what each one costs:
+//
+// - windows.h defines DrawText as a macro, which would rename IBackend::DrawText: Win.h
+//   undefines it, so every file takes windows.h through Win.h.
+// - A WM_QUIT left in the queue ends the next modal box at once: QuitEventLoop posts it only
+//   while a loop runs, and a quit asked for earlier ends the next loop before it starts.
+// - A modal box takes the mouse capture from the window: capture is set before a press's
+//   handler runs, so a box the handler opens still cancels it.
+// - The taskbar names a program by an unowned window: the application's own window (of no
+//   size) carries the title and owns every form; minimising a form minimises it instead.
+// - Wine's GetLastActivePopup answers the owner itself: the application's window looks for
+//   the form to activate among the windows it owns, in z-order.
+// - Wine does not hide owned windows that are not pop-ups with their minimised owner: the
+//   application's window calls ShowOwnedPopups itself (a repeat on Windows).
+// - Wine maps a window of no size as an X window of one pixel, titled like the application:
+//   an empty window region hides it, and the end-to-end tests tell it from the error box,
+//   which has the same title, by its size.
+// - Wine announces WM_SETTINGCHANGE only for settings written to the registry; the backend
+//   compares the message font it gets with the one it has, so a repeated notice costs one
+//   font creation.
+// - Wine draws push buttons unthemed unless a theme is installed; themed or not, they ask
+//   their parent for the background (WM_CTLCOLORBTN, WM_PRINTCLIENT).
+// - Without a UTF-8 locale Wine turns non-ASCII titles and file names into '?', and without
+//   a window manager it waits two seconds for every window it hides: the Wine test scripts
+//   set a UTF-8 locale and run openbox.
+// - A wineserver's desktop stays on the X display it first met: each test that shows
+//   windows starts a server of its own, a few seconds more per test executable.
+// - Wine keeps Windows' frame metrics (a 3-pixel fixed border, a 19-pixel caption) and puts
+//   the X window where Windows puts the client area; the window manager frames that.
 #include "vcl/backends/win32/Win32Backend.h"
 
 #include <algorithm>
@@ -17,9 +46,34 @@ namespace vcl::win32 {
 
 namespace {
 
+bool SameFont(const LOGFONTW& a, const LOGFONTW& b) {
+  return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfWeight == b.lfWeight &&
+         a.lfItalic == b.lfItalic && a.lfCharSet == b.lfCharSet && a.lfQuality == b.lfQuality &&
+         lstrcmpW(a.lfFaceName, b.lfFaceName) == 0;
+}
+
 bool IsFormWindow(HWND hwnd) {
   wchar_t name[32] = {};
   return hwnd && GetClassNameW(hwnd, name, 32) > 0 && lstrcmpW(name, kFormClass) == 0;
+}
+
+struct FontChange {
+  HWND app;
+  const LOGFONTW* layoutFont;
+};
+
+// Gives a form owned by the application's window, its buttons and its drawn text the new
+// font, at the form's DPI. Named, with CALLBACK: 32-bit Windows calls it as stdcall, which a
+// lambda is not.
+BOOL CALLBACK TakeFont(HWND hwnd, LPARAM p) {
+  const auto* change = reinterpret_cast<const FontChange*>(p);
+  if (GetWindow(hwnd, GW_OWNER) != change->app || !IsFormWindow(hwnd)) return TRUE;
+  if (auto* data = reinterpret_cast<WindowData*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA))) {
+    data->baseFont = *change->layoutFont;
+    data->SetDpi(data->dpi);
+  }
+  InvalidateRect(hwnd, nullptr, FALSE);
+  return TRUE;
 }
 
 }  // namespace
@@ -40,7 +94,7 @@ void ThrowLastError(const std::string& what) {
 
 Win32Backend::Win32Backend(HINSTANCE instance) : instance_(instance) {
   if (!RegisterFormClass(instance_)) ThrowLastError("Cannot register the window class");
-  appWindow_ = CreateAppWindow(instance_);
+  appWindow_ = CreateAppWindow(instance_, this);
   if (!appWindow_) ThrowLastError("Cannot create the application window");
   font_ = CreateFontIndirectW(&layoutFont_);
   timers_ = std::make_unique<TimerHost>(instance);
@@ -60,6 +114,24 @@ std::unique_ptr<IWindowPeer> Win32Backend::CreateWindowPeer(TForm& form) {
   // The taskbar button comes with the first form.
   if (!IsWindowVisible(appWindow_)) ShowWindow(appWindow_, SW_SHOWNA);
   return peer;
+}
+
+Pixel Win32Backend::ResolveColor(Pixel color) {
+  if (color != clBtnFace) return color;
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  return MakePixel(GetRValue(face), GetGValue(face), GetBValue(face));
+}
+
+void Win32Backend::SettingChanged() {
+  const LOGFONTW fresh = MessageFont(kLayoutDpi);
+  if (SameFont(fresh, layoutFont_)) return;
+  layoutFont_ = fresh;
+  if (const HFONT font = CreateFontIndirectW(&layoutFont_)) {
+    if (font_) DeleteObject(font_);
+    font_ = font;
+  }
+  FontChange change{appWindow_, &layoutFont_};
+  EnumThreadWindows(GetCurrentThreadId(), TakeFont, reinterpret_cast<LPARAM>(&change));
 }
 
 void Win32Backend::SetApplicationTitle(const std::string& title) {

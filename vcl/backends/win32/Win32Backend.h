@@ -48,6 +48,7 @@ class Win32Backend : public IBackend {
   std::string ExecutablePath() override;
   int ScreenDepth() override;
   void SetApplicationTitle(const std::string& title) override;
+  Pixel ResolveColor(Pixel color) override;
 
   void DrawText(Surface& dst, const TRect& box, const std::string& text, TAlignment alignment,
                 Pixel color, const TRect& clip) override;
@@ -61,6 +62,9 @@ class Win32Backend : public IBackend {
   HWND DialogOwner() const;
   // The application's window (AppWindow.h), which owns every form.
   HWND AppWindow() const { return appWindow_; }
+  // The user changed a system setting: a new message font goes to every form's buttons and
+  // text.
+  void SettingChanged();
 
  private:
   HINSTANCE instance_;

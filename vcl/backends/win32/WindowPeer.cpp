@@ -75,10 +75,10 @@ const Surface& Compose(WindowData& data, const RECT& dirtyDevice, int w, int h) 
     if (data.frame.Width() != w || data.frame.Height() != h)
       data.frame = Surface(w, h, Opaque(data.form.Color()));
     const TRect dirty =
-        Rect(std::max(0L, dirtyDevice.left), std::max(0L, dirtyDevice.top),
-             std::min<LONG>(w, dirtyDevice.right), std::min<LONG>(h, dirtyDevice.bottom));
-    if (dirty.Right > dirty.Left && dirty.Bottom > dirty.Top)
-      data.form.PaintClient(data.frame, dirty);
+        Rect(static_cast<int>(dirtyDevice.left), static_cast<int>(dirtyDevice.top),
+             static_cast<int>(dirtyDevice.right), static_cast<int>(dirtyDevice.bottom))
+            .Intersect(Bounds(0, 0, w, h));
+    if (!dirty.Empty()) data.form.PaintClient(data.frame, dirty);
     return data.frame;
   }
   if (data.frame.Width() != lw || data.frame.Height() != lh)
@@ -96,15 +96,12 @@ const Surface& Compose(WindowData& data, const RECT& dirtyDevice, int w, int h) 
   data.form.PaintClient(data.frame, dirty);
   text.target = nullptr;
   const TRect scaled = ToDevice(dirty, dpi);
-  const TRect area =
-      Rect(scaled.Left, scaled.Top, std::min(w, scaled.Right), std::min(h, scaled.Bottom));
+  const TRect area = scaled.Intersect(Bounds(0, 0, w, h));
   ScaleNearest(data.frame, data.device, area, dpi);
   for (const PendingText::Run& run : text.runs) {
     const TRect clip = ToDevice(run.clip, dpi);
     DrawTextOn(data.device, ToDevice(run.box, dpi), run.text, run.alignment, run.color,
-               Rect(std::max(clip.Left, area.Left), std::max(clip.Top, area.Top),
-                    std::min(clip.Right, area.Right), std::min(clip.Bottom, area.Bottom)),
-               data.font);
+               clip.Intersect(area), data.font);
   }
   text.runs.clear();
   return data.device;
@@ -127,6 +124,17 @@ void Paint(WindowData& data) {
   EndPaint(data.hwnd, &ps);
 }
 
+// The composed frame as it stands, for a child that draws its parent's background under
+// itself (a themed button's rounded corners).
+void PrintClient(WindowData& data, HDC dc) {
+  const Surface& shown = data.dpi == kLayoutDpi ? data.frame : data.device;
+  if (shown.Empty()) return;
+  const BITMAPINFO info = TopDownDib32(shown.Width(), shown.Height());
+  SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(shown.Width()), static_cast<DWORD>(shown.Height()),
+                    0, 0, 0, static_cast<UINT>(shown.Height()), shown.Data().data(), &info,
+                    DIB_RGB_COLORS);
+}
+
 LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_NCCREATE) {
     auto* data = static_cast<WindowData*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
@@ -143,6 +151,19 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_ERASEBKGND:
       return 1;  // the paint covers every pixel
+    case WM_PRINTCLIENT:
+      PrintClient(*data, reinterpret_cast<HDC>(wParam));
+      return 0;
+    case WM_CTLCOLORBTN: {
+      // Classic push buttons fill around their edges with this: the form's face.
+      const auto dc = reinterpret_cast<HDC>(wParam);
+      const Pixel face = ResolveColor(data->form.Color());
+      SetDCBrushColor(dc, RGB(PixelR(face), PixelG(face), PixelB(face)));
+      return reinterpret_cast<LRESULT>(GetStockObject(DC_BRUSH));
+    }
+    case WM_SYSCOLORCHANGE:
+      InvalidateRect(hwnd, nullptr, FALSE);  // the face may follow the system's
+      break;
     case WM_MOUSEMOVE:
       Forward(*data, Action::Move, TMouseButton::mbLeft, wParam, lParam);
       return 0;
