@@ -26,7 +26,7 @@ Pixel ColorRef(std::uint32_t value) {
 
 std::optional<std::vector<PointF>> ReadPoints16(const Bytes& r, std::size_t at, std::size_t count,
                                                 bool yFirst) {
-  if (!r.Has(at, count * 4)) return std::nullopt;
+  if (!r.HasArray(at, count, 4)) return std::nullopt;
   std::vector<PointF> points(count);
   for (std::size_t i = 0; i < count; ++i) {
     const double a = r.S16(at + i * 4), b = r.S16(at + i * 4 + 2);
@@ -36,7 +36,7 @@ std::optional<std::vector<PointF>> ReadPoints16(const Bytes& r, std::size_t at, 
 }
 
 std::optional<std::vector<PointF>> ReadPoints32(const Bytes& r, std::size_t at, std::size_t count) {
-  if (!r.Has(at, count * 8)) return std::nullopt;
+  if (!r.HasArray(at, count, 8)) return std::nullopt;
   std::vector<PointF> points(count);
   for (std::size_t i = 0; i < count; ++i)
     points[i] = {static_cast<double>(r.S32(at + i * 8)),
@@ -65,12 +65,22 @@ Player::Player(const TMetafile::Data& data, Device& device, int width, int heigh
 
 void Player::Run() {
   for (const auto& record : data_.records) {
+    if (!work_.Charge(limits::kWorkPerRecord)) break;
     const Bytes r(data_.RecordBytes(record));
     if (data_.emf)
       PlayEmf(r, record.type);
     else
       PlayWmf(r, record.type);
+    if (work_.Exhausted()) break;
   }
+}
+
+bool Player::ChargePoints(std::uint64_t count) {
+  return work_.Charge(static_cast<double>(count) * limits::kWorkPerPoint);
+}
+
+bool Player::ChargeGlyphs(std::uint64_t count) {
+  return work_.Charge(static_cast<double>(count) * limits::kWorkPerGlyph);
 }
 
 Affine Player::PageTransform() const {
@@ -151,21 +161,32 @@ void Player::StrokeDevice(const Path& device) {
 }
 
 void Player::DeviceFill(const Path& device, const DevBrush& brush, bool winding) {
-  if (mode_ == Mode::Measure) return device_.Fill(device, brush, winding);
+  if (brush.style == BrushStyle::Null) return;
+  const bool patterned = brush.style != BrushStyle::Solid;
+  if (mode_ == Mode::Measure) {
+    if (work_.Charge(FillWork(device, outputRect_, patterned)))
+      device_.Fill(device, brush, winding);
+    return;
+  }
   // Two pixels of margin keep anti-aliased edges as they were.
   const RectF box{-2.0, -2.0, outputRect_.right + 2.0, outputRect_.bottom + 2.0};
   const Path cut = CutForFill(device, box);
-  if (!cut.Empty()) device_.Fill(cut, brush, winding);
+  if (!cut.Empty() && work_.Charge(FillWork(cut, outputRect_, patterned)))
+    device_.Fill(cut, brush, winding);
 }
 
 void Player::DeviceStroke(const Path& device, const DevPen& pen) {
-  if (mode_ == Mode::Measure) return device_.Stroke(device, pen);
+  if (pen.style == PenStyle::Null) return;
+  if (mode_ == Mode::Measure) {
+    if (work_.Charge(StrokeWork(device, pen, outputRect_))) device_.Stroke(device, pen);
+    return;
+  }
   // Beyond half the pen's width (and its joins) nothing outside can reach the output; a pen
   // wider than the output covers it from any segment inside this box.
   const double reach = std::min(pen.width, 2.0 * (outputRect_.right + outputRect_.bottom)) + 4;
   const RectF box{-reach, -reach, outputRect_.right + reach, outputRect_.bottom + reach};
   const Path cut = CutForStroke(device, box);
-  if (!cut.Empty()) device_.Stroke(cut, pen);
+  if (!cut.Empty() && work_.Charge(StrokeWork(cut, pen, outputRect_))) device_.Stroke(cut, pen);
 }
 
 std::optional<codec::DecodedImage> Player::DecodeBudgeted(std::span<const std::uint8_t> info,
@@ -184,6 +205,7 @@ std::optional<codec::DecodedImage> Player::DecodeBudgeted(std::span<const std::u
     return stand;
   }
   if (pixels > limits::kMaxMetafileBitmapPixels - bitmapPixels_) return std::nullopt;
+  if (!work_.Charge(static_cast<double>(pixels) * limits::kWorkPerSourcePixel)) return std::nullopt;
   bitmapPixels_ += pixels;
   auto decoded = bits.empty() ? codec::DecodeDib(info) : codec::DecodeDib(info, bits);
   auto* image = std::get_if<codec::DecodedImage>(&decoded);
@@ -283,9 +305,12 @@ void Player::Restore(int which) {
 }
 
 void Player::ApplyClip() {
-  // The device turns the region into its own form, in proportion to its spans.
-  if (state_.clip) clipWork_ += state_.clip->SpanCount();
-  device_.SetClip(state_.clip.get());
+  // The device turns the region into its own form, in proportion to its spans: charged
+  // whatever changed the clip, a restore or a reset included.
+  const std::size_t spans = state_.clip ? state_.clip->SpanCount() : 0;
+  clipWork_ += spans;
+  if (work_.Charge(static_cast<double>(spans) * limits::kWorkPerClipSpan))
+    device_.SetClip(state_.clip.get());
 }
 
 void Player::AddClip(ClipStep step) {
@@ -297,8 +322,13 @@ void Player::AddClip(ClipStep step) {
   }
   // Past the budget the clip stays as it is: a bound on what one picture may cost.
   if (clipWork_ >= limits::kMaxClipWork) return;
-  const Region area =
-      Region::FromPath(step.area, true, outputRect_, clipWork_, limits::kMaxClipWork);
+  // Scanning the area may take what the play has left, and no more.
+  const std::size_t before = clipWork_;
+  const double affordable = work_.Left() / limits::kWorkPerClipSpan;
+  const std::size_t budget = affordable < static_cast<double>(limits::kMaxClipWork - clipWork_)
+                                 ? clipWork_ + static_cast<std::size_t>(std::max(0.0, affordable))
+                                 : limits::kMaxClipWork;
+  const Region area = Region::FromPath(step.area, true, outputRect_, clipWork_, budget);
   Region next;
   switch (step.kind) {
     case ClipStep::Kind::Intersect:
@@ -316,6 +346,7 @@ void Player::AddClip(ClipStep step) {
       break;
   }
   clipWork_ += area.SpanCount() + (state_.clip ? state_.clip->SpanCount() : 0) + next.SpanCount();
+  if (!work_.Charge(static_cast<double>(clipWork_ - before) * limits::kWorkPerClipSpan)) return;
   state_.clip = std::make_shared<const Region>(std::move(next));
   ApplyClip();
 }
@@ -365,15 +396,23 @@ void Player::SelectStock(std::uint32_t index) {
 }
 
 bool Player::PutObject(std::uint32_t index, GdiObject object) {
-  if (index >= kMaxObjects) return false;
+  if (index >= kMaxObjects || !work_.Charge(limits::kWorkPerObject)) return false;
   objects_[index] = std::move(object);
   return true;
 }
 
 void Player::AddObject(GdiObject object) {
-  while (firstFree_ < kMaxObjects && objects_.contains(firstFree_)) ++firstFree_;
-  if (firstFree_ >= kMaxObjects) return;
-  objects_[firstFree_++] = std::move(object);
+  if (!work_.Charge(limits::kWorkPerObject)) return;
+  std::uint32_t slot;
+  if (!freeSlots_.empty()) {
+    slot = *freeSlots_.begin();
+    freeSlots_.erase(freeSlots_.begin());
+  } else if (nextSlot_ < kMaxObjects) {
+    slot = nextSlot_++;
+  } else {
+    return;
+  }
+  objects_[slot] = std::move(object);
 }
 
 const GdiObject* Player::FindObject(std::uint32_t index) const {
@@ -382,7 +421,7 @@ const GdiObject* Player::FindObject(std::uint32_t index) const {
 }
 
 void Player::DeleteObject(std::uint32_t index) {
-  if (objects_.erase(index) != 0) firstFree_ = std::min(firstFree_, index);
+  if (objects_.erase(index) != 0 && index < nextSlot_) freeSlots_.insert(index);
 }
 
 }  // namespace vcl::meta
