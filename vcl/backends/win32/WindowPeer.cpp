@@ -59,7 +59,12 @@ void Paint(WindowData& data) {
         Rect(std::max(0L, ps.rcPaint.left), std::max(0L, ps.rcPaint.top),
              std::min<LONG>(w, ps.rcPaint.right), std::min<LONG>(h, ps.rcPaint.bottom));
     if (dirty.Right > dirty.Left && dirty.Bottom > dirty.Top) {
-      data.form.PaintClient(data.frame, dirty);
+      // Nothing may leave a window procedure: a failure is shown once the paint is over.
+      try {
+        data.form.PaintClient(data.frame, dirty);
+      } catch (const std::exception& e) {
+        if (Application) Application->HandleExceptionLater(e);
+      }
       // 0xAARRGGBB words are a top-down 32-bit DIB's BGRA bytes: hand them over as they are.
       // The whole frame goes out; the update region clips it to what changed.
       const BITMAPINFO info = TopDownDib32(w, h);
