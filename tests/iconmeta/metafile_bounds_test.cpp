@@ -389,6 +389,33 @@ TEST(MetafileObjects, WmfSlotsStayLowestFreeFirst) {
   EXPECT_EQ(draw(1), vcl::MakePixel(0, 0, 255));
 }
 
+TEST(MetafileGeometry, CurvesAreKeptOrFlattenedByNeed) {
+  using vcl::meta::Path;
+  const vcl::meta::RectF box{0, 0, 100, 100};
+  auto curve = [](vcl::meta::PointF a, vcl::meta::PointF c1, vcl::meta::PointF c2,
+                  vcl::meta::PointF b) {
+    Path p;
+    p.MoveTo(a);
+    p.CubicTo(c1, c2, b);
+    return p;
+  };
+  auto count = [](const Path& p, Path::Op op) {
+    return std::count_if(p.elements.begin(), p.elements.end(),
+                         [op](const Path::Element& e) { return e.op == op; });
+  };
+  // Near the box, a curve goes to the device whole, which flattens it as finely as it needs.
+  const Path near = vcl::meta::CutForStroke(curve({50, 50}, {-50, 0}, {150, 0}, {50, 90}), box);
+  EXPECT_EQ(count(near, Path::Op::Cubic), 1);
+  // Far out, a nearly straight curve becomes a line or two, a bent one up to 32.
+  const Path flat =
+      vcl::meta::CutForStroke(curve({50, 50}, {1e5, 50.5}, {2e5, 50.5}, {3e5, 50}), box);
+  EXPECT_EQ(count(flat, Path::Op::Cubic), 0);
+  EXPECT_LE(count(flat, Path::Op::Line), 2);
+  const Path bent = vcl::meta::CutForFill(curve({50, 50}, {1e5, 0}, {-1e5, 1e5}, {50, 60}), box);
+  EXPECT_EQ(count(bent, Path::Op::Cubic), 0);
+  EXPECT_LE(vcl::meta::CutPoints(curve({50, 50}, {1e5, 0}, {-1e5, 1e5}, {50, 60})), 33);
+}
+
 // Cutting must not change a single pixel inside the box: compared as scanned regions.
 TEST(MetafileGeometry, CutFiguresCoverTheSamePixelsInsideTheBox) {
   using vcl::meta::Path;

@@ -170,6 +170,12 @@ void Player::DeviceFill(const Path& device, const DevBrush& brush, bool winding)
   }
   // Two pixels of margin keep anti-aliased edges as they were.
   const RectF box{-2.0, -2.0, outputRect_.right + 2.0, outputRect_.bottom + 2.0};
+  if (PathInside(device, box)) {
+    if (work_.Charge(FillWork(device, outputRect_, patterned)))
+      device_.Fill(device, brush, winding);
+    return;
+  }
+  if (!work_.Charge(CutPoints(device) * limits::kWorkPerPoint)) return;
   const Path cut = CutForFill(device, box);
   if (!cut.Empty() && work_.Charge(FillWork(cut, outputRect_, patterned)))
     device_.Fill(cut, brush, winding);
@@ -185,6 +191,11 @@ void Player::DeviceStroke(const Path& device, const DevPen& pen) {
   // wider than the output covers it from any segment inside this box.
   const double reach = std::min(pen.width, 2.0 * (outputRect_.right + outputRect_.bottom)) + 4;
   const RectF box{-reach, -reach, outputRect_.right + reach, outputRect_.bottom + reach};
+  if (PathInside(device, box)) {
+    if (work_.Charge(StrokeWork(device, pen, outputRect_))) device_.Stroke(device, pen);
+    return;
+  }
+  if (!work_.Charge(CutPoints(device) * limits::kWorkPerPoint)) return;
   const Path cut = CutForStroke(device, box);
   if (!cut.Empty() && work_.Charge(StrokeWork(cut, pen, outputRect_))) device_.Stroke(cut, pen);
 }
@@ -213,16 +224,17 @@ std::optional<codec::DecodedImage> Player::DecodeBudgeted(std::span<const std::u
   return std::move(*image);
 }
 
-void Player::Shape(const Path& logical, bool fill, bool stroke) {
+void Player::Shape(Path path, bool fill, bool stroke) {
   const Affine t = ToDevice();
   if (!Finite(t)) return;
-  const Path device = logical.Mapped(t);
+  // Mapped where it lies: a shape may hold millions of points.
+  path.MapInPlace(t);
   if (recording_) {
-    path_.Append(device);
+    path_.Append(path);
     return;
   }
-  if (fill) FillDevice(device);
-  if (stroke) StrokeDevice(device);
+  if (fill) FillDevice(path);
+  if (stroke) StrokeDevice(path);
 }
 
 void Player::MoveTo(PointF p) {
@@ -232,7 +244,10 @@ void Player::MoveTo(PointF p) {
 
 void Player::PolyTo(const std::vector<PointF>& points, bool bezier) {
   if (points.empty()) return;
+  const std::size_t used = bezier ? points.size() / 3 * 3 : points.size();
+  if (used == 0) return;
   Path path;
+  path.elements.reserve(1 + (bezier ? used / 3 : used));
   if (recording_) {
     // Continue the figure under construction, or start one at the current position.
     if (path_.Empty() || path_.elements.back().op == Path::Op::Close)
@@ -240,27 +255,20 @@ void Player::PolyTo(const std::vector<PointF>& points, bool bezier) {
   } else {
     path.MoveTo(state_.current);
   }
-  std::size_t i = 0;
   if (bezier) {
-    for (; i + 3 <= points.size(); i += 3) path.CubicTo(points[i], points[i + 1], points[i + 2]);
+    for (std::size_t i = 0; i + 3 <= used; i += 3)
+      path.CubicTo(points[i], points[i + 1], points[i + 2]);
   } else {
-    for (; i < points.size(); ++i) path.LineTo(points[i]);
+    for (std::size_t i = 0; i < used; ++i) path.LineTo(points[i]);
   }
-  if (i == 0) return;
-  state_.current = points[i - 1];
-  if (recording_) {
-    for (auto e : path.elements) {
-      for (auto& p : e.p) p = ToDevice().Map(p);
-      path_.elements.push_back(e);
-    }
-    return;
-  }
-  Shape(path, false, true);
+  state_.current = points[used - 1];
+  Shape(std::move(path), false, true);
 }
 
 void Player::Poly(const std::vector<PointF>& points, bool closed, bool bezier) {
   if (points.empty()) return;
   Path path;
+  path.elements.reserve(points.size() + 1);
   path.MoveTo(points[0]);
   if (bezier) {
     for (std::size_t i = 1; i + 3 <= points.size(); i += 3)
@@ -269,11 +277,14 @@ void Player::Poly(const std::vector<PointF>& points, bool closed, bool bezier) {
     for (std::size_t i = 1; i < points.size(); ++i) path.LineTo(points[i]);
   }
   if (closed) path.Close();
-  Shape(path, closed, true);
+  Shape(std::move(path), closed, true);
 }
 
 void Player::PolyPoly(const std::vector<std::vector<PointF>>& polys, bool closed) {
   Path path;
+  std::size_t points = 0;
+  for (const auto& poly : polys) points += poly.size() + 1;
+  path.elements.reserve(points);
   for (const auto& poly : polys) {
     if (poly.empty()) continue;
     path.MoveTo(poly[0]);
@@ -281,7 +292,7 @@ void Player::PolyPoly(const std::vector<std::vector<PointF>>& polys, bool closed
     if (closed) path.Close();
   }
   // One fill for all, so overlapping rings make holes by the fill mode.
-  Shape(path, closed, true);
+  Shape(std::move(path), closed, true);
 }
 
 void Player::Save() {

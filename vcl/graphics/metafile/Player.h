@@ -127,7 +127,7 @@ class Player {
   Affine ReferenceToDevice() const { return output_; }
 
   // Shapes in logical units: drawn, or added to the path under construction.
-  void Shape(const Path& logical, bool fill, bool stroke);
+  void Shape(Path logical, bool fill, bool stroke);
   void FillDevice(const Path& device);
   void StrokeDevice(const Path& device);
   // Every shape reaches the device through these two, cut to a box around the output.
