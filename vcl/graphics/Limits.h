@@ -79,6 +79,6 @@ inline constexpr double kWorkPerBandRow = 10;
 inline constexpr double kWorkPerDash = 100;
 inline constexpr double kWorkPerGlyph = 2000;
 // A span of a clip region handed to the device, including every restore and reset.
-inline constexpr double kWorkPerClipSpan = 20;
+inline constexpr double kWorkPerClipSpan = 60;
 
 }  // namespace vcl::limits
