@@ -9,6 +9,7 @@
 #include <string>
 
 #include "vcl/backends/qt/paint/QtPaintDevice.h"
+#include "vcl/graphics/Exceptions.h"
 #include "vcl/graphics/Picture.h"
 
 namespace {
@@ -31,6 +32,17 @@ bool WritePam(const std::string& path, const vcl::Surface& s) {
   }
   out.flush();
   return static_cast<bool>(out);
+}
+
+// The program's own message for a failure that carries none (memory running out on a huge
+// picture): the one its loader gives for a damaged file of that kind.
+const char* MessageForKind(const std::string& path) {
+  const auto dot = path.rfind('.');
+  std::string ext = dot == std::string::npos ? std::string() : path.substr(dot + 1);
+  for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  if (ext == "ico") return vcl::msg::kInvalidIcon;
+  if (ext == "wmf" || ext == "emf") return vcl::msg::kInvalidMetafile;
+  return vcl::msg::kInvalidBitmap;
 }
 
 }  // namespace
@@ -60,8 +72,11 @@ int main(int argc, char** argv) {
       std::cerr << "Cannot create file " << argv[2] << "\n";
       return 1;
     }
-  } catch (const std::exception& e) {
+  } catch (const vcl::Exception& e) {
     std::cerr << e.what() << "\n";
+    return 1;
+  } catch (const std::exception&) {
+    std::cerr << MessageForKind(argv[1]) << "\n";
     return 1;
   }
   return 0;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "Harness.h"
@@ -282,6 +283,28 @@ TEST_F(ImageTest, RepaintingAWindowRendersAMetafilePictureOnce) {
   vcl::SetMetafileDeviceFactory(std::move(previous));
   EXPECT_EQ(afterRepaints, 1);
   EXPECT_EQ(renders, 2);
+}
+
+TEST_F(ImageTest, APictureThatFailsToRenderDrawsNothingAndIsReportedOnceAfterThePaint) {
+  // Memory runs out while the device is made: the rest of the window still paints, and the
+  // box (with the program's own message) opens once the paint is over, once.
+  vcl::MetafileDeviceFactory previous = vcl::SetMetafileDeviceFactory(
+      [](int, int) -> std::unique_ptr<vcl::meta::RasterDevice> { throw std::bad_alloc(); });
+  image_->Picture().LoadFromBytes(BlankEmf(), "figure.emf");
+  vcl::Surface client(form_->ClientWidth(), form_->ClientHeight(), 0xFF123456u);
+  for (int paint = 0; paint < 3; ++paint) {
+    form_->PaintClient(client, vcl::Rect(0, 0, client.Width(), client.Height()));
+    EXPECT_TRUE(backend_.ErrorBoxes().empty());
+  }
+  vcl::SetMetafileDeviceFactory(std::move(previous));
+  const vcl::Surface painted = client;
+  backend_.Advance(1);
+  ASSERT_EQ(backend_.ErrorBoxes().size(), 1u);
+  EXPECT_EQ(backend_.ErrorBoxes()[0].message, "Metafile is not valid.");
+  // The panel around the image was painted over the fill colour; the image left it as it was.
+  EXPECT_NE(painted.At(21, 31), 0xFF123456u);
+  backend_.Advance(100);
+  EXPECT_EQ(backend_.ErrorBoxes().size(), 1u);
 }
 
 }  // namespace

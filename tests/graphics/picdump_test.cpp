@@ -68,6 +68,45 @@ TEST(Picdump, FailsWithTheLoadersMessage) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("out.pam")));
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VLMR_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VLMR_ASAN 1
+#endif
+#endif
+
+TEST(Picdump, RunningOutOfMemoryGivesTheProgramsMessage) {
+#ifdef VLMR_ASAN
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the cap allows";
+#else
+  TempDir dir;
+  ASSERT_FALSE(dir.Path().empty());
+  // A placeable WMF of 8192 x 8192 with one rectangle: its render alone takes 256 MiB, more
+  // than the 300 MB of address space picdump is given.
+  std::string wmf;
+  auto u16 = [&](unsigned v) {
+    wmf.push_back(static_cast<char>(v & 0xFF));
+    wmf.push_back(static_cast<char>(v >> 8));
+  };
+  for (unsigned v : {0xCDD7u, 0x9AC6u, 0u, 0u, 0u, 8192u, 8192u, 96u, 0u, 0u, 0u}) u16(v);
+  for (unsigned v : {1u, 9u, 0x300u, 23u, 0u, 1u, 0u, 0u, 0u}) u16(v);
+  for (unsigned v : {7u, 0u, 0x041Bu, 8192u, 8192u, 0u, 0u}) u16(v);  // RECTANGLE
+  for (unsigned v : {3u, 0u, 0u}) u16(v);                             // end of file
+  std::ofstream(dir.File("big.wmf"), std::ios::binary) << wmf;
+  const std::string err = dir.File("stderr.txt");
+  const std::string command = std::string("ulimit -v 300000; '") + PICDUMP_PATH + "' '" +
+                              dir.File("big.wmf") + "' '" + dir.File("out.pam") + "' 2>'" + err +
+                              "'";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(status != -1 && WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  std::ifstream e(err);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(e), std::istreambuf_iterator<char>()),
+            "Metafile is not valid\n");
+#endif
+}
+
 TEST(Picdump, DumpsASharedTestPicture) {
   const std::string in = std::string(VLMR_TESTDATA_DIR) + "/bmpsuite/g/pal8.bmp";
   if (!std::filesystem::exists(in)) GTEST_SKIP() << "shared test pictures not present";

@@ -1,6 +1,7 @@
 #include "HostileMetafiles.h"
 
-#include "ClipRegions.h"
+#include <algorithm>
+
 #include "TestFiles.h"
 #include "vcl/graphics/metafile/Records.h"
 
@@ -157,18 +158,224 @@ std::vector<std::uint8_t> FarPolygonEmf(int points, int reach) {
   return emf.Finish(100, 100);
 }
 
+namespace {
+
+Writer Rect(int l, int t, int r, int b) {
+  return Writer().S32(l).S32(t).S32(r).S32(b);
+}
+
+// A packed bottom-up 32-bit DIB of w x h pixels of one colour: header, then the pixels.
+Writer SolidDib(int w, int h, std::uint32_t bgr) {
+  Writer d;
+  d.U32(40).S32(w).S32(h).U16(1).U16(32).U32(0);
+  d.U32(static_cast<std::uint32_t>(w * h * 4)).S32(3780).S32(3780).U32(0).U32(0);
+  for (int i = 0; i < w * h; ++i) d.U32(bgr);
+  return d;
+}
+
+// A POLY*16 record's fixed part: bounds and point count.
+Writer Poly16Head(int points) {
+  Writer p = Rect(0, 0, 0, 0);
+  p.U32(static_cast<std::uint32_t>(points));
+  return p;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> FloodEmf(int side, int records, FloodKind kind) {
+  EmfBuilder emf;
+  if (kind == FloodKind::Pattern) {
+    const Writer dib = SolidDib(8, 8, 0x00336699);
+    const std::size_t infoSize = 40;
+    Writer p;
+    p.U32(1).U32(0).U32(8 + 24).U32(static_cast<std::uint32_t>(infoSize));
+    p.U32(static_cast<std::uint32_t>(8 + 24 + infoSize));
+    p.U32(static_cast<std::uint32_t>(dib.bytes.size() - infoSize)).Put(dib.bytes);
+    emf.Record(emr::kCreateDibPatternBrushPt, p);
+    emf.Record(emr::kSelectObject, Writer().U32(1));
+  }
+  emf.Record(emr::kSelectObject, Writer().U32(0x80000008));  // no pen: fills only
+  const Writer dib = SolidDib(1, 1, 0x00FF8000);
+  for (int i = 0; i < records; ++i) {
+    if (kind != FloodKind::StretchedDib) {
+      emf.Record(emr::kRectangle, Rect(0, 0, side, side));
+      continue;
+    }
+    // Bounds, dest x/y, src x/y/w/h, offBmi, cbBmi, offBits, cbBits, usage, rop, dest w/h.
+    Writer p = Rect(0, 0, side, side);
+    p.S32(0).S32(0).S32(0).S32(0).S32(1).S32(1);
+    p.U32(8 + 72).U32(40).U32(8 + 72 + 40).U32(4).U32(0).U32(kSrcCopy).S32(side).S32(side);
+    p.Put(dib.bytes);
+    emf.Record(emr::kStretchDiBits, p);
+  }
+  return emf.Finish(side, side);
+}
+
+std::vector<std::uint8_t> ZigzagPolygonEmf(int side, int edges) {
+  Writer p = Rect(0, 0, side, side);
+  p.U32(static_cast<std::uint32_t>(edges));
+  for (int i = 0; i < edges; ++i)
+    p.S32(static_cast<int>(std::int64_t{i} * side / edges)).S32(i % 2 ? side : 0);
+  EmfBuilder emf;
+  emf.Record(emr::kPolygon, p);
+  return emf.Finish(side, side);
+}
+
+std::vector<std::uint8_t> PenStormEmf(int side, int lines) {
+  Writer line = Poly16Head(lines + 1);
+  for (int i = 0; i <= lines; ++i) line.S16(i % 2 ? side : 0).S16((i / 2) % 2 ? side : 0);
+  EmfBuilder emf;
+  // ihPen, offBmi, cbBmi, offBits, cbBits, style, width, brush style, colour, hatch, entries.
+  auto pen = [&](std::uint32_t index, std::uint32_t style, int width) {
+    emf.Record(emr::kExtCreatePen, Writer()
+                                       .U32(index)
+                                       .U32(0)
+                                       .U32(0)
+                                       .U32(0)
+                                       .U32(0)
+                                       .U32(style)
+                                       .S32(width)
+                                       .U32(0)
+                                       .U32(0x000000FF)
+                                       .U32(0)
+                                       .U32(0));
+    emf.Record(emr::kSelectObject, Writer().U32(index));
+    emf.Record(emr::kPolyline16, line);
+  };
+  pen(1, 2, 1);           // PS_DOT, cosmetic
+  pen(2, 0x10000, side);  // PS_GEOMETRIC | PS_SOLID, as wide as the picture
+  return emf.Finish(side, side);
+}
+
+std::vector<std::uint8_t> LongPathEmf(int points) {
+  Writer p = Poly16Head(points);
+  for (int i = 0; i < points; ++i) p.S16(i % 100).S16((i * 7) % 100);
+  EmfBuilder emf;
+  emf.Record(emr::kBeginPath, {});
+  emf.Record(emr::kMoveToEx, Writer().S32(0).S32(0));
+  emf.Record(emr::kPolylineTo16, p);
+  emf.Record(emr::kEndPath, {});
+  emf.Record(emr::kStrokeAndFillPath, Rect(0, 0, 100, 100));
+  return emf.Finish(100, 100);
+}
+
+std::vector<std::uint8_t> BezierFloodEmf(int curves) {
+  Writer p = Poly16Head(1 + 3 * curves);
+  p.S16(0).S16(0);
+  for (int i = 0; i < curves; ++i) p.S16(-200).S16(i % 100).S16(300).S16(50).S16(i % 100).S16(99);
+  EmfBuilder emf;
+  emf.Record(emr::kPolyBezier16, p);
+  return emf.Finish(100, 100);
+}
+
+std::vector<std::uint8_t> TinyPolygonsEmf(int polygons) {
+  Writer p = Rect(0, 0, 100, 100);
+  p.U32(static_cast<std::uint32_t>(polygons)).U32(static_cast<std::uint32_t>(3 * polygons));
+  for (int i = 0; i < polygons; ++i) p.U32(3);
+  for (int i = 0; i < polygons; ++i) {
+    const int x = i % 99, y = (i / 99) % 99;
+    p.S16(x).S16(y).S16(x + 1).S16(y).S16(x).S16(y + 1);
+  }
+  EmfBuilder emf;
+  emf.Record(emr::kPolyPolygon16, p);
+  return emf.Finish(100, 100);
+}
+
+std::vector<std::uint8_t> EmptyPolylinesEmf(int polylines) {
+  Writer p = Rect(0, 0, 100, 100);
+  p.U32(static_cast<std::uint32_t>(polylines)).U32(0);
+  p.bytes.resize(p.bytes.size() + static_cast<std::size_t>(polylines) * 4, 0);
+  EmfBuilder emf;
+  emf.Record(emr::kPolyPolyline16, p);
+  return emf.Finish(100, 100);
+}
+
+std::vector<std::uint8_t> ClipRestoreEmf(int side, int teeth, int cycles) {
+  // Teeth hanging from the top row, each leaning by a slope of its own, so that nearly every
+  // row has spans of its own and the region keeps a band per row.
+  Writer p = Poly16Head(2 * teeth + 1);
+  const int width = side / teeth;
+  for (int t = 0; t < teeth; ++t) {
+    p.S16(t * width).S16(0);
+    p.S16(t * width + 1 + (t * 37) % std::max(1, width - 1)).S16(side);
+  }
+  p.S16(teeth * width).S16(0);
+  EmfBuilder emf;
+  emf.Record(emr::kBeginPath, {});
+  emf.Record(emr::kPolygon16, p);
+  emf.Record(emr::kEndPath, {});
+  emf.Record(emr::kSelectClipPath, Writer().U32(5));
+  for (int i = 0; i < cycles; ++i) {
+    emf.Record(emr::kSaveDc, {});
+    emf.Record(emr::kExtSelectClipRgn, Writer().U32(0).U32(5));
+    emf.Record(emr::kRestoreDc, Writer().S32(-1));
+  }
+  return emf.Finish(side, side);
+}
+
+std::vector<std::uint8_t> SlotChurnWmf(int objects, int cycles) {
+  WmfBuilder wmf;
+  for (int i = 0; i < objects; ++i) wmf.Record(vcl::meta::wmf::kCreatePenIndirect, {0, 1, 0, 0, 0});
+  for (int i = 0; i < cycles; ++i) {
+    wmf.Record(vcl::meta::wmf::kDeleteObject, {0});
+    wmf.Record(vcl::meta::wmf::kCreateBrushIndirect, {0, 0, 0, 0});
+    wmf.Record(vcl::meta::wmf::kCreateBrushIndirect, {0, 0, 0, 0});
+  }
+  return wmf.Finish(100, 100, std::min(objects + 2 * cycles, 0xFFFF));
+}
+
+std::vector<std::uint8_t> WrapCountEmf(std::uint32_t type) {
+  EmfBuilder emf;
+  Writer p = Rect(0, 0, 100, 100);
+  switch (type) {
+    case emr::kPolyPolygon16:  // polygons, points, one count and one point of them
+      p.U32(std::uint32_t{1} << 30).U32(1).U32(1).S16(5).S16(5);
+      break;
+    case emr::kExtTextOutW:  // graphics mode, scales, then reference, count, offsets...
+      p.U32(1).F32(0).F32(0).S32(0).S32(0).U32(std::uint32_t{1} << 31).U32(76).U32(0);
+      p.Put(Rect(0, 0, 0, 0).bytes).U32(0).U16('A').U16(0);
+      break;
+    case emr::kExtSelectClipRgn:  // region size, mode AND, header, one rectangle
+      p = Writer().U32(48).U32(1).U32(32).U32(1).U32((std::uint32_t{1} << 28) + 1).U32(16);
+      p.Put(Rect(0, 0, 10, 10).bytes).Put(Rect(0, 0, 10, 10).bytes);
+      break;
+    default:
+      break;
+  }
+  emf.Record(type, p);
+  emf.Record(emr::kRectangle, Rect(0, 0, 100, 100));
+  return emf.Finish(100, 100);
+}
+
 std::vector<HostileFile> HostileSet() {
   return {
-      {"huge.wmf", HugeWmf(16384)},
-      {"largest.wmf", HugeWmf(8192)},
-      {"dibflood.emf", BitmapFloodEmf(24, false)},
-      {"brushflood.emf", BitmapFloodEmf(24, true)},
-      {"dibflood.wmf", BitmapFloodWmf(24)},
-      {"clipchurn.emf", ClipChurnEmf(2000)},
-      {"clipchurn-big.emf", ClipChurnEmf(100000)},
-      {"farpolygon.emf", FarPolygonEmf(2000, 100000)},
-      {"farpolygon-big.emf", FarPolygonEmf(20000, 100000)},
-      {"clipcomb.emf", ClipFillEmf(CombRects(1792, 4096), 4096)},
+      {"huge.wmf", [] { return HugeWmf(16384); }},
+      {"largest.wmf", [] { return HugeWmf(8192); }},
+      {"dibflood.emf", [] { return BitmapFloodEmf(24, false); }},
+      {"brushflood.emf", [] { return BitmapFloodEmf(24, true); }},
+      {"dibflood.wmf", [] { return BitmapFloodWmf(24); }},
+      {"clipchurn.emf", [] { return ClipChurnEmf(2000); }},
+      {"clipchurn-big.emf", [] { return ClipChurnEmf(100000); }},
+      {"farpolygon.emf", [] { return FarPolygonEmf(2000, 100000); }},
+      {"farpolygon-big.emf", [] { return FarPolygonEmf(20000, 100000); }},
+      {"fillflood.emf", [] { return FloodEmf(8192, 100000, FloodKind::Solid); }},
+      {"patternflood.emf", [] { return FloodEmf(8192, 100000, FloodKind::Pattern); }},
+      {"stretchflood.emf", [] { return FloodEmf(8192, 100000, FloodKind::StretchedDib); }},
+      {"zigzag.emf", [] { return ZigzagPolygonEmf(4096, 100000); }},
+      {"penstorm.emf", [] { return PenStormEmf(8192, 32); }},
+      {"longpath.emf", [] { return LongPathEmf(4000000); }},
+      {"longpath-most.emf", [] { return LongPathEmf(2600000); }},
+      {"beziers.emf", [] { return BezierFloodEmf(1000000); }},
+      {"beziers-most.emf", [] { return BezierFloodEmf(880000); }},
+      {"tinypolygons-most.emf", [] { return TinyPolygonsEmf(660000); }},
+      {"tinypolygons.emf", [] { return TinyPolygonsEmf(2000000); }},
+      {"emptypolylines.emf", [] { return EmptyPolylinesEmf(40000000); }},
+      {"cliprestore.emf", [] { return ClipRestoreEmf(8192, 1000, 100000); }},
+      {"slotchurn.wmf", [] { return SlotChurnWmf(65000, 300000); }},
+      {"wrap-polygons.emf", [] { return WrapCountEmf(emr::kPolyPolygon16); }},
+      {"wrap-text.emf", [] { return WrapCountEmf(emr::kExtTextOutW); }},
+      {"wrap-clip.emf", [] { return WrapCountEmf(emr::kExtSelectClipRgn); }},
+      {"clipcomb.emf", [] { return ClipFillEmf(CombRects(1792, 4096), 4096); }},
   };
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,8 +10,8 @@
 namespace iconmeta {
 
 struct HostileFile {
-  std::string name;  // with its extension, for loading by name
-  std::vector<std::uint8_t> bytes;
+  std::string name;                                 // with its extension, for loading by name
+  std::function<std::vector<std::uint8_t>()> make;  // built on demand: some take 100 MB
 };
 
 // A placeable WMF that claims side x side pixels and draws one rectangle over all of it.
@@ -30,7 +31,35 @@ bool InClipChurnHole(int x, int y);
 // +reach pixels on both axes.
 std::vector<std::uint8_t> FarPolygonEmf(int points, int reach);
 
-// One of each, at sizes that stalled the player before it had bounds.
+// Records that each cost the whole picture: a side x side EMF whose records fill all of it
+// with a solid brush, with an 8 x 8 pattern brush, or by stretching a 1 x 1 DIB over it.
+enum class FloodKind { Solid, Pattern, StretchedDib };
+std::vector<std::uint8_t> FloodEmf(int side, int records, FloodKind kind);
+// A side x side EMF filling one polygon whose edges zigzag from the top row to the bottom
+// one and back, so every edge crosses every row.
+std::vector<std::uint8_t> ZigzagPolygonEmf(int side, int edges);
+// A side x side EMF stroking lines corner to corner: with a dotted one-pixel pen, then with a
+// geometric pen as wide as the picture.
+std::vector<std::uint8_t> PenStormEmf(int side, int lines);
+// One path of points POLYLINETO16 points (a fine zigzag), filled and stroked.
+std::vector<std::uint8_t> LongPathEmf(int points);
+// One POLYBEZIER16 of curves cubic curves, each with a control point outside the picture.
+std::vector<std::uint8_t> BezierFloodEmf(int curves);
+// One POLYPOLYGON16 of polygons triangles of a pixel each.
+std::vector<std::uint8_t> TinyPolygonsEmf(int polygons);
+// One POLYPOLYLINE16 of polylines polylines of no points.
+std::vector<std::uint8_t> EmptyPolylinesEmf(int polylines);
+// A side x side EMF that clips by a path of teeth teeth, each leaning its own way (nearly
+// every row a band of its own), then repeats cycles times: save, reset the clip, restore.
+std::vector<std::uint8_t> ClipRestoreEmf(int side, int teeth, int cycles);
+// A WMF that creates objects pens, then cycles times deletes slot 0 and creates two brushes.
+std::vector<std::uint8_t> SlotChurnWmf(int objects, int cycles);
+// Records whose counts times their element size wrap 32-bit arithmetic: a POLYPOLYGON16 of
+// 2^30 polygons, an EXTTEXTOUTW of 2^31 characters and an EXTSELECTCLIPRGN of 2^28 + 1
+// rectangles, each followed by a rectangle over the whole 100 x 100 picture.
+std::vector<std::uint8_t> WrapCountEmf(std::uint32_t type);
+
+// One of each, at sizes that stalled the player (or took gigabytes) before it had bounds.
 std::vector<HostileFile> HostileSet();
 
 }  // namespace iconmeta

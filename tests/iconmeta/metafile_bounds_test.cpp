@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 
 #include "HostileMetafiles.h"
@@ -12,13 +13,20 @@
 #include "vcl/graphics/Graphic.h"
 #include "vcl/graphics/Limits.h"
 #include "vcl/graphics/Picture.h"
+#include "vcl/graphics/codecs/ByteReader.h"
+#include "vcl/graphics/metafile/BoundsDevice.h"
 #include "vcl/graphics/metafile/Device.h"
+#include "vcl/graphics/metafile/MetafileData.h"
+#include "vcl/graphics/metafile/Player.h"
+#include "vcl/graphics/metafile/Records.h"
 #include "vcl/graphics/metafile/Region.h"
+#include "vcl/graphics/metafile/Work.h"
 
 // What bounds the work one metafile can cause: its size, renders per change, decoded bitmap
 // pixels, clip work and the reach of its geometry. Each hostile file is played for real.
 namespace {
 
+namespace emr = vcl::meta::emr;
 using iconmeta::EmfBuilder;
 using iconmeta::Writer;
 using vcl::Surface;
@@ -31,7 +39,11 @@ struct Tally {
   int devices = 0;
   int clips = 0;
   std::size_t largestClip = 0;
+  std::size_t clipSpans = 0;  // in all regions handed over
   int images = 0;
+  int fills = 0;
+  int strokes = 0;
+  std::size_t elements = 0;  // path elements handed over
   int patternFills = 0;
   double farthest = 0;  // largest distance of any point from the output's box
 };
@@ -43,15 +55,20 @@ class CountingDevice final : public vcl::meta::RasterDevice {
   void SetClip(const Region* clip) override {
     ++tally_.clips;
     if (clip) tally_.largestClip = std::max(tally_.largestClip, clip->SpanCount());
+    if (clip) tally_.clipSpans += clip->SpanCount();
     inner_->SetClip(clip);
   }
   void Fill(const vcl::meta::Path& path, const vcl::meta::DevBrush& brush, bool winding) override {
     Reach(path);
+    ++tally_.fills;
+    tally_.elements += path.elements.size();
     if (brush.style == vcl::meta::BrushStyle::Pattern) ++tally_.patternFills;
     inner_->Fill(path, brush, winding);
   }
   void Stroke(const vcl::meta::Path& path, const vcl::meta::DevPen& pen) override {
     Reach(path);
+    ++tally_.strokes;
+    tally_.elements += path.elements.size();
     inner_->Stroke(path, pen);
   }
   void Text(const vcl::meta::TextRun& run) override { inner_->Text(run); }
@@ -188,6 +205,215 @@ TEST_F(Counted, FarAwayPointsAreCutToABoxAroundThePicture) {
   // Within the widest pen's reach of the output, not a hundred thousand pixels off.
   EXPECT_LE(tally_.farthest, 2.0 * (100 + 100) + 4);
   EXPECT_EQ(out.Width(), 100);
+}
+
+TEST_F(Counted, APlayEndsAtTheFirstRecordItsBudgetCannotPay) {
+  // A hundred thousand records, each covering all of a 2048 x 2048 render: the budget buys
+  // a few hundred, whatever fills them (a stretched 1 x 1 bitmap pays for where it lands).
+  using iconmeta::FloodKind;
+  constexpr int kSide = 2048;
+  const double perRecord = double{kSide} * kSide;
+  const struct {
+    const char* what;
+    FloodKind kind;
+    int Tally::*counter;
+    double pixelWork;
+  } cases[] = {
+      {"solid fills", FloodKind::Solid, &Tally::fills, vcl::limits::kWorkPerPixel},
+      {"pattern fills", FloodKind::Pattern, &Tally::patternFills,
+       vcl::limits::kWorkPerPatternPixel},
+      {"stretched bitmaps", FloodKind::StretchedDib, &Tally::images,
+       vcl::limits::kWorkPerImagePixel},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    tally_ = {};
+    const Surface out =
+        TMetafile::FromEmf(iconmeta::FloodEmf(8192, 100000, c.kind)).Render(kSide, kSide);
+    EXPECT_GE(tally_.*c.counter, 1);
+    EXPECT_LE(tally_.*c.counter, vcl::limits::kMaxPlayWork / (perRecord * c.pixelWork) + 1);
+    // What was drawn before the budget ran out stays.
+    EXPECT_EQ(vcl::PixelA(out.At(kSide / 2, kSide / 2)), 255);
+  }
+}
+
+TEST_F(Counted, PointsArePaidForBeforeTheyAreRead) {
+  // Four million points in one path, a million curves, two million triangles, forty
+  // thousand empty polylines: none gets further than the points the budget buys.
+  const std::size_t most =
+      static_cast<std::size_t>(vcl::limits::kMaxPlayWork / vcl::limits::kWorkPerPoint);
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+  } cases[] = {
+      {"path of POLYLINETO16", iconmeta::LongPathEmf(4000000)},
+      {"POLYBEZIER16", iconmeta::BezierFloodEmf(1000000)},
+      {"POLYPOLYGON16 of triangles", iconmeta::TinyPolygonsEmf(2000000)},
+      {"POLYPOLYLINE16 of nothing", iconmeta::EmptyPolylinesEmf(4000000)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    tally_ = {};
+    TMetafile::FromEmf(c.bytes).Render(100, 100);
+    EXPECT_LE(tally_.elements, most);
+  }
+  // A path within the budget is drawn whole.
+  tally_ = {};
+  TMetafile::FromEmf(iconmeta::LongPathEmf(1000)).Render(100, 100);
+  EXPECT_EQ(tally_.fills, 1);
+  EXPECT_EQ(tally_.strokes, 1);
+}
+
+TEST_F(Counted, EveryClipChangeIsPaidForRestoresAndResetsIncluded) {
+  // A clip of hundreds of rows of 64 spans each, then save, reset and restore over and
+  // over: each restore hands the whole region to the device again.
+  const TMetafile m = TMetafile::FromEmf(iconmeta::ClipRestoreEmf(512, 64, 100000));
+  m.Render(512, 512);
+  EXPECT_GT(tally_.largestClip, 100u * 64u);
+  EXPECT_LE(static_cast<double>(tally_.clipSpans) * vcl::limits::kWorkPerClipSpan,
+            vcl::limits::kMaxPlayWork);
+}
+
+TEST(MetafileWork, CostsGrowWithWhatTheRasteriserDoes) {
+  using vcl::meta::DevPen;
+  using vcl::meta::FillWork;
+  using vcl::meta::Path;
+  using vcl::meta::PenStyle;
+  using vcl::meta::StrokeWork;
+  const PixelRect out{0, 0, 1000, 1000};
+  auto zigzag = [](int edges) {
+    Path p;
+    p.MoveTo({0, 0});
+    for (int i = 1; i < edges; ++i) p.LineTo({i * 1000.0 / edges, i % 2 ? 1000.0 : 0.0});
+    p.Close();
+    return p;
+  };
+  // Edges that each cross every row cost the rasteriser more than their number: it works
+  // in bands and walks each long edge again in every band.
+  EXPECT_GT(FillWork(zigzag(2000), out, false), 3 * FillWork(zigzag(1000), out, false));
+  // Geometry off the output costs nothing; a pattern costs more than a colour.
+  EXPECT_EQ(FillWork(vcl::meta::RectPath({2000, 2000, 3000, 3000}), out, false),
+            FillWork(vcl::meta::RectPath({2000, 2000, 2000, 2000}), out, false));
+  EXPECT_GT(FillWork(vcl::meta::RectPath({0, 0, 1000, 1000}), out, true),
+            2 * FillWork(vcl::meta::RectPath({0, 0, 1000, 1000}), out, false));
+  // A dotted pen pays for its dots, a wide one for its area, on top of the line.
+  Path diagonal;
+  diagonal.MoveTo({0, 0});
+  diagonal.LineTo({1000, 1000});
+  DevPen thin, dotted, wide;
+  dotted.style = PenStyle::Dot;
+  wide.width = 500;
+  const double line = StrokeWork(diagonal, thin, out);
+  EXPECT_GT(StrokeWork(diagonal, dotted, out), line + 700 * vcl::limits::kWorkPerDash);
+  EXPECT_GT(StrokeWork(diagonal, wide, out), line + 1414 * 500 * vcl::limits::kWorkPerPixel);
+}
+
+TEST(MetafileWork, PublicMetafilesPlayWithinTheBudget) {
+  REQUIRE_TESTDATA(data);
+  // Public files at their size and at four times it (up to the render cap) draw whole.
+  int played = 0;
+  for (const char* folder : {"emf", "wmf"}) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(data / folder)) {
+      const std::string ext = entry.path().extension().string();
+      const bool emf = ext == ".emf" || ext == ".EMF";
+      if (!emf && ext != ".wmf" && ext != ".WMF") continue;
+      const auto bytes = iconmeta::ReadFile(entry.path());
+      const auto parsed = emf ? vcl::meta::ParseEmf(bytes) : vcl::meta::ParseWmf(bytes);
+      if (!parsed) continue;
+      for (int scale : {1, 4}) {
+        const std::int64_t w = std::int64_t{parsed->width} * scale;
+        const std::int64_t h = std::int64_t{parsed->height} * scale;
+        if (w * h > vcl::limits::kMaxMetafilePixels || w < 1 || h < 1) continue;
+        SCOPED_TRACE(testing::Message() << entry.path() << " x" << scale);
+        vcl::meta::BoundsDevice device;
+        vcl::meta::Player player(*parsed, device, static_cast<int>(w), static_cast<int>(h));
+        player.Run();
+        EXPECT_FALSE(player.OutOfWork());
+        ++played;
+      }
+    }
+  }
+  EXPECT_GT(played, 100);
+}
+
+TEST(MetafileWork, CountsThatWrap32BitSizesAreRefused) {
+  // Each count times its element size wraps a 32-bit size_t to a few bytes the record does
+  // hold; checked by division, every one is refused in 32-bit arithmetic as in 64-bit.
+  const struct {
+    std::uint32_t count;
+    std::uint32_t size;
+    std::uint32_t offset;
+    std::uint32_t record;
+  } wraps[] = {
+      {std::uint32_t{1} << 30, 4, 32, 44},         // POLYPOLYGON16 counts
+      {std::uint32_t{1} << 31, 2, 76, 80},         // EXTTEXTOUTW characters
+      {(std::uint32_t{1} << 28) + 1, 16, 48, 80},  // EXTSELECTCLIPRGN rectangles
+  };
+  for (const auto& w : wraps) {
+    SCOPED_TRACE(w.count);
+    const std::uint32_t wrapped = w.count * w.size;  // what a 32-bit product gives
+    EXPECT_LE(wrapped, w.record - w.offset);
+    EXPECT_FALSE(vcl::ArrayFits<std::uint32_t>(w.offset, w.count, w.size, w.record));
+    EXPECT_FALSE(vcl::ArrayFits<std::size_t>(w.offset, w.count, w.size, w.record));
+  }
+  EXPECT_TRUE(vcl::ArrayFits<std::uint32_t>(8, 3, 4, 20));
+  EXPECT_FALSE(vcl::ArrayFits<std::uint32_t>(8, 4, 4, 20));
+  // The records themselves are skipped, and the rectangle after each is drawn in full.
+  for (std::uint32_t type : {emr::kPolyPolygon16, emr::kExtTextOutW, emr::kExtSelectClipRgn}) {
+    SCOPED_TRACE(type);
+    const Surface out = TMetafile::FromEmf(iconmeta::WrapCountEmf(type)).Render(100, 100);
+    EXPECT_EQ(out.At(50, 50), vcl::clWhite);
+    EXPECT_EQ(out.At(90, 90), vcl::clWhite);
+  }
+}
+
+TEST(MetafileObjects, WmfSlotsStayLowestFreeFirst) {
+  // Two pens (slots 0, 1), delete 0, a red brush (takes 0), a green one (takes 2), delete 1,
+  // a blue one (takes 1): selecting slot 0 must give red, 2 green and 1 blue.
+  namespace wmf = vcl::meta::wmf;
+  auto draw = [](int slot) {
+    iconmeta::WmfBuilder b;
+    b.Record(wmf::kCreatePenIndirect, {5, 0, 0, 0, 0})
+        .Record(wmf::kCreatePenIndirect, {5, 0, 0, 0, 0})
+        .Record(wmf::kDeleteObject, {0})
+        .Record(wmf::kCreateBrushIndirect, {0, 0x00FF, 0, 0})
+        .Record(wmf::kCreateBrushIndirect, {0, 0xFF00, 0, 0})
+        .Record(wmf::kDeleteObject, {1})
+        .Record(wmf::kCreateBrushIndirect, {0, 0, 0x00FF, 0})
+        .Record(wmf::kSelectObject, {slot})
+        .Record(wmf::kRectangle, {10, 10, 0, 0});
+    return TMetafile::FromWmf(b.Finish(10, 10)).Render(10, 10).At(5, 5);
+  };
+  EXPECT_EQ(draw(0), vcl::MakePixel(255, 0, 0));
+  EXPECT_EQ(draw(2), vcl::MakePixel(0, 255, 0));
+  EXPECT_EQ(draw(1), vcl::MakePixel(0, 0, 255));
+}
+
+TEST(MetafileGeometry, CurvesAreKeptOrFlattenedByNeed) {
+  using vcl::meta::Path;
+  const vcl::meta::RectF box{0, 0, 100, 100};
+  auto curve = [](vcl::meta::PointF a, vcl::meta::PointF c1, vcl::meta::PointF c2,
+                  vcl::meta::PointF b) {
+    Path p;
+    p.MoveTo(a);
+    p.CubicTo(c1, c2, b);
+    return p;
+  };
+  auto count = [](const Path& p, Path::Op op) {
+    return std::count_if(p.elements.begin(), p.elements.end(),
+                         [op](const Path::Element& e) { return e.op == op; });
+  };
+  // Near the box, a curve goes to the device whole, which flattens it as finely as it needs.
+  const Path near = vcl::meta::CutForStroke(curve({50, 50}, {-50, 0}, {150, 0}, {50, 90}), box);
+  EXPECT_EQ(count(near, Path::Op::Cubic), 1);
+  // Far out, a nearly straight curve becomes a line or two, a bent one up to 32.
+  const Path flat =
+      vcl::meta::CutForStroke(curve({50, 50}, {1e5, 50.5}, {2e5, 50.5}, {3e5, 50}), box);
+  EXPECT_EQ(count(flat, Path::Op::Cubic), 0);
+  EXPECT_LE(count(flat, Path::Op::Line), 2);
+  const Path bent = vcl::meta::CutForFill(curve({50, 50}, {1e5, 0}, {-1e5, 1e5}, {50, 60}), box);
+  EXPECT_EQ(count(bent, Path::Op::Cubic), 0);
+  EXPECT_LE(vcl::meta::CutPoints(curve({50, 50}, {1e5, 0}, {-1e5, 1e5}, {50, 60})), 33);
 }
 
 // Cutting must not change a single pixel inside the box: compared as scanned regions.

@@ -1,6 +1,8 @@
 #include "vcl/controls/Application.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <utility>
 
 #include "vcl/controls/Form.h"
 
@@ -61,6 +63,19 @@ void TApplication::HandleException(const std::exception& e) {
     if (std::find(forms_.begin(), forms_.end(), form) != forms_.end()) form->CancelCapture();
   }
   backend_.ShowErrorBox(title_, ErrorBoxText(e.what()));
+}
+
+void TApplication::HandleExceptionLater(const std::exception& e) {
+  std::string message = e.what();
+  if (std::find(later_.begin(), later_.end(), message) == later_.end())
+    later_.push_back(std::move(message));
+  if (!laterTimer_) {
+    laterTimer_ = backend_.CreateTimer([this] {
+      laterTimer_->Stop();
+      for (const std::string& m : std::exchange(later_, {})) HandleException(std::runtime_error(m));
+    });
+  }
+  laterTimer_->Start(1);
 }
 
 void TApplication::Dispatch(const std::function<void()>& handler) {

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ class TApplication : public TComponent {
   // The default handler: cancels any pointer capture, then shows the message in an error
   // box titled with Title(), adding a full stop when the last character sorts after '.'.
   void HandleException(const std::exception& e);
+  // For a failure where no box may open (inside a paint): the message goes to
+  // HandleException once the event loop is back, once however often it came before then.
+  void HandleExceptionLater(const std::exception& e);
   // Runs one event handler; an exception ends it and goes to HandleException.
   void Dispatch(const std::function<void()>& handler);
 
@@ -60,6 +64,8 @@ class TApplication : public TComponent {
   std::string title_;
   TForm* mainForm_ = nullptr;
   std::vector<TForm*> forms_;  // every live form, for cancelling captures
+  std::unique_ptr<ITimerPeer> laterTimer_;
+  std::vector<std::string> later_;  // messages waiting for laterTimer_
 };
 
 extern TApplication* Application;

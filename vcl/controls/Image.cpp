@@ -102,7 +102,16 @@ TRect TImage::OpaqueArea() const {
 
 void TImage::Paint(Surface& dst, TPoint origin, const TRect& clip) {
   if (picture_.Empty()) return;
-  picture_.Draw(dst, detail::Offset(DestRect(), origin), transparent_, clip);
+  // A picture that cannot be drawn (memory ran out playing a metafile) shows nothing; the
+  // rest of the window still paints, and the failure is reported once the paint is over.
+  try {
+    picture_.Draw(dst, detail::Offset(DestRect(), origin), transparent_, clip);
+  } catch (const std::exception& e) {
+    if (Application)
+      Application->HandleExceptionLater(e);
+    else
+      throw;
+  }
 }
 
 }  // namespace vcl

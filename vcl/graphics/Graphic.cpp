@@ -103,12 +103,20 @@ Surface TMetafile::Render(int width, int height) const {
     return Surface();
   const MetafileDeviceFactory& factory = Installed().factory;
   if (!data_ || !factory) return Surface(width, height);
-  const std::unique_ptr<meta::RasterDevice> device = factory(width, height);
-  if (!device) return Surface(width, height);
-  meta::Player(*data_, *device, width, height, WmfFit(*data_, width, height)).Run();
-  Surface out = device->TakeResult();
-  if (out.Width() != width || out.Height() != height) return Surface(width, height);
-  return out;
+  // Whatever fails while playing (memory, most likely) is this picture's fault as far as
+  // the user can tell: it gets the format's one message, not the library's own words.
+  try {
+    const std::unique_ptr<meta::RasterDevice> device = factory(width, height);
+    if (!device) return Surface(width, height);
+    meta::Player(*data_, *device, width, height, WmfFit(*data_, width, height)).Run();
+    Surface out = device->TakeResult();
+    if (out.Width() != width || out.Height() != height) return Surface(width, height);
+    return out;
+  } catch (const Exception&) {
+    throw;
+  } catch (const std::exception&) {
+    throw EInvalidGraphic(msg::kInvalidMetafile);
+  }
 }
 
 std::shared_ptr<const Surface> TMetafile::Rendered(int width, int height) const {
@@ -119,10 +127,16 @@ std::shared_ptr<const Surface> TMetafile::Rendered(int width, int height) const 
       cache_->generation != generation) {
     // One size is kept: a picture is shown at one size at a time.
     cache_->surface.reset();
-    cache_->surface = std::make_shared<const Surface>(Render(width, height));
     cache_->width = width;
     cache_->height = height;
     cache_->generation = generation;
+    try {
+      cache_->surface = std::make_shared<const Surface>(Render(width, height));
+    } catch (...) {
+      // A failed render is reported once: later paints at this size draw nothing.
+      cache_->surface = std::make_shared<const Surface>();
+      throw;
+    }
   }
   return cache_->surface;
 }

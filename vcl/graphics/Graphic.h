@@ -56,10 +56,12 @@ class TMetafile {
 
   // Plays the records scaled into a width x height raster on the installed device; pixels
   // no record touched stay transparent. Empty when the size is beyond the picture caps.
+  // Throws EInvalidGraphic when the play fails (memory runs out).
   Surface Render(int width, int height) const;
   // The same, kept: a request for the size last rendered (with the same device factory)
   // returns that raster again, so repainting a picture already drawn only copies pixels.
-  // Copies of this metafile share what is kept; a loaded file is a new metafile.
+  // Copies of this metafile share what is kept; a loaded file is a new metafile. A render
+  // that failed throws once; later requests for that size get an empty raster.
   std::shared_ptr<const Surface> Rendered(int width, int height) const;
 
  private:

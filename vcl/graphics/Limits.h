@@ -50,4 +50,36 @@ inline constexpr std::int64_t kMaxMetafileBitmapPixels = kMaxPixels;
 // changes are ignored.
 inline constexpr std::size_t kMaxClipWork = std::size_t{1} << 25;
 
+// The work of one play, in units of about a nanosecond of one core here. Each record's work
+// is charged before it is done; the first record that does not fit ends the play, and the
+// picture keeps what was drawn before it. The most any file can cost is about a second.
+inline constexpr double kMaxPlayWork = 8e8;
+// What each kind of work costs, in those units, as measured with the toolkit's rasteriser.
+// Any record: reading and dispatching it.
+inline constexpr double kWorkPerRecord = 50;
+// A point or count read from a record (reading, mapping, cutting and handing it on). Every
+// point is charged before any is read, which also bounds the memory points take: at most
+// kMaxPlayWork / kWorkPerPoint of them in one play.
+inline constexpr double kWorkPerPoint = 300;
+// An object created (pens, brushes, fonts, palettes, regions).
+inline constexpr double kWorkPerObject = 500;
+// Output pixels covered by a fill, a blit, a wide pen or a character's cell; brushes with a
+// pattern or hatch and scaled bitmaps cost more than a plain colour.
+inline constexpr double kWorkPerPixel = 0.3;
+inline constexpr double kWorkPerPatternPixel = 1.5;
+inline constexpr double kWorkPerImagePixel = 2;
+// Source pixels of an embedded bitmap, decoded and copied.
+inline constexpr double kWorkPerSourcePixel = 3;
+// The rasteriser's cells: one per row (and column) an edge crosses. Past about
+// kRasterBandCells cells in one shape it works in bands, and walks every edge again in each
+// band it crosses, so long edges in a crowded shape cost about their rows times the bands.
+inline constexpr double kWorkPerCell = 10;
+inline constexpr double kRasterBandCells = 340;
+inline constexpr double kWorkPerBandRow = 10;
+// A dash or dot of a styled pen, each a shape of its own; a character laid out and drawn.
+inline constexpr double kWorkPerDash = 100;
+inline constexpr double kWorkPerGlyph = 2000;
+// A span of a clip region handed to the device, including every restore and reset.
+inline constexpr double kWorkPerClipSpan = 60;
+
 }  // namespace vcl::limits

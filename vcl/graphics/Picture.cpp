@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 #include <vector>
 
 #include "vcl/graphics/Exceptions.h"
@@ -181,15 +182,25 @@ void TPicture::Assign(const TPicture& other) {
 
 void TPicture::LoadFromFile(const std::string& path, std::stop_token stop) {
   // The extension is checked before the file is opened: a bad name fails on its name.
-  const auto bytes = ReadWholeFile(path, KindForExtension(ExtensionOf(path)));
-  LoadFromBytes(bytes, path, std::move(stop));
+  const FileKind kind = KindForExtension(ExtensionOf(path));
+  try {
+    const auto bytes = ReadWholeFile(path, kind);
+    LoadFromBytes(bytes, path, std::move(stop));
+  } catch (const std::bad_alloc&) {
+    // Memory running out on a file is the file's fault as far as the user can tell.
+    RejectOversized(kind);
+  }
 }
 
 void TPicture::LoadFromBytes(std::span<const std::uint8_t> bytes, const std::string& fileName,
                              std::stop_token stop) {
   const FileKind kind = KindForExtension(ExtensionOf(fileName));
   if (bytes.size() > limits::kMaxFileSize) RejectOversized(kind);
-  graphic_ = Decode(kind, bytes, std::move(stop));
+  try {
+    graphic_ = Decode(kind, bytes, std::move(stop));
+  } catch (const std::bad_alloc&) {
+    RejectOversized(kind);
+  }
   Changed();
 }
 

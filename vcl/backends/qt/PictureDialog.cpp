@@ -74,7 +74,12 @@ PicturePreview LoadPicturePreview(const QString& path, QSize maxSize, std::stop_
   const int dh = std::max(1, static_cast<int>(h * scale));
   Surface surface(dw, dh, clWhite);
   const TRect all = Rect(0, 0, dw, dh);
-  picture.Draw(surface, all, false, all);
+  // A picture that fails to render previews as one that fails to load: nothing.
+  try {
+    picture.Draw(surface, all, false, all);
+  } catch (const std::exception&) {
+    return {};
+  }
   return {QImage(reinterpret_cast<const uchar*>(surface.Data().data()), dw, dh, dw * 4,
                  QImage::Format_ARGB32)
               .copy(),

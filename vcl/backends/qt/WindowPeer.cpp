@@ -86,7 +86,13 @@ void ClientWidget::paintEvent(QPaintEvent* event) {
     frame_ = Surface(width(), height(), form_.Color());
   const QRect r = event->rect().intersected(rect());
   if (r.isEmpty()) return;
-  form_.PaintClient(frame_, Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1));
+  // An exception must not leave a paint event (Qt would end the program): a failure is
+  // shown once the paint is over.
+  try {
+    form_.PaintClient(frame_, Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1));
+  } catch (const std::exception& e) {
+    if (Application) Application->HandleExceptionLater(e);
+  }
   // 0xAARRGGBB words wrapped, not copied. A window shows colours, not alpha (the export
   // drops it too), so the words are Format_RGB32: the backing store's own format, drawn
   // with a plain copy instead of a conversion Qt hands to a pool of new threads.

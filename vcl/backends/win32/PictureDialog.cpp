@@ -229,7 +229,12 @@ Surface PicturePreview(const std::wstring& path, int maxWidth, int maxHeight, in
   const int dh = std::max(1, static_cast<int>(h * scale));
   Surface surface(dw, dh, clWhite);
   const TRect all = Rect(0, 0, dw, dh);
-  picture.Draw(surface, all, false, all);
+  // A picture that fails to render previews as one that fails to load: nothing.
+  try {
+    picture.Draw(surface, all, false, all);
+  } catch (const std::exception&) {
+    return {};
+  }
   return surface;
 }
 

@@ -66,6 +66,15 @@ void ScaleNearest(const Surface& from, Surface& to, const TRect& area, int dpi) 
   }
 }
 
+// Nothing may leave a window procedure: a failure is shown once the paint is over.
+void PaintClientSafely(WindowData& data, const TRect& dirty) {
+  try {
+    data.form.PaintClient(data.frame, dirty);
+  } catch (const std::exception& e) {
+    if (Application) Application->HandleExceptionLater(e);
+  }
+}
+
 // Composes the dirty part in layout pixels and, at another DPI, scales it to the device
 // with the text drawn afresh at the device's resolution. Returns what to hand to GDI.
 const Surface& Compose(WindowData& data, const RECT& dirtyDevice, int w, int h) {
@@ -78,7 +87,7 @@ const Surface& Compose(WindowData& data, const RECT& dirtyDevice, int w, int h) 
         Rect(static_cast<int>(dirtyDevice.left), static_cast<int>(dirtyDevice.top),
              static_cast<int>(dirtyDevice.right), static_cast<int>(dirtyDevice.bottom))
             .Intersect(Bounds(0, 0, w, h));
-    if (!dirty.Empty()) data.form.PaintClient(data.frame, dirty);
+    if (!dirty.Empty()) PaintClientSafely(data, dirty);
     return data.frame;
   }
   if (data.frame.Width() != lw || data.frame.Height() != lh)
@@ -93,7 +102,7 @@ const Surface& Compose(WindowData& data, const RECT& dirtyDevice, int w, int h) 
   PendingText& text = *data.pendingText;
   text.target = &data.frame;
   text.runs.clear();
-  data.form.PaintClient(data.frame, dirty);
+  PaintClientSafely(data, dirty);
   text.target = nullptr;
   const TRect scaled = ToDevice(dirty, dpi);
   const TRect area = scaled.Intersect(Bounds(0, 0, w, h));

@@ -6,6 +6,14 @@
 
 namespace vcl {
 
+// Whether count elements of size bytes each fit in the total - offset bytes after offset.
+// Checked by division, never by multiplying: no count read from a file can wrap the product,
+// whatever the width of Size (a 32-bit size_t included).
+template <typename Size>
+constexpr bool ArrayFits(Size offset, std::uint64_t count, Size size, Size total) {
+  return offset <= total && (size == 0 || count <= (total - offset) / size);
+}
+
 // Reads the fields of a file's headers and records: little-endian (and, for PNG framing,
 // big-endian) integers at offsets into one view. Every read is checked; a read past the end
 // yields zero and marks the view short, so a parser reads a whole structure and checks
@@ -20,6 +28,11 @@ class ByteReader {
   bool Short() const { return short_; }
   bool Has(std::size_t offset, std::size_t count) const {
     return offset <= data_.size() && count <= data_.size() - offset;
+  }
+  // Whether count elements of size bytes each lie wholly at offset; once it holds,
+  // count * size cannot wrap.
+  bool HasArray(std::size_t offset, std::uint64_t count, std::size_t size) const {
+    return ArrayFits<std::size_t>(offset, count, size, data_.size());
   }
   // The bytes at [offset, offset + count), or an empty view (and Short) when they are not
   // all there.

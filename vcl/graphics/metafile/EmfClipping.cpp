@@ -30,7 +30,7 @@ void Player::EmfClipRegion(Bytes r) {
   const std::uint32_t mode = r.U32(P + 4);
   if (mode == 5 && size == 0) return AddClip({ClipStep::Kind::Reset, {}});
   const std::size_t count = r.U32(P + 16);
-  if (size < 32 || !r.Has(P + 40, count * 16)) return;
+  if (size < 32 || !r.HasArray(P + 40, count, 16) || !ChargePoints(count)) return;
   Path area;
   for (std::size_t i = 0; i < count; ++i) area.Append(RectPath(Rect32(r, P + 40 + i * 16)));
   area = area.Mapped(ReferenceToDevice());

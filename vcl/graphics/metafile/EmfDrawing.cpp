@@ -93,6 +93,7 @@ bool Is16Bit(std::uint32_t type) {
 void Player::EmfPoly(Bytes r, std::uint32_t type) {
   // Bounds, point count, points.
   const std::size_t count = r.U32(P + 16);
+  if (!r.HasArray(P + 20, count, Is16Bit(type) ? 4 : 8) || !ChargePoints(count)) return;
   const auto points =
       Is16Bit(type) ? ReadPoints16(r, P + 20, count) : ReadPoints32(r, P + 20, count);
   if (!points) return;
@@ -120,7 +121,8 @@ void Player::EmfPolyPoly(Bytes r, std::uint32_t type) {
   const std::size_t pointSize = small ? 4 : 8;
   const std::size_t n = r.U32(P + 16);
   const std::size_t total = r.U32(P + 20);
-  if (!r.Has(P + 24, n * 4) || !r.Has(P + 24 + n * 4, total * pointSize)) return;
+  if (!r.HasArray(P + 24, n, 4) || !r.HasArray(P + 24 + n * 4, total, pointSize)) return;
+  if (!ChargePoints(std::uint64_t{n} + total)) return;
   std::vector<std::vector<PointF>> polys;
   std::size_t at = P + 24 + n * 4, used = 0;
   for (std::size_t i = 0; i < n; ++i) {
@@ -182,9 +184,9 @@ void Player::EmfText(Bytes r, std::uint32_t type) {
   const unsigned options = r.U32(P + 44);
   const RectF rect = Rect32(r, P + 48);
   const std::uint32_t offDx = r.U32(P + 64);
-  if (!r.Has(offString, count * (wide ? 2 : 1))) return;
+  if (!r.HasArray(offString, count, wide ? 2 : 1) || !ChargeGlyphs(count)) return;
   std::vector<double> advances;
-  if (offDx != 0 && r.Has(offDx, count * 4)) {
+  if (offDx != 0 && r.HasArray(offDx, count, 4)) {
     for (std::size_t i = 0; i < count; ++i) advances.push_back(r.S32(offDx + i * 4));
   }
   std::u16string text;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace vcl::meta {
 
@@ -40,6 +41,11 @@ Path Path::Mapped(const Affine& t) const {
     out.elements.push_back(e);
   }
   return out;
+}
+
+void Path::MapInPlace(const Affine& t) {
+  for (auto& e : elements)
+    for (auto& p : e.p) p = t.Map(p);
 }
 
 Path RectPath(const RectF& r) {
@@ -152,13 +158,14 @@ bool Inside(PointF p, const RectF& b) {
   return p.x >= b.left && p.x <= b.right && p.y >= b.top && p.y <= b.bottom;
 }
 
-bool PathInside(const Path& path, const RectF& box) {
-  for (const auto& e : path.elements) {
-    const int n = e.op == Path::Op::Cubic ? 3 : e.op == Path::Op::Close ? 0 : 1;
-    for (int i = 0; i < n; ++i)
-      if (!Inside(e.p[i], box)) return false;
-  }
-  return true;
+// Lines enough to follow a cubic within a quarter pixel: its flattening error with n lines
+// is at most an eighth of its largest second derivative (six times the control points'
+// largest second difference) over n squared.
+int CubicSteps(PointF p0, PointF c1, PointF c2, PointF p3) {
+  const double d1 = std::hypot(p0.x - 2 * c1.x + c2.x, p0.y - 2 * c1.y + c2.y);
+  const double d2 = std::hypot(c1.x - 2 * c2.x + p3.x, c1.y - 2 * c2.y + p3.y);
+  const double n = std::ceil(std::sqrt(3 * std::max(d1, d2)));
+  return n >= 1 && n <= 32 ? static_cast<int>(n) : n > 32 ? 32 : 1;
 }
 
 // The figures of a path as point lists (cubics reaching outside box flattened), each with
@@ -184,10 +191,10 @@ std::vector<Figure> Figures(const Path& path) {
         break;
       case Path::Op::Cubic: {
         if (out.empty()) out.push_back({{at}, false});
-        constexpr int kSteps = 32;
         const PointF p0 = at;
-        for (int k = 1; k <= kSteps; ++k) {
-          const double t = static_cast<double>(k) / kSteps, u = 1 - t;
+        const int steps = CubicSteps(p0, e.p[0], e.p[1], e.p[2]);
+        for (int k = 1; k <= steps; ++k) {
+          const double t = static_cast<double>(k) / steps, u = 1 - t;
           const double w0 = u * u * u, w1 = 3 * u * u * t, w2 = 3 * u * t * t, w3 = t * t * t;
           out.back().points.push_back({w0 * p0.x + w1 * e.p[0].x + w2 * e.p[1].x + w3 * e.p[2].x,
                                        w0 * p0.y + w1 * e.p[0].y + w2 * e.p[1].y + w3 * e.p[2].y});
@@ -279,10 +286,62 @@ bool CutSegment(PointF& a, PointF& c, const RectF& b) {
 
 }  // namespace
 
+double CutPoints(const Path& path) {
+  double points = 0;
+  PointF at;
+  for (const auto& e : path.elements) {
+    if (e.op == Path::Op::Cubic) {
+      points += CubicSteps(at, e.p[0], e.p[1], e.p[2]);
+      at = e.p[2];
+    } else if (e.op != Path::Op::Close) {
+      points += 1;
+      at = e.p[0];
+    }
+  }
+  return points;
+}
+
+bool PathInside(const Path& path, const RectF& box) {
+  for (const auto& e : path.elements) {
+    const int n = e.op == Path::Op::Cubic ? 3 : e.op == Path::Op::Close ? 0 : 1;
+    for (int i = 0; i < n; ++i)
+      if (!Inside(e.p[i], box)) return false;
+  }
+  return true;
+}
+
+namespace {
+
+// The path's figures that lie in reach of box (the box grown by its own size), as they are;
+// the rest as one path, to be cut. A rasteriser handles coordinates that near at no extra
+// cost, and a curve passed on whole is flattened by the device as finely as it needs.
+std::pair<Path, Path> SplitNear(const Path& path, const RectF& box) {
+  const double gx = box.right - box.left, gy = box.bottom - box.top;
+  const RectF near{box.left - gx, box.top - gy, box.right + gx, box.bottom + gy};
+  std::pair<Path, Path> out;
+  std::size_t start = 0;
+  auto flush = [&](std::size_t end) {
+    if (end == start) return;
+    Path figure;
+    figure.elements.assign(path.elements.begin() + static_cast<std::ptrdiff_t>(start),
+                           path.elements.begin() + static_cast<std::ptrdiff_t>(end));
+    // A figure not starting with a move starts where the last one ended: keep it whole.
+    const bool moves = figure.elements.front().op == Path::Op::Move;
+    (moves && PathInside(figure, near) ? out.first : out.second).Append(figure);
+    start = end;
+  };
+  for (std::size_t i = 0; i < path.elements.size(); ++i)
+    if (path.elements[i].op == Path::Op::Move) flush(i);
+  flush(path.elements.size());
+  return out;
+}
+
+}  // namespace
+
 Path CutForFill(const Path& path, const RectF& box) {
   if (PathInside(path, box)) return path;
-  Path out;
-  for (Figure& f : Figures(path)) {
+  auto [out, far] = SplitNear(path, box);
+  for (Figure& f : Figures(far)) {
     const std::vector<PointF> poly = CutPolygon(std::move(f.points), box);
     if (poly.size() < 3) continue;
     out.MoveTo(poly[0]);
@@ -294,8 +353,8 @@ Path CutForFill(const Path& path, const RectF& box) {
 
 Path CutForStroke(const Path& path, const RectF& box) {
   if (PathInside(path, box)) return path;
-  Path out;
-  for (Figure& f : Figures(path)) {
+  auto [out, far] = SplitNear(path, box);
+  for (Figure& f : Figures(far)) {
     if (f.closed) f.points.push_back(f.points.front());
     bool joined = false;  // the last segment ended where this one starts, inside
     for (std::size_t i = 1; i < f.points.size(); ++i) {

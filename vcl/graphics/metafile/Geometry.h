@@ -41,6 +41,7 @@ struct Path {
   bool Empty() const { return elements.empty(); }
   void Append(const Path& other);
   Path Mapped(const Affine& t) const;
+  void MapInPlace(const Affine& t);
 };
 
 struct RectF {
@@ -67,7 +68,13 @@ namespace vcl::meta {
 // Geometry cut to box before it reaches a rasteriser: a point far outside costs the
 // rasteriser time for nothing drawn. Inside box the result covers the same pixels (filled
 // figures are cut edge by edge, so winding counts inside stay; strokes lose only segments
-// outside). Cubics that leave the box become lines. Paths wholly inside come back as they are.
+// outside). Figures within the box grown by its own size come back as they are; cubics of
+// the others become lines, as many as each needs.
+
+// Whether every point of the path lies in box: such a path needs no cutting.
+bool PathInside(const Path& path, const RectF& box);
+// At most how many points cutting the path makes (curves flattened), for charging it first.
+double CutPoints(const Path& path);
 Path CutForFill(const Path& path, const RectF& box);
 Path CutForStroke(const Path& path, const RectF& box);
 

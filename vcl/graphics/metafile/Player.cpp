@@ -26,7 +26,7 @@ Pixel ColorRef(std::uint32_t value) {
 
 std::optional<std::vector<PointF>> ReadPoints16(const Bytes& r, std::size_t at, std::size_t count,
                                                 bool yFirst) {
-  if (!r.Has(at, count * 4)) return std::nullopt;
+  if (!r.HasArray(at, count, 4)) return std::nullopt;
   std::vector<PointF> points(count);
   for (std::size_t i = 0; i < count; ++i) {
     const double a = r.S16(at + i * 4), b = r.S16(at + i * 4 + 2);
@@ -36,7 +36,7 @@ std::optional<std::vector<PointF>> ReadPoints16(const Bytes& r, std::size_t at, 
 }
 
 std::optional<std::vector<PointF>> ReadPoints32(const Bytes& r, std::size_t at, std::size_t count) {
-  if (!r.Has(at, count * 8)) return std::nullopt;
+  if (!r.HasArray(at, count, 8)) return std::nullopt;
   std::vector<PointF> points(count);
   for (std::size_t i = 0; i < count; ++i)
     points[i] = {static_cast<double>(r.S32(at + i * 8)),
@@ -65,12 +65,22 @@ Player::Player(const TMetafile::Data& data, Device& device, int width, int heigh
 
 void Player::Run() {
   for (const auto& record : data_.records) {
+    if (!work_.Charge(limits::kWorkPerRecord)) break;
     const Bytes r(data_.RecordBytes(record));
     if (data_.emf)
       PlayEmf(r, record.type);
     else
       PlayWmf(r, record.type);
+    if (work_.Exhausted()) break;
   }
+}
+
+bool Player::ChargePoints(std::uint64_t count) {
+  return work_.Charge(static_cast<double>(count) * limits::kWorkPerPoint);
+}
+
+bool Player::ChargeGlyphs(std::uint64_t count) {
+  return work_.Charge(static_cast<double>(count) * limits::kWorkPerGlyph);
 }
 
 Affine Player::PageTransform() const {
@@ -151,21 +161,43 @@ void Player::StrokeDevice(const Path& device) {
 }
 
 void Player::DeviceFill(const Path& device, const DevBrush& brush, bool winding) {
-  if (mode_ == Mode::Measure) return device_.Fill(device, brush, winding);
+  if (brush.style == BrushStyle::Null) return;
+  const bool patterned = brush.style != BrushStyle::Solid;
+  if (mode_ == Mode::Measure) {
+    if (work_.Charge(FillWork(device, outputRect_, patterned)))
+      device_.Fill(device, brush, winding);
+    return;
+  }
   // Two pixels of margin keep anti-aliased edges as they were.
   const RectF box{-2.0, -2.0, outputRect_.right + 2.0, outputRect_.bottom + 2.0};
+  if (PathInside(device, box)) {
+    if (work_.Charge(FillWork(device, outputRect_, patterned)))
+      device_.Fill(device, brush, winding);
+    return;
+  }
+  if (!work_.Charge(CutPoints(device) * limits::kWorkPerPoint)) return;
   const Path cut = CutForFill(device, box);
-  if (!cut.Empty()) device_.Fill(cut, brush, winding);
+  if (!cut.Empty() && work_.Charge(FillWork(cut, outputRect_, patterned)))
+    device_.Fill(cut, brush, winding);
 }
 
 void Player::DeviceStroke(const Path& device, const DevPen& pen) {
-  if (mode_ == Mode::Measure) return device_.Stroke(device, pen);
+  if (pen.style == PenStyle::Null) return;
+  if (mode_ == Mode::Measure) {
+    if (work_.Charge(StrokeWork(device, pen, outputRect_))) device_.Stroke(device, pen);
+    return;
+  }
   // Beyond half the pen's width (and its joins) nothing outside can reach the output; a pen
   // wider than the output covers it from any segment inside this box.
   const double reach = std::min(pen.width, 2.0 * (outputRect_.right + outputRect_.bottom)) + 4;
   const RectF box{-reach, -reach, outputRect_.right + reach, outputRect_.bottom + reach};
+  if (PathInside(device, box)) {
+    if (work_.Charge(StrokeWork(device, pen, outputRect_))) device_.Stroke(device, pen);
+    return;
+  }
+  if (!work_.Charge(CutPoints(device) * limits::kWorkPerPoint)) return;
   const Path cut = CutForStroke(device, box);
-  if (!cut.Empty()) device_.Stroke(cut, pen);
+  if (!cut.Empty() && work_.Charge(StrokeWork(cut, pen, outputRect_))) device_.Stroke(cut, pen);
 }
 
 std::optional<codec::DecodedImage> Player::DecodeBudgeted(std::span<const std::uint8_t> info,
@@ -184,6 +216,7 @@ std::optional<codec::DecodedImage> Player::DecodeBudgeted(std::span<const std::u
     return stand;
   }
   if (pixels > limits::kMaxMetafileBitmapPixels - bitmapPixels_) return std::nullopt;
+  if (!work_.Charge(static_cast<double>(pixels) * limits::kWorkPerSourcePixel)) return std::nullopt;
   bitmapPixels_ += pixels;
   auto decoded = bits.empty() ? codec::DecodeDib(info) : codec::DecodeDib(info, bits);
   auto* image = std::get_if<codec::DecodedImage>(&decoded);
@@ -191,16 +224,17 @@ std::optional<codec::DecodedImage> Player::DecodeBudgeted(std::span<const std::u
   return std::move(*image);
 }
 
-void Player::Shape(const Path& logical, bool fill, bool stroke) {
+void Player::Shape(Path path, bool fill, bool stroke) {
   const Affine t = ToDevice();
   if (!Finite(t)) return;
-  const Path device = logical.Mapped(t);
+  // Mapped where it lies: a shape may hold millions of points.
+  path.MapInPlace(t);
   if (recording_) {
-    path_.Append(device);
+    path_.Append(path);
     return;
   }
-  if (fill) FillDevice(device);
-  if (stroke) StrokeDevice(device);
+  if (fill) FillDevice(path);
+  if (stroke) StrokeDevice(path);
 }
 
 void Player::MoveTo(PointF p) {
@@ -210,7 +244,10 @@ void Player::MoveTo(PointF p) {
 
 void Player::PolyTo(const std::vector<PointF>& points, bool bezier) {
   if (points.empty()) return;
+  const std::size_t used = bezier ? points.size() / 3 * 3 : points.size();
+  if (used == 0) return;
   Path path;
+  path.elements.reserve(1 + (bezier ? used / 3 : used));
   if (recording_) {
     // Continue the figure under construction, or start one at the current position.
     if (path_.Empty() || path_.elements.back().op == Path::Op::Close)
@@ -218,27 +255,20 @@ void Player::PolyTo(const std::vector<PointF>& points, bool bezier) {
   } else {
     path.MoveTo(state_.current);
   }
-  std::size_t i = 0;
   if (bezier) {
-    for (; i + 3 <= points.size(); i += 3) path.CubicTo(points[i], points[i + 1], points[i + 2]);
+    for (std::size_t i = 0; i + 3 <= used; i += 3)
+      path.CubicTo(points[i], points[i + 1], points[i + 2]);
   } else {
-    for (; i < points.size(); ++i) path.LineTo(points[i]);
+    for (std::size_t i = 0; i < used; ++i) path.LineTo(points[i]);
   }
-  if (i == 0) return;
-  state_.current = points[i - 1];
-  if (recording_) {
-    for (auto e : path.elements) {
-      for (auto& p : e.p) p = ToDevice().Map(p);
-      path_.elements.push_back(e);
-    }
-    return;
-  }
-  Shape(path, false, true);
+  state_.current = points[used - 1];
+  Shape(std::move(path), false, true);
 }
 
 void Player::Poly(const std::vector<PointF>& points, bool closed, bool bezier) {
   if (points.empty()) return;
   Path path;
+  path.elements.reserve(points.size() + 1);
   path.MoveTo(points[0]);
   if (bezier) {
     for (std::size_t i = 1; i + 3 <= points.size(); i += 3)
@@ -247,11 +277,14 @@ void Player::Poly(const std::vector<PointF>& points, bool closed, bool bezier) {
     for (std::size_t i = 1; i < points.size(); ++i) path.LineTo(points[i]);
   }
   if (closed) path.Close();
-  Shape(path, closed, true);
+  Shape(std::move(path), closed, true);
 }
 
 void Player::PolyPoly(const std::vector<std::vector<PointF>>& polys, bool closed) {
   Path path;
+  std::size_t points = 0;
+  for (const auto& poly : polys) points += poly.size() + 1;
+  path.elements.reserve(points);
   for (const auto& poly : polys) {
     if (poly.empty()) continue;
     path.MoveTo(poly[0]);
@@ -259,7 +292,7 @@ void Player::PolyPoly(const std::vector<std::vector<PointF>>& polys, bool closed
     if (closed) path.Close();
   }
   // One fill for all, so overlapping rings make holes by the fill mode.
-  Shape(path, closed, true);
+  Shape(std::move(path), closed, true);
 }
 
 void Player::Save() {
@@ -283,9 +316,12 @@ void Player::Restore(int which) {
 }
 
 void Player::ApplyClip() {
-  // The device turns the region into its own form, in proportion to its spans.
-  if (state_.clip) clipWork_ += state_.clip->SpanCount();
-  device_.SetClip(state_.clip.get());
+  // The device turns the region into its own form, in proportion to its spans: charged
+  // whatever changed the clip, a restore or a reset included.
+  const std::size_t spans = state_.clip ? state_.clip->SpanCount() : 0;
+  clipWork_ += spans;
+  if (work_.Charge(static_cast<double>(spans) * limits::kWorkPerClipSpan))
+    device_.SetClip(state_.clip.get());
 }
 
 void Player::AddClip(ClipStep step) {
@@ -297,8 +333,13 @@ void Player::AddClip(ClipStep step) {
   }
   // Past the budget the clip stays as it is: a bound on what one picture may cost.
   if (clipWork_ >= limits::kMaxClipWork) return;
-  const Region area =
-      Region::FromPath(step.area, true, outputRect_, clipWork_, limits::kMaxClipWork);
+  // Scanning the area may take what the play has left, and no more.
+  const std::size_t before = clipWork_;
+  const double affordable = work_.Left() / limits::kWorkPerClipSpan;
+  const std::size_t budget = affordable < static_cast<double>(limits::kMaxClipWork - clipWork_)
+                                 ? clipWork_ + static_cast<std::size_t>(std::max(0.0, affordable))
+                                 : limits::kMaxClipWork;
+  const Region area = Region::FromPath(step.area, true, outputRect_, clipWork_, budget);
   Region next;
   switch (step.kind) {
     case ClipStep::Kind::Intersect:
@@ -316,6 +357,7 @@ void Player::AddClip(ClipStep step) {
       break;
   }
   clipWork_ += area.SpanCount() + (state_.clip ? state_.clip->SpanCount() : 0) + next.SpanCount();
+  if (!work_.Charge(static_cast<double>(clipWork_ - before) * limits::kWorkPerClipSpan)) return;
   state_.clip = std::make_shared<const Region>(std::move(next));
   ApplyClip();
 }
@@ -365,15 +407,23 @@ void Player::SelectStock(std::uint32_t index) {
 }
 
 bool Player::PutObject(std::uint32_t index, GdiObject object) {
-  if (index >= kMaxObjects) return false;
+  if (index >= kMaxObjects || !work_.Charge(limits::kWorkPerObject)) return false;
   objects_[index] = std::move(object);
   return true;
 }
 
 void Player::AddObject(GdiObject object) {
-  while (firstFree_ < kMaxObjects && objects_.contains(firstFree_)) ++firstFree_;
-  if (firstFree_ >= kMaxObjects) return;
-  objects_[firstFree_++] = std::move(object);
+  if (!work_.Charge(limits::kWorkPerObject)) return;
+  std::uint32_t slot;
+  if (!freeSlots_.empty()) {
+    slot = *freeSlots_.begin();
+    freeSlots_.erase(freeSlots_.begin());
+  } else if (nextSlot_ < kMaxObjects) {
+    slot = nextSlot_++;
+  } else {
+    return;
+  }
+  objects_[slot] = std::move(object);
 }
 
 const GdiObject* Player::FindObject(std::uint32_t index) const {
@@ -382,7 +432,7 @@ const GdiObject* Player::FindObject(std::uint32_t index) const {
 }
 
 void Player::DeleteObject(std::uint32_t index) {
-  if (objects_.erase(index) != 0) firstFree_ = std::min(firstFree_, index);
+  if (objects_.erase(index) != 0 && index < nextSlot_) freeSlots_.insert(index);
 }
 
 }  // namespace vcl::meta

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <variant>
@@ -10,6 +11,7 @@
 #include "vcl/graphics/metafile/Bytes.h"
 #include "vcl/graphics/metafile/Device.h"
 #include "vcl/graphics/metafile/MetafileData.h"
+#include "vcl/graphics/metafile/Work.h"
 
 namespace vcl::meta {
 
@@ -89,6 +91,8 @@ class Player {
   // What this play has spent of its budgets.
   std::int64_t BitmapPixels() const { return bitmapPixels_; }
   std::size_t ClipWork() const { return clipWork_; }
+  // Whether the play stopped at a record whose work did not fit in what was left.
+  bool OutOfWork() const { return work_.Exhausted(); }
 
  private:
   // Records of one format.
@@ -123,7 +127,7 @@ class Player {
   Affine ReferenceToDevice() const { return output_; }
 
   // Shapes in logical units: drawn, or added to the path under construction.
-  void Shape(const Path& logical, bool fill, bool stroke);
+  void Shape(Path logical, bool fill, bool stroke);
   void FillDevice(const Path& device);
   void StrokeDevice(const Path& device);
   // Every shape reaches the device through these two, cut to a box around the output.
@@ -132,6 +136,10 @@ class Player {
   // A DIB decoded within the play's budget, or nothing (damaged, or over budget).
   std::optional<codec::DecodedImage> DecodeBudgeted(std::span<const std::uint8_t> info,
                                                     std::span<const std::uint8_t> bits = {});
+  // Charges reading count points (or counts) of a record; false, and the play ends, when
+  // they do not fit.
+  bool ChargePoints(std::uint64_t count);
+  bool ChargeGlyphs(std::uint64_t count);
   DevPen MakePen() const;
   DevBrush MakeBrush() const;
   void MoveTo(PointF p);
@@ -170,12 +178,15 @@ class Player {
   PixelRect outputRect_;
   std::int64_t bitmapPixels_ = 0;
   std::size_t clipWork_ = 0;
+  WorkBudget work_{limits::kMaxPlayWork};
   Affine output_;
   double defaultFontPixels_ = 16;
   DcState state_;
   std::vector<DcState> saved_;
   std::unordered_map<std::uint32_t, GdiObject> objects_;
-  std::uint32_t firstFree_ = 0;
+  // WMF slots: those below nextSlot_ that were freed, so the lowest free one is found at once.
+  std::set<std::uint32_t> freeSlots_;
+  std::uint32_t nextSlot_ = 0;
   bool recording_ = false;
   Path path_;  // in output pixels, as GDI keeps paths in device space
 };

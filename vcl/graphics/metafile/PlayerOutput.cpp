@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "vcl/graphics/Limits.h"
 #include "vcl/graphics/metafile/Player.h"
 
 // Text and bitmaps: the two outputs that are not plain shapes.
@@ -68,6 +69,10 @@ void Player::Text(PointF logical, std::u16string text, std::vector<double> logic
     for (double& a : logicalAdvances) a *= xScale;
     run.advances = std::move(logicalAdvances);
   }
+  // Each character's cell is painted; the characters themselves were charged when read.
+  const double outputArea = static_cast<double>(outputRect_.right) * outputRect_.bottom;
+  const double cell = std::min(run.font.pixelSize * run.font.pixelSize, outputArea);
+  if (!work_.Charge(static_cast<double>(run.text.size()) * cell * limits::kWorkPerPixel)) return;
   device_.Text(run);
 }
 
@@ -103,6 +108,20 @@ void Player::Blit(Dib dib, RectF src, bool sourceFromBottom, RectF dst, std::uin
     if (ToDevice().Invertible())
       DeviceFill(RectPath(dst).Mapped(ToDevice()), SolidBrush(clBlack), false);
     return;
+  }
+  // The destination is paid for before anything is decoded: a bitmap of one pixel stretched
+  // over the picture costs the picture.
+  {
+    const Affine t = ToDevice();
+    if (!t.Invertible()) return;
+    RectF landing{1e300, 1e300, -1e300, -1e300};
+    for (PointF p : {PointF{dst.left, dst.top}, PointF{dst.right, dst.top},
+                     PointF{dst.left, dst.bottom}, PointF{dst.right, dst.bottom}}) {
+      const PointF d = t.Map(p);
+      landing = {std::min(landing.left, d.x), std::min(landing.top, d.y),
+                 std::max(landing.right, d.x), std::max(landing.bottom, d.y)};
+    }
+    if (!work_.Charge(CoveredPixels(landing, outputRect_) * limits::kWorkPerImagePixel)) return;
   }
   auto image = DecodeBudgeted(dib.info, dib.bits);
   if (!image) return;

@@ -111,7 +111,7 @@ void Player::WmfText(Bytes r, std::uint32_t function) {
   if (function == wmf::kTextOut) {  // count, string (padded to a word), y, x
     const std::size_t count = r.U16(P);
     const std::size_t padded = (count + 1) & ~std::size_t{1};
-    if (!r.Has(P + 2, padded + 4)) return;
+    if (!r.Has(P + 2, padded + 4) || !ChargeGlyphs(count)) return;
     const PointF at = ReversedPoint(r, P + 2 + padded);
     std::vector<double> none;
     return Text(at, DecodeText(r.Sub(P + 2, count), charset, none), {}, 0, std::nullopt);
@@ -127,10 +127,10 @@ void Player::WmfText(Bytes r, std::uint32_t function) {
                  static_cast<double>(r.S16(pos + 4)), static_cast<double>(r.S16(pos + 6))};
     pos += 8;
   }
-  if (!r.Has(pos, count)) return;
+  if (!r.Has(pos, count) || !ChargeGlyphs(count)) return;
   std::vector<double> advances;
   const std::size_t dxAt = pos + ((count + 1) & ~std::size_t{1});
-  if (r.Has(dxAt, count * 2)) {
+  if (r.HasArray(dxAt, count, 2)) {
     for (std::size_t i = 0; i < count; ++i) advances.push_back(r.S16(dxAt + i * 2));
   }
   std::u16string text = DecodeText(r.Sub(pos, count), charset, advances);
@@ -248,17 +248,19 @@ void Player::WmfDrawing(Bytes r, std::uint32_t function) {
       return PolyTo({ReversedPoint(r, P)}, false);
     case wmf::kPolyline:
     case wmf::kPolygon: {
+      if (!r.HasArray(P + 2, r.U16(P), 4) || !ChargePoints(r.U16(P))) return;
       const auto points = ReadPoints16(r, P + 2, r.U16(P));
       if (points) Poly(*points, function == wmf::kPolygon, false);
       return;
     }
     case wmf::kPolyPolygon: {  // polygon count, point counts, points
       const std::size_t n = r.U16(P);
-      if (!r.Has(P + 2, n * 2)) return;
+      if (!r.HasArray(P + 2, n, 2) || !ChargePoints(n)) return;
       std::vector<std::vector<PointF>> polys;
       std::size_t at = P + 2 + n * 2;
       for (std::size_t i = 0; i < n; ++i) {
         const std::size_t count = r.U16(P + 2 + i * 2);
+        if (!r.HasArray(at, count, 4) || !ChargePoints(count)) return;
         auto points = ReadPoints16(r, at, count);
         if (!points) return;
         polys.push_back(std::move(*points));

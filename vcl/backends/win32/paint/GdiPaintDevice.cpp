@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace vcl::win32 {
 
@@ -146,6 +148,43 @@ std::vector<INT> IntegerAdvances(const std::vector<double>& advances) {
   return out;
 }
 
+// A region of the given rectangles (sorted bands already, as the player's regions are).
+HRGN RegionOf(const std::vector<meta::PixelRect>& rects) {
+  auto build = [](const meta::PixelRect* first, std::size_t count) -> HRGN {
+    std::vector<std::uint8_t> data(sizeof(RGNDATAHEADER) + count * sizeof(RECT));
+    RGNDATAHEADER header{};
+    header.dwSize = sizeof(RGNDATAHEADER);
+    header.iType = RDH_RECTANGLES;
+    header.nCount = static_cast<DWORD>(count);
+    header.nRgnSize = static_cast<DWORD>(count * sizeof(RECT));
+    RECT bound{0, 0, 0, 0};
+    std::vector<RECT> out(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      const meta::PixelRect& r = first[i];
+      out[i] = RECT{r.left, r.top, r.right, r.bottom};
+      if (i == 0) bound = out[i];
+      bound = RECT{std::min(bound.left, out[i].left), std::min(bound.top, out[i].top),
+                   std::max(bound.right, out[i].right), std::max(bound.bottom, out[i].bottom)};
+    }
+    header.rcBound = bound;
+    std::memcpy(data.data(), &header, sizeof header);
+    if (count) std::memcpy(data.data() + sizeof header, out.data(), count * sizeof(RECT));
+    return ExtCreateRegion(nullptr, static_cast<DWORD>(data.size()),
+                           reinterpret_cast<const RGNDATA*>(data.data()));
+  };
+  if (const HRGN whole = build(rects.data(), rects.size())) return whole;
+  // Some systems refuse very long lists: then in pieces, each combined once.
+  constexpr std::size_t kPiece = 4000;
+  HRGN region = CreateRectRgn(0, 0, 0, 0);
+  for (std::size_t at = 0; at < rects.size(); at += kPiece) {
+    const HRGN part = build(rects.data() + at, std::min(kPiece, rects.size() - at));
+    if (!part) continue;
+    CombineRgn(region, region, part, RGN_OR);
+    DeleteObject(part);
+  }
+  return region;
+}
+
 }  // namespace
 
 GdiPaintDevice::GdiPaintDevice(int width, int height) : width_(width), height_(height) {
@@ -177,15 +216,9 @@ GdiPaintDevice::~GdiPaintDevice() {
 
 void GdiPaintDevice::SetClip(const meta::Region* clip) {
   HRGN region = nullptr;  // none: everything
-  if (clip) {
-    // An empty region clips everything away, as it should.
-    region = CreateRectRgn(0, 0, 0, 0);
-    for (const meta::PixelRect& r : clip->Rects()) {
-      const HRGN part = CreateRectRgn(r.left, r.top, r.right, r.bottom);
-      CombineRgn(region, region, part, RGN_OR);
-      DeleteObject(part);
-    }
-  }
+  // An empty region clips everything away, as it should. The rectangles are handed over in
+  // one call: combining them one by one costs time in proportion to their number squared.
+  if (clip) region = RegionOf(clip->Rects());
   // Each DC takes its own copy of the region.
   ForEachLayer([region](HDC layer, bool) { SelectClipRgn(layer, region); });
   if (region) DeleteObject(region);

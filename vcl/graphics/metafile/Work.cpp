@@ -1,0 +1,129 @@
+#include "vcl/graphics/metafile/Work.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "vcl/graphics/Limits.h"
+
+namespace vcl::meta {
+
+namespace {
+
+using namespace limits;
+
+// The rasteriser's view of a shape: cells its edges cross, the sum of each edge's rows
+// squared (what re-walking long edges band by band costs), and the rows and area it spans.
+struct Outline {
+  double cells = 0;
+  double rowsSquared = 0;
+  RectF box{1e300, 1e300, -1e300, -1e300};
+  double dashes = 0;
+
+  bool Any() const { return box.left <= box.right; }
+  double Area() const { return Any() ? (box.right - box.left) * (box.bottom - box.top) : 0; }
+  double Work(double pixels, double pixelWork) const {
+    const double rows = Any() ? std::max(1.0, box.bottom - box.top) : 1;
+    const double bands = std::max(1.0, cells / kRasterBandCells);
+    return cells * kWorkPerCell + rowsSquared * bands / rows * kWorkPerBandRow +
+           pixels * pixelWork + dashes * kWorkPerDash;
+  }
+};
+
+// One edge from a to b, cut to the output grown by reach on every side.
+void AddEdge(Outline& o, PointF a, PointF b, const PixelRect& out, double reach,
+             double* length = nullptr) {
+  if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y))
+    return;
+  auto clampX = [&](double x) { return std::clamp(x, out.left - reach, out.right + reach); };
+  auto clampY = [&](double y) { return std::clamp(y, out.top - reach, out.bottom + reach); };
+  const double x0 = clampX(std::min(a.x, b.x)), x1 = clampX(std::max(a.x, b.x));
+  const double y0 = clampY(std::min(a.y, b.y)), y1 = clampY(std::max(a.y, b.y));
+  const double rows = y1 - y0, cols = x1 - x0;
+  o.cells += rows + cols + 1;
+  o.rowsSquared += rows * rows;
+  o.box.left = std::min(o.box.left, x0);
+  o.box.top = std::min(o.box.top, y0);
+  o.box.right = std::max(o.box.right, x1);
+  o.box.bottom = std::max(o.box.bottom, y1);
+  if (length) *length = std::hypot(rows, cols);
+}
+
+// Calls edge(a, b) for every edge of the path's figures; with closeAll every figure is closed
+// back to its start, as a fill closes it.
+template <typename EdgeFn>
+void ForEachEdge(const Path& path, bool closeAll, EdgeFn edge) {
+  PointF start, at;
+  bool open = false;
+  auto close = [&] {
+    if (open && closeAll) edge(at, start);
+    open = false;
+  };
+  for (const auto& e : path.elements) {
+    switch (e.op) {
+      case Path::Op::Move:
+        close();
+        start = at = e.p[0];
+        break;
+      case Path::Op::Line:
+        edge(at, e.p[0]);
+        at = e.p[0];
+        open = true;
+        break;
+      case Path::Op::Cubic:
+        edge(at, e.p[0]);
+        edge(e.p[0], e.p[1]);
+        edge(e.p[1], e.p[2]);
+        at = e.p[2];
+        open = true;
+        break;
+      case Path::Op::Close:
+        if (open) edge(at, start);
+        at = start;
+        open = false;
+        break;
+    }
+  }
+  close();
+}
+
+}  // namespace
+
+double CoveredPixels(const RectF& b, const PixelRect& out) {
+  if (!std::isfinite(b.left) || !std::isfinite(b.top) || !std::isfinite(b.right) ||
+      !std::isfinite(b.bottom))
+    return 0;
+  const double l = std::max<double>(std::min(b.left, b.right), out.left);
+  const double r = std::min<double>(std::max(b.left, b.right), out.right);
+  const double t = std::max<double>(std::min(b.top, b.bottom), out.top);
+  const double d = std::min<double>(std::max(b.top, b.bottom), out.bottom);
+  return r > l && d > t ? (r - l) * (d - t) : 0;
+}
+
+double FillWork(const Path& path, const PixelRect& out, bool patterned) {
+  Outline o;
+  ForEachEdge(path, true, [&](PointF a, PointF b) { AddEdge(o, a, b, out, 0); });
+  return o.Work(o.Area(), patterned ? kWorkPerPatternPixel : kWorkPerPixel);
+}
+
+double StrokeWork(const Path& path, const DevPen& pen, const PixelRect& out) {
+  const double width = std::max(1.0, pen.width);
+  const double reach = width / 2 + 1;
+  const bool dashed = pen.style != PenStyle::Solid && pen.style != PenStyle::Null;
+  Outline o;
+  double area = 0;
+  ForEachEdge(path, false, [&](PointF a, PointF b) {
+    // Each segment is outlined on both sides, with a cap or join at each end.
+    double length = 0;
+    AddEdge(o, a, b, out, reach, &length);
+    AddEdge(o, a, b, out, reach);
+    o.cells += 4 * width;
+    area += std::min((length + width) * width,
+                     (out.right - out.left + 2 * reach) * (out.bottom - out.top + 2 * reach));
+    // The shortest pattern (dots) repeats every few pixels; every dash is a shape.
+    if (dashed) o.dashes += length / (2 * width) + 1;
+  });
+  o.cells += 4 * o.dashes;
+  return o.Work(area, kWorkPerPixel);
+}
+
+}  // namespace vcl::meta
