@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ClipRegions.h"
 #include "TestFiles.h"
 #include "vcl/graphics/metafile/Records.h"
 
