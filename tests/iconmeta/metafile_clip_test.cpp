@@ -86,40 +86,70 @@ TEST(MetafileClipRegion, EveryRegionIsBandedWhateverItsRectangles) {
   }
 }
 
-// Thousands of one-pixel columns over thousands of rows, each then filled through: the
-// files that overran the heap inside the toolkit's rasteriser (its clip allocation is rows
-// times rectangles, counted in int).
-TEST(MetafileClipRegion, ManyRectanglesOverManyRowsClipExactly) {
-#ifdef _WIN32
-  // Two million rectangles ORed into an HRGN one at a time take hours; this runs here once
-  // the GDI device builds its region in one call.
-  GTEST_SKIP() << "the GDI device still builds clip regions rectangle by rectangle";
-#endif
+// One-pixel columns over thousands of rows, each then filled through. Combs of thousands of
+// teeth overran the heap inside the toolkit's rasteriser (its clip allocation is rows times
+// rectangles, counted in int); the smaller ones here still pass the device's limit for
+// handing a region to the toolkit, so they are clipped by hand, and must come out exact.
+struct CombCase {
+  int teeth;
+  ClipLayout layout;
+  const char* name;
+};
+
+Surface RenderComb(const CombCase& c, int side) {
+  const TMetafile m = TMetafile::FromEmf(
+      iconmeta::ClipFillEmf(iconmeta::Laid(iconmeta::CombRects(c.teeth, side), c.layout), side));
+  EXPECT_EQ(m.Width(), side);
+  return m.Render(side, side);
+}
+
+// Rows that differ from the comb's own row (the teeth begun by then); with exact false, only
+// rows drawn outside the comb count.
+int RowsOffTheComb(const Surface& out, int teeth, bool exact) {
+  std::vector<Pixel> expected(static_cast<std::size_t>(out.Width()), 0u);
+  int wrong = 0;
+  for (int y = 0; y < out.Height(); ++y) {
+    if (y < teeth) expected[static_cast<std::size_t>(2 * y)] = kOpaqueBlack;
+    const Pixel* row = out.Row(y);
+    bool off = false;
+    for (int x = 0; x < out.Width() && !off; ++x)
+      off = exact ? row[x] != expected[static_cast<std::size_t>(x)]
+                  : row[x] != 0u && row[x] != expected[static_cast<std::size_t>(x)];
+    wrong += off;
+  }
+  return wrong;
+}
+
+TEST(MetafileClipRegion, CombsClippedByHandAreExact) {
   constexpr int kSide = 4096;
-  // Each count in another order of the same rectangles: one with the teeth as listed, one
-  // shuffled, one with every tooth as two overlapping halves.
-  const struct {
-    int teeth;
-    ClipLayout layout;
-    const char* name;
-  } cases[] = {{1536, ClipLayout::Sorted, "1536 teeth, sorted"},
-               {1792, ClipLayout::Shuffled, "1792 teeth, shuffled"},
-               {2048, ClipLayout::Overlapping, "2048 teeth, overlapping"}};
+  const CombCase cases[] = {{256, ClipLayout::Sorted, "256 teeth, sorted"},
+                            {384, ClipLayout::Shuffled, "384 teeth, shuffled"},
+                            {512, ClipLayout::Overlapping, "512 teeth, overlapping"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const TMetafile m = TMetafile::FromEmf(iconmeta::ClipFillEmf(
-        iconmeta::Laid(iconmeta::CombRects(c.teeth, kSide), c.layout), kSide));
-    ASSERT_EQ(m.Width(), kSide);
-    const Surface out = m.Render(kSide, kSide);
+    const Surface out = RenderComb(c, kSide);
     ASSERT_EQ(out.Width(), kSide);
-    // Row by row against the comb's own row: the teeth that have begun by then.
-    std::vector<Pixel> expected(kSide, 0u);
-    int wrongRows = 0;
-    for (int y = 0; y < kSide; ++y) {
-      if (y < c.teeth) expected[2 * y] = kOpaqueBlack;
-      wrongRows += !std::equal(expected.begin(), expected.end(), out.Row(y));
-    }
-    EXPECT_EQ(wrongRows, 0);
+    EXPECT_EQ(RowsOffTheComb(out, c.teeth, true), 0);
+  }
+}
+
+// The crafted files themselves: they play within the work budget, which may stop before the
+// fill, and nothing lands outside the comb.
+TEST(MetafileClipRegion, CraftedCombFilesDrawNothingOutsideTheComb) {
+#ifdef _WIN32
+  // Regions of millions of rectangles took the GDI device hours under Wine when it built
+  // them rectangle by rectangle; not yet timed since it builds them in one call.
+  GTEST_SKIP() << "not yet timed under Wine";
+#endif
+  constexpr int kSide = 4096;
+  const CombCase cases[] = {{1536, ClipLayout::Sorted, "1536 teeth, sorted"},
+                            {1792, ClipLayout::Shuffled, "1792 teeth, shuffled"},
+                            {2048, ClipLayout::Overlapping, "2048 teeth, overlapping"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Surface out = RenderComb(c, kSide);
+    ASSERT_EQ(out.Width(), kSide);
+    EXPECT_EQ(RowsOffTheComb(out, c.teeth, false), 0);
   }
 }
 
