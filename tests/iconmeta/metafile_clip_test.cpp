@@ -234,7 +234,7 @@ Writer Rect(int l, int t, int r, int b) {
 }
 
 // A 2 x 2 bitmap (bottom-up rows: blue, green; red, white) stretched from x, y by w x h.
-Writer StretchedDib(int x, int y, int w, int h) {
+[[maybe_unused]] Writer StretchedDib(int x, int y, int w, int h) {
   Writer dib;
   dib.U32(40).S32(2).S32(2).U16(1).U16(24).U32(0).U32(16).S32(0).S32(0).U32(0).U32(0);
   Writer bits;
@@ -248,7 +248,7 @@ Writer StretchedDib(int x, int y, int w, int h) {
   return blit;
 }
 
-int Drawn(const Surface& s, int left, int top, int right, int bottom) {
+[[maybe_unused]] int Drawn(const Surface& s, int left, int top, int right, int bottom) {
   int n = 0;
   for (int y = top; y < bottom; ++y)
     for (int x = left; x < right; ++x) n += s.At(x, y) != 0u;

@@ -1,8 +1,11 @@
 // The form follows the user's system settings (button face colour, message font), draws
 // what its buttons need around them, and window creation failures say why.
+#include <memory>
 #include <string>
 
 #include "tests/win32/Win32TestSupport.h"
+#include "vcl/backends/win32/Dpi.h"
+#include "vcl/backends/win32/WindowPeer.h"
 #include "vcl/controls/Button.h"
 
 namespace vcl::win32::test {
@@ -114,13 +117,17 @@ TEST_F(SystemLookTest, ButtonsTakeANewMessageFont) {
   PumpUntil([&] { return FontOf(buttonWnd_).lfHeight == before.lfMessageFont.lfHeight; });
 
   EXPECT_EQ(taken, larger.lfMessageFont.lfHeight);
-  EXPECT_EQ(Backend().Font(), reinterpret_cast<HFONT>(SendMessageW(buttonWnd_, WM_GETFONT, 0, 0)));
+  // The text the library draws takes the same font.
+  LOGFONTW drawn{};
+  ASSERT_TRUE(GetObjectW(Backend().Font(), sizeof(drawn), &drawn));
+  EXPECT_EQ(drawn.lfHeight, before.lfMessageFont.lfHeight);
 }
 
 TEST_F(SystemLookTest, AWindowTheSystemRefusesThrowsWithItsReason) {
   // An owner that is no window: CreateWindowEx fails.
   try {
-    WindowPeer peer(*form_, GetModuleHandleW(nullptr), Backend().Font(),
+    WindowPeer peer(*form_, GetModuleHandleW(nullptr), MessageFont(kLayoutDpi),
+                    std::make_shared<PendingText>(),
                     reinterpret_cast<HWND>(static_cast<INT_PTR>(0x7FFF0)));
     ADD_FAILURE() << "created";
   } catch (const EWindowSystem& e) {
