@@ -3,15 +3,6 @@
 namespace picgen {
 namespace {
 
-void Put16(Bytes& b, unsigned v) {
-  b.push_back(static_cast<std::uint8_t>(v));
-  b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void Put32(Bytes& b, std::uint32_t v) {
-  Put16(b, v & 0xFFFFu);
-  Put16(b, v >> 16);
-}
-
 constexpr std::uint32_t kBiRgb = 0, kBiRle8 = 1;
 constexpr std::uint32_t kPixelsPerMetre = 3780;  // 96 dots per inch
 

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "resources/picgen/BmpWriter.h"
 #include "resources/picgen/Raster.h"
 
 namespace picgen {
@@ -55,15 +56,6 @@ Rgba Motif(double x, double y, double edge) {
   if (Circle(x, y, 0.72, 0.27, 0.12))
     return {Circle(x, y, 0.70, 0.25, 0.07) ? Hex(0xFFE680) : Hex(0xFFC629), true};
   return {Mix(Hex(0x2F7FD8), Hex(0xBFE4F8), y / 0.62), true};
-}
-
-void Put16(Bytes& b, unsigned v) {
-  b.push_back(static_cast<std::uint8_t>(v));
-  b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void Put32(Bytes& b, std::uint32_t v) {
-  Put16(b, v & 0xFFFFu);
-  Put16(b, v >> 16);
 }
 
 // A 32-bit DIB as an icon stores it: the information header with twice the height, the
