@@ -89,9 +89,9 @@ TEST_F(SystemLookTest, ButtonsDrawTheirCornersOverTheFormsFace) {
 }
 
 LOGFONTW FontOf(HWND hwnd) {
-  LOGFONTW spec{};
-  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0)), sizeof(spec), &spec);
-  return spec;
+  LOGFONTW font{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0)), sizeof(font), &font);
+  return font;
 }
 
 TEST_F(SystemLookTest, ButtonsTakeANewMessageFont) {
