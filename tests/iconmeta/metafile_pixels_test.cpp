@@ -162,8 +162,12 @@ TEST(MetafileSize, FrameMapsThroughTheDevicesMillimetresAsGdiDoes) {
 }
 
 // Text in a Windows font draws with one of the same widths: a run of n + 1 letters ends n
-// advances of the real font further right than a run of one.
+// advances of the real font further right than a run of one (each advance rounded to whole
+// pixels, as GDI does, or not).
 TEST(MetafileFonts, WindowsFontsDrawWithTheirOwnAdvances) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has these fonts itself; Wine's stand-ins for them are its own choice";
+#endif
   const struct {
     const char* face;
     char16_t letter;
@@ -200,7 +204,7 @@ TEST(MetafileFonts, WindowsFontsDrawWithTheirOwnAdvances) {
     };
     const int one = inkRight(1);
     ASSERT_GT(one, 10) << "nothing drawn";
-    EXPECT_NEAR(inkRight(1 + kMore) - one, kMore * kEm * c.advance, 2);
+    EXPECT_NEAR(inkRight(1 + kMore) - one, kMore * kEm * c.advance, kMore / 2 + 1);
   }
 }
 
