@@ -7,6 +7,29 @@
 
 namespace vcl::meta {
 
+// A font's character set, as LOGFONT numbers it.
+namespace charset {
+inline constexpr int kAnsi = 0;
+inline constexpr int kDefault = 1;
+inline constexpr int kSymbol = 2;
+inline constexpr int kMac = 77;
+inline constexpr int kShiftJis = 128;
+inline constexpr int kHangul = 129;
+inline constexpr int kJohab = 130;
+inline constexpr int kGb2312 = 134;
+inline constexpr int kChineseBig5 = 136;
+inline constexpr int kGreek = 161;
+inline constexpr int kTurkish = 162;
+inline constexpr int kVietnamese = 163;
+inline constexpr int kHebrew = 177;
+inline constexpr int kArabic = 178;
+inline constexpr int kBaltic = 186;
+inline constexpr int kRussian = 204;
+inline constexpr int kThai = 222;
+inline constexpr int kEastEurope = 238;
+inline constexpr int kOem = 255;
+}  // namespace charset
+
 // The code page GDI reads a font's 8-bit text in, by the font's charset. DEFAULT_CHARSET
 // and OEM_CHARSET follow the system, and the program's users run Windows in Russian: 1251
 // and 866. SYMBOL_CHARSET has no code page (0): its bytes map to U+F020-U+F0FF, where

@@ -75,11 +75,11 @@ std::shared_ptr<const Data> ParseWmf(std::span<const std::uint8_t> file) {
   bool haveOrg = false;
   bool haveExt = false;
   while (pos < file.size()) {
-    if (!in.Has(pos, 6)) return nullptr;
+    if (!in.Has(pos, kWmfParams)) return nullptr;
     const std::uint64_t size = std::uint64_t{in.U32(pos)} * 2;
     const std::uint16_t function = in.U16(pos + 4);
     // A record shorter than its own header would make us loop on the spot.
-    if (size < 6 || size > file.size() - pos) return nullptr;
+    if (size < kWmfParams || size > file.size() - pos) return nullptr;
     if (function == wmf::kEof) break;
     if (d->records.size() < kMaxRecords) {
       d->records.push_back(
@@ -151,10 +151,10 @@ std::shared_ptr<const Data> ParseEmf(std::span<const std::uint8_t> file) {
 
   std::size_t pos = headerSize;
   while (pos < file.size()) {
-    if (!in.Has(pos, 8)) return nullptr;
+    if (!in.Has(pos, kEmfParams)) return nullptr;
     const std::uint32_t type = in.U32(pos);
     const std::uint64_t size = in.U32(pos + 4);
-    if (size < 8 || size % 4 != 0 || size > file.size() - pos) return nullptr;
+    if (size < kEmfParams || size % 4 != 0 || size > file.size() - pos) return nullptr;
     if (type == emr::kEof) break;
     if (d->records.size() < kMaxRecords) {
       d->records.push_back(

@@ -9,6 +9,7 @@
 
 #include "vcl/graphics/codecs/Bmp.h"
 #include "vcl/graphics/metafile/Bytes.h"
+#include "vcl/graphics/metafile/Charset.h"
 #include "vcl/graphics/metafile/Device.h"
 #include "vcl/graphics/metafile/MetafileData.h"
 #include "vcl/graphics/metafile/Work.h"
@@ -38,8 +39,8 @@ struct LogFont {
   bool italic = false;
   bool underline = false;
   bool strikeOut = false;
-  double escapement = 0;  // tenths of a degree
-  int charset = 1;        // DEFAULT_CHARSET, as the stock fonts: the system's code page
+  double escapement = 0;                  // tenths of a degree
+  int charset = meta::charset::kDefault;  // as the stock fonts: the system's code page
 };
 
 // Palettes and regions take a slot in the object table but draw nothing here.
