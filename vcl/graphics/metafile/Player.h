@@ -102,6 +102,8 @@ class Player {
   // Helpers for the bigger record groups.
   void WmfState(Bytes r, std::uint32_t function);
   void WmfDrawing(Bytes r, std::uint32_t function);
+  void WmfLines(Bytes r, std::uint32_t function);
+  void WmfShape(Bytes r, std::uint32_t function);
   void WmfCreateObject(Bytes r, std::uint32_t function);
   void WmfText(Bytes r, std::uint32_t function);
   void WmfBitmap(Bytes r, std::uint32_t function);

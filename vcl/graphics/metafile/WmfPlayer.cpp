@@ -256,6 +256,42 @@ void Player::WmfState(Bytes r, std::uint32_t function) {
 void Player::WmfDrawing(Bytes r, std::uint32_t function) {
   switch (function) {
     case wmf::kMoveTo:
+    case wmf::kLineTo:
+    case wmf::kPolyline:
+    case wmf::kPolygon:
+    case wmf::kPolyPolygon:
+      return WmfLines(r, function);
+    case wmf::kRectangle:
+    case wmf::kRoundRect:
+    case wmf::kEllipse:
+    case wmf::kArc:
+    case wmf::kChord:
+    case wmf::kPie:
+    case wmf::kSetPixel:
+      return WmfShape(r, function);
+    case wmf::kTextOut:
+    case wmf::kExtTextOut:
+      return WmfText(r, function);
+    case wmf::kPatBlt:
+    case wmf::kDibBitBlt:
+    case wmf::kDibStretchBlt:
+    case wmf::kStretchDib:
+    case wmf::kSetDibToDev:
+      return WmfBitmap(r, function);
+    case wmf::kIntersectClipRect:
+    case wmf::kExcludeClipRect: {
+      const auto kind =
+          function == wmf::kIntersectClipRect ? ClipStep::Kind::Intersect : ClipStep::Kind::Exclude;
+      return AddClip({kind, RectPath(ReversedRect(r, kWmfParams)).Mapped(ToDevice())});
+    }
+    default:  // escapes, palettes and anything else draw nothing
+      return;
+  }
+}
+
+void Player::WmfLines(Bytes r, std::uint32_t function) {
+  switch (function) {
+    case wmf::kMoveTo:
       return MoveTo(ReversedPoint(r, kWmfParams));
     case wmf::kLineTo:
       return PolyTo({ReversedPoint(r, kWmfParams)}, false);
@@ -282,6 +318,13 @@ void Player::WmfDrawing(Bytes r, std::uint32_t function) {
       }
       return PolyPoly(polys, true);
     }
+    default:
+      return;
+  }
+}
+
+void Player::WmfShape(Bytes r, std::uint32_t function) {
+  switch (function) {
     case wmf::kRectangle:
       return Shape(RectPath(ReversedRect(r, kWmfParams)), true, true);
     case wmf::kRoundRect:
@@ -309,22 +352,7 @@ void Player::WmfDrawing(Bytes r, std::uint32_t function) {
           RectPath({std::floor(d.x), std::floor(d.y), std::floor(d.x) + 1, std::floor(d.y) + 1});
       return DeviceFill(px, SolidBrush(ColorRef(r.U32(kWmfParams))), false);
     }
-    case wmf::kTextOut:
-    case wmf::kExtTextOut:
-      return WmfText(r, function);
-    case wmf::kPatBlt:
-    case wmf::kDibBitBlt:
-    case wmf::kDibStretchBlt:
-    case wmf::kStretchDib:
-    case wmf::kSetDibToDev:
-      return WmfBitmap(r, function);
-    case wmf::kIntersectClipRect:
-      return AddClip(
-          {ClipStep::Kind::Intersect, RectPath(ReversedRect(r, kWmfParams)).Mapped(ToDevice())});
-    case wmf::kExcludeClipRect:
-      return AddClip(
-          {ClipStep::Kind::Exclude, RectPath(ReversedRect(r, kWmfParams)).Mapped(ToDevice())});
-    default:  // escapes, palettes and anything else draw nothing
+    default:
       return;
   }
 }
