@@ -163,6 +163,8 @@ class Player {
   void Blit(Dib dib, RectF source, bool sourceFromBottom, RectF destination, std::uint32_t rop,
             std::optional<int> blendAlpha = {});
   void PatternBlit(RectF destination, std::uint32_t rop);
+  // Charges the output pixels a bitmap lands on; false when they do not fit.
+  bool ChargeLanding(RectF destination);
 
   void Save();
   void Restore(int which);
