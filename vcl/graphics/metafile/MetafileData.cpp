@@ -46,21 +46,68 @@ bool Accept(Data& d) {
          std::int64_t{d.width} * d.height <= limits::kMaxMetafilePixels;
 }
 
+// Without a placeable header the picture's size comes from the first window the records
+// set up, read in the units of the mapping mode set before it.
+struct FirstWindow {
+  int mapMode = 1;
+  bool haveOrg = false;
+  bool haveExt = false;
+  RectF frame;  // origin, then extent until Close
+
+  void See(const Bytes& in, std::size_t pos, std::uint64_t size, std::uint16_t function) {
+    if (function == wmf::kSetMapMode && size >= 8 && !haveExt) mapMode = in.S16(pos + 6);
+    if (size < 10) return;
+    if (function == wmf::kSetWindowOrg && !haveOrg) {
+      frame.left = in.S16(pos + 8);
+      frame.top = in.S16(pos + 6);
+      haveOrg = true;
+    }
+    if (function == wmf::kSetWindowExt && !haveExt) {
+      frame.right = in.S16(pos + 8);
+      frame.bottom = in.S16(pos + 6);
+      haveExt = true;
+    }
+  }
+  RectF Close() const {
+    return {frame.left, frame.top, frame.right + frame.left, frame.bottom + frame.top};
+  }
+};
+
+// Frames the records from pos to the end record; false when one is broken. window, when
+// given, watches them go by.
+bool FrameWmfRecords(const Bytes& in, std::size_t pos, Data& d, FirstWindow* window) {
+  const std::size_t end = in.Size();
+  while (pos < end) {
+    if (!in.Has(pos, kWmfParams)) return false;
+    const std::uint64_t size = std::uint64_t{in.U32(pos)} * 2;
+    const std::uint16_t function = in.U16(pos + 4);
+    // A record shorter than its own header would make us loop on the spot.
+    if (size < kWmfParams || size > end - pos) return false;
+    if (function == wmf::kEof) break;
+    if (d.records.size() < kMaxRecords) {
+      d.records.push_back(
+          {function, static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(size)});
+    }
+    if (window) window->See(in, pos, size, function);
+    pos += static_cast<std::size_t>(size);  // no more than the bytes left
+  }
+  return true;
+}
+
 }  // namespace
 
 std::shared_ptr<const Data> ParseWmf(std::span<const std::uint8_t> file) {
   const Bytes in(file);
   auto d = std::make_shared<Data>();
   std::size_t pos = 0;
-  bool placeable = false;
   double unitsPerInch = 96;
-  if (in.U32(0) == kPlaceableKey) {
+  const bool placeable = in.U32(0) == kPlaceableKey;
+  if (placeable) {
     if (!in.Has(0, kPlaceableSize)) return nullptr;
     const double left = in.S16(6), top = in.S16(8), right = in.S16(10), bottom = in.S16(12);
     unitsPerInch = in.U16(14);
     if (unitsPerInch == 0) return nullptr;
     d->frame = {left, top, right, bottom};
-    placeable = true;
     pos = kPlaceableSize;
   }
   if (!in.Has(pos, kWmfHeaderSize)) return nullptr;
@@ -69,43 +116,12 @@ std::shared_ptr<const Data> ParseWmf(std::span<const std::uint8_t> file) {
   if ((type != 1 && type != 2) || headerWords != 9) return nullptr;
   pos += kWmfHeaderSize;
 
-  // Without a placeable header the picture's size comes from the first window the
-  // records set up, read in the units of the mapping mode set before it.
-  int mapMode = 1;
-  bool haveOrg = false;
-  bool haveExt = false;
-  while (pos < file.size()) {
-    if (!in.Has(pos, kWmfParams)) return nullptr;
-    const std::uint64_t size = std::uint64_t{in.U32(pos)} * 2;
-    const std::uint16_t function = in.U16(pos + 4);
-    // A record shorter than its own header would make us loop on the spot.
-    if (size < kWmfParams || size > file.size() - pos) return nullptr;
-    if (function == wmf::kEof) break;
-    if (d->records.size() < kMaxRecords) {
-      d->records.push_back(
-          {function, static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(size)});
-    }
-    if (!placeable && function == wmf::kSetMapMode && size >= 8 && !haveExt)
-      mapMode = in.S16(pos + 6);
-    if (!placeable && size >= 10) {
-      if (function == wmf::kSetWindowOrg && !haveOrg) {
-        d->frame.left = in.S16(pos + 8);
-        d->frame.top = in.S16(pos + 6);
-        haveOrg = true;
-      }
-      if (function == wmf::kSetWindowExt && !haveExt) {
-        d->frame.right = in.S16(pos + 8);
-        d->frame.bottom = in.S16(pos + 6);
-        haveExt = true;
-      }
-    }
-    pos += static_cast<std::size_t>(size);  // no more than the bytes left
-  }
+  FirstWindow window;
+  if (!FrameWmfRecords(in, pos, *d, placeable ? nullptr : &window)) return nullptr;
   if (!placeable) {
-    if (!haveExt) return nullptr;
-    d->frame.right += d->frame.left;
-    d->frame.bottom += d->frame.top;
-    unitsPerInch = UnitsPerInch(mapMode);
+    if (!window.haveExt) return nullptr;
+    d->frame = window.Close();
+    unitsPerInch = UnitsPerInch(window.mapMode);
   }
   d->width = ToPixels(d->frame.right - d->frame.left, unitsPerInch);
   d->height = ToPixels(d->frame.bottom - d->frame.top, unitsPerInch);
