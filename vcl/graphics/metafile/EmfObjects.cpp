@@ -67,7 +67,7 @@ void Player::EmfCreateObject(Bytes r, std::uint32_t type) {
       if (!info.empty()) {
         if (auto image = DecodeBudgeted(info, bits)) {
           brush.style = BrushStyle::Pattern;
-          brush.pattern = std::make_shared<const Surface>(std::move(image->pixels));
+          brush.pattern = std::make_shared<const Surface>(std::move(image->image.pixels));
         }
       }
       PutObject(index, brush);

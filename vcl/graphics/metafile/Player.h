@@ -137,8 +137,12 @@ class Player {
   void DeviceFill(const Path& device, const DevBrush& brush, bool winding);
   void DeviceStroke(const Path& device, const DevPen& pen);
   // A DIB decoded within the play's budget, or nothing (damaged, or over budget).
-  std::optional<codec::DecodedImage> DecodeBudgeted(std::span<const std::uint8_t> info,
-                                                    std::span<const std::uint8_t> bits = {});
+  struct BudgetedImage {
+    codec::DecodedImage image;
+    bool topDown = false;  // as the DIB stores its rows
+  };
+  std::optional<BudgetedImage> DecodeBudgeted(std::span<const std::uint8_t> info,
+                                              std::span<const std::uint8_t> bits = {});
   // Charges reading count points (or counts) of a record; false, and the play ends, when
   // they do not fit.
   bool ChargePoints(std::uint64_t count);

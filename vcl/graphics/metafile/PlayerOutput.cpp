@@ -199,22 +199,21 @@ void Player::Blit(Dib dib, RectF src, bool sourceFromBottom, RectF dst, std::uin
   // The destination is paid for before anything is decoded: a bitmap of one pixel stretched
   // over the picture costs the picture.
   if (!ChargeLanding(dst)) return;
-  auto image = DecodeBudgeted(dib.info, dib.bits);
-  if (!image) return;
+  auto decoded = DecodeBudgeted(dib.info, dib.bits);
+  if (!decoded) return;
+  codec::DecodedImage& image = decoded->image;
 
   BlitGeometry g = Unmirrored(src, dst);
   if (g.sw == 0 || g.sh == 0 || g.dw == 0 || g.dh == 0) return;
   // Source rows of a bottom-up DIB count from its last line.
-  const Bytes header(dib.info);
-  const bool bottomUp = header.U32(0) == 12 || header.S32(8) > 0;
-  if (sourceFromBottom && bottomUp) g.sy = image->pixels.Height() - (g.sy + g.sh);
-  const std::optional<PixelBox> box = SourceBox(g, image->pixels);
+  if (sourceFromBottom && !decoded->topDown) g.sy = image.pixels.Height() - (g.sy + g.sh);
+  const std::optional<PixelBox> box = SourceBox(g, image.pixels);
   if (!box) return;
-  Surface crop = Crop(image->pixels, *box);
+  Surface crop = Crop(image.pixels, *box);
 
   const BlitOp op = blendAlpha ? BlitOp::AlphaBlend : SourceOp(rop, crop);
   // Only a blend reads the source's alpha; every other copy takes the pixels as opaque.
-  if (!blendAlpha || !image->hasAlpha)
+  if (!blendAlpha || !image.hasAlpha)
     for (Pixel& p : crop.Data()) p |= 0xFF000000u;
 
   const Affine toDevice = ToDevice();

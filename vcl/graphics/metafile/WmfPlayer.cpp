@@ -102,7 +102,7 @@ void Player::WmfCreateObject(Bytes r, std::uint32_t function) {
       brush.color = clBlack;
       if (auto image =
               DecodeBudgeted(r.Sub(kWmfParams + 4, r.Size() - std::min(r.Size(), kWmfParams + 4))))
-        brush.pattern = std::make_shared<const Surface>(std::move(image->pixels));
+        brush.pattern = std::make_shared<const Surface>(std::move(image->image.pixels));
       else
         brush.style = BrushStyle::Solid;
       return AddObject(brush);
