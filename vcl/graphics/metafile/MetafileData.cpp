@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "vcl/graphics/metafile/Bytes.h"
+#include "vcl/graphics/metafile/EmfFields.h"
 #include "vcl/graphics/metafile/Records.h"
 
 namespace vcl::meta {
@@ -11,10 +12,49 @@ namespace {
 
 using Data = TMetafile::Data;
 
-constexpr std::uint32_t kPlaceableKey = 0x9AC6CDD7;
-constexpr std::size_t kPlaceableSize = 22;
-constexpr std::size_t kWmfHeaderSize = 18;
-constexpr std::uint32_t kEmfSignature = 0x464D4520;  // " EMF"
+// Where the header fields lie, by name. All fields are little-endian.
+
+// The header some writers put before a WMF: the picture's rectangle and its scale.
+namespace placeable {
+constexpr std::uint32_t kKeyValue = 0x9AC6CDD7;
+constexpr std::size_t kKey = 0;            // u32
+constexpr std::size_t kLeft = 6;           // s16, logical units
+constexpr std::size_t kTop = 8;            // s16
+constexpr std::size_t kRight = 10;         // s16
+constexpr std::size_t kBottom = 12;        // s16
+constexpr std::size_t kUnitsPerInch = 14;  // u16
+constexpr std::size_t kSize = 22;
+}  // namespace placeable
+
+namespace wmf_header {
+constexpr std::size_t kType = 0;         // u16: 1 in memory, 2 on disk
+constexpr std::size_t kHeaderWords = 2;  // u16: always 9
+constexpr std::size_t kHeaderWordsValue = 9;
+constexpr std::size_t kSize = 18;
+}  // namespace wmf_header
+
+namespace wmf_record {
+constexpr std::size_t kWords = 0;     // u32, the whole record's size in 16-bit words
+constexpr std::size_t kFunction = 4;  // u16
+}  // namespace wmf_record
+
+// The EMF header record, as far as every version has it.
+namespace emf_header {
+constexpr std::uint32_t kSignatureValue = 0x464D4520;  // " EMF"
+constexpr std::size_t kType = 0;                       // u32, the header record's type
+constexpr std::size_t kSize = 4;                       // u32
+constexpr std::size_t kBounds = 8;         // 4 x s32, reference-device pixels, edges inclusive
+constexpr std::size_t kFrame = 24;         // 4 x s32, hundredths of a millimetre
+constexpr std::size_t kSignature = 40;     // u32
+constexpr std::size_t kDevicePixels = 72;  // 2 x s32, the reference device's size
+constexpr std::size_t kDeviceMm = 80;      // 2 x s32, the same in millimetres
+constexpr std::size_t kMinSize = 88;
+}  // namespace emf_header
+
+namespace emf_record {
+constexpr std::size_t kType = 0;  // u32
+constexpr std::size_t kSize = 4;  // u32, bytes
+}  // namespace emf_record
 
 // Pixels at 96 per inch; zero when out of range.
 int ToPixels(double units, double unitsPerInch) {
@@ -55,16 +95,19 @@ struct FirstWindow {
   RectF frame;  // origin, then extent until Close
 
   void See(const Bytes& in, std::size_t pos, std::uint64_t size, std::uint16_t function) {
-    if (function == wmf::kSetMapMode && size >= 8 && !haveExt) mapMode = in.S16(pos + 6);
-    if (size < 10) return;
+    // Mode; and y, x of a window record.
+    const std::size_t params = pos + kWmfParams;
+    if (function == wmf::kSetMapMode && size >= kWmfParams + 2 && !haveExt)
+      mapMode = in.S16(params);
+    if (size < kWmfParams + 4) return;
     if (function == wmf::kSetWindowOrg && !haveOrg) {
-      frame.left = in.S16(pos + 8);
-      frame.top = in.S16(pos + 6);
+      frame.left = in.S16(params + 2);
+      frame.top = in.S16(params);
       haveOrg = true;
     }
     if (function == wmf::kSetWindowExt && !haveExt) {
-      frame.right = in.S16(pos + 8);
-      frame.bottom = in.S16(pos + 6);
+      frame.right = in.S16(params + 2);
+      frame.bottom = in.S16(params);
       haveExt = true;
     }
   }
@@ -79,8 +122,8 @@ bool FrameWmfRecords(const Bytes& in, std::size_t pos, Data& d, FirstWindow* win
   const std::size_t end = in.Size();
   while (pos < end) {
     if (!in.Has(pos, kWmfParams)) return false;
-    const std::uint64_t size = std::uint64_t{in.U32(pos)} * 2;
-    const std::uint16_t function = in.U16(pos + 4);
+    const std::uint64_t size = std::uint64_t{in.U32(pos + wmf_record::kWords)} * 2;
+    const std::uint16_t function = in.U16(pos + wmf_record::kFunction);
     // A record shorter than its own header would make us loop on the spot.
     if (size < kWmfParams || size > end - pos) return false;
     if (function == wmf::kEof) break;
@@ -101,20 +144,22 @@ std::shared_ptr<const Data> ParseWmf(std::span<const std::uint8_t> file) {
   auto d = std::make_shared<Data>();
   std::size_t pos = 0;
   double unitsPerInch = 96;
-  const bool placeable = in.U32(0) == kPlaceableKey;
+  const bool placeable = in.U32(placeable::kKey) == placeable::kKeyValue;
   if (placeable) {
-    if (!in.Has(0, kPlaceableSize)) return nullptr;
-    const double left = in.S16(6), top = in.S16(8), right = in.S16(10), bottom = in.S16(12);
-    unitsPerInch = in.U16(14);
+    if (!in.Has(0, placeable::kSize)) return nullptr;
+    d->frame = {static_cast<double>(in.S16(placeable::kLeft)),
+                static_cast<double>(in.S16(placeable::kTop)),
+                static_cast<double>(in.S16(placeable::kRight)),
+                static_cast<double>(in.S16(placeable::kBottom))};
+    unitsPerInch = in.U16(placeable::kUnitsPerInch);
     if (unitsPerInch == 0) return nullptr;
-    d->frame = {left, top, right, bottom};
-    pos = kPlaceableSize;
+    pos = placeable::kSize;
   }
-  if (!in.Has(pos, kWmfHeaderSize)) return nullptr;
-  const std::uint16_t type = in.U16(pos);
-  const std::uint16_t headerWords = in.U16(pos + 2);
-  if ((type != 1 && type != 2) || headerWords != 9) return nullptr;
-  pos += kWmfHeaderSize;
+  if (!in.Has(pos, wmf_header::kSize)) return nullptr;
+  const std::uint16_t type = in.U16(pos + wmf_header::kType);
+  const std::uint16_t headerWords = in.U16(pos + wmf_header::kHeaderWords);
+  if ((type != 1 && type != 2) || headerWords != wmf_header::kHeaderWordsValue) return nullptr;
+  pos += wmf_header::kSize;
 
   FirstWindow window;
   if (!FrameWmfRecords(in, pos, *d, placeable ? nullptr : &window)) return nullptr;
@@ -132,17 +177,21 @@ std::shared_ptr<const Data> ParseWmf(std::span<const std::uint8_t> file) {
 
 std::shared_ptr<const Data> ParseEmf(std::span<const std::uint8_t> file) {
   const Bytes in(file);
-  if (!in.Has(0, 88) || in.U32(0) != emr::kHeader || in.U32(40) != kEmfSignature) return nullptr;
-  const std::uint32_t headerSize = in.U32(4);
-  if (headerSize < 88 || headerSize > file.size() || headerSize % 4 != 0) return nullptr;
+  if (!in.Has(0, emf_header::kMinSize) || in.U32(emf_header::kType) != emr::kHeader ||
+      in.U32(emf_header::kSignature) != emf_header::kSignatureValue)
+    return nullptr;
+  const std::uint32_t headerSize = in.U32(emf_header::kSize);
+  if (headerSize < emf_header::kMinSize || headerSize > file.size() || headerSize % 4 != 0)
+    return nullptr;
 
   auto d = std::make_shared<Data>();
   d->emf = true;
   // The reference device's pixels over its millimetres, as GDI maps the frame when it plays
   // the file. The optional micrometre size is left alone as GDI leaves it: some writers
   // store it 25 times too large, and where it differs a little, far-off drawing would move.
-  const double devW = in.S32(72), devH = in.S32(76);
-  const double mmW = in.S32(80), mmH = in.S32(84);
+  const PointF device = emf::Point32(in, emf_header::kDevicePixels);
+  const PointF mm = emf::Point32(in, emf_header::kDeviceMm);
+  const double devW = device.x, devH = device.y, mmW = mm.x, mmH = mm.y;
   if (devW > 0 && devH > 0 && mmW > 0 && mmH > 0) {
     d->pixelsPerMmX = devW / mmW;
     d->pixelsPerMmY = devH / mmH;
@@ -150,14 +199,16 @@ std::shared_ptr<const Data> ParseEmf(std::span<const std::uint8_t> file) {
 
   // The frame is in hundredths of a millimetre; some writers leave it empty, and then the
   // bounds (in reference-device pixels, both edges inclusive) stand in.
-  double left = in.S32(24), top = in.S32(28), right = in.S32(32), bottom = in.S32(36);
+  const RectF frame = emf::Rect32(in, emf_header::kFrame);
+  double left = frame.left, top = frame.top, right = frame.right, bottom = frame.bottom;
   if (right > left && bottom > top) {
     d->width = ToPixels((right - left) / 100.0, 25.4);
     d->height = ToPixels((bottom - top) / 100.0, 25.4);
     d->frame = {left / 100.0 * d->pixelsPerMmX, top / 100.0 * d->pixelsPerMmY,
                 right / 100.0 * d->pixelsPerMmX, bottom / 100.0 * d->pixelsPerMmY};
   } else {
-    left = in.S32(8), top = in.S32(12), right = in.S32(16) + 1.0, bottom = in.S32(20) + 1.0;
+    const RectF bounds = emf::Rect32(in, emf_header::kBounds);
+    left = bounds.left, top = bounds.top, right = bounds.right + 1.0, bottom = bounds.bottom + 1.0;
     if (!(right > left && bottom > top)) return nullptr;
     d->width = ToPixels((right - left) / d->pixelsPerMmX, 25.4);
     d->height = ToPixels((bottom - top) / d->pixelsPerMmY, 25.4);
@@ -168,8 +219,8 @@ std::shared_ptr<const Data> ParseEmf(std::span<const std::uint8_t> file) {
   std::size_t pos = headerSize;
   while (pos < file.size()) {
     if (!in.Has(pos, kEmfParams)) return nullptr;
-    const std::uint32_t type = in.U32(pos);
-    const std::uint64_t size = in.U32(pos + 4);
+    const std::uint32_t type = in.U32(pos + emf_record::kType);
+    const std::uint64_t size = in.U32(pos + emf_record::kSize);
     if (size < kEmfParams || size % 4 != 0 || size > file.size() - pos) return nullptr;
     if (type == emr::kEof) break;
     if (d->records.size() < kMaxRecords) {
