@@ -11,6 +11,8 @@ namespace vcl::meta {
 namespace {
 
 using Data = TMetafile::Data;
+using codec::DecodeError;
+using codec::Result;
 
 // Where the header fields lie, by name. All fields are little-endian.
 
@@ -116,73 +118,94 @@ struct FirstWindow {
   }
 };
 
-// Frames the records from pos to the end record; false when one is broken. window, when
-// given, watches them go by.
-bool FrameWmfRecords(const Bytes& in, std::size_t pos, Data& d, FirstWindow* window) {
+using Records = std::vector<Data::Record>;
+
+// Frames the records from pos to the end record. window, when given, watches them go by.
+Result<Records> FrameWmfRecords(const Bytes& in, std::size_t pos, FirstWindow* window) {
+  Records records;
   const std::size_t end = in.Size();
   while (pos < end) {
-    if (!in.Has(pos, kWmfParams)) return false;
+    if (!in.Has(pos, kWmfParams)) return DecodeError::Invalid;
     const std::uint64_t size = std::uint64_t{in.U32(pos + wmf_record::kWords)} * 2;
     const std::uint16_t function = in.U16(pos + wmf_record::kFunction);
     // A record shorter than its own header would make us loop on the spot.
-    if (size < kWmfParams || size > end - pos) return false;
+    if (size < kWmfParams || size > end - pos) return DecodeError::Invalid;
     if (function == wmf::kEof) break;
-    if (d.records.size() < kMaxRecords) {
-      d.records.push_back(
+    if (records.size() < kMaxRecords) {
+      records.push_back(
           {function, static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(size)});
     }
     if (window) window->See(in, pos, size, function);
     pos += static_cast<std::size_t>(size);  // no more than the bytes left
   }
-  return true;
+  return records;
+}
+
+Result<Records> FrameEmfRecords(const Bytes& in, std::size_t pos) {
+  Records records;
+  const std::size_t end = in.Size();
+  while (pos < end) {
+    if (!in.Has(pos, kEmfParams)) return DecodeError::Invalid;
+    const std::uint32_t type = in.U32(pos + emf_record::kType);
+    const std::uint64_t size = in.U32(pos + emf_record::kSize);
+    if (size < kEmfParams || size % 4 != 0 || size > end - pos) return DecodeError::Invalid;
+    if (type == emr::kEof) break;
+    if (records.size() < kMaxRecords) {
+      records.push_back({type, static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(size)});
+    }
+    pos += static_cast<std::size_t>(size);  // no more than the bytes left
+  }
+  return records;
 }
 
 }  // namespace
 
-std::shared_ptr<const Data> ParseWmf(std::span<const std::uint8_t> file) {
+ParseResult ParseWmf(std::span<const std::uint8_t> file) {
   const Bytes in(file);
   auto d = std::make_shared<Data>();
   std::size_t pos = 0;
   double unitsPerInch = 96;
   const bool placeable = in.U32(placeable::kKey) == placeable::kKeyValue;
   if (placeable) {
-    if (!in.Has(0, placeable::kSize)) return nullptr;
+    if (!in.Has(0, placeable::kSize)) return DecodeError::Invalid;
     d->frame = {static_cast<double>(in.S16(placeable::kLeft)),
                 static_cast<double>(in.S16(placeable::kTop)),
                 static_cast<double>(in.S16(placeable::kRight)),
                 static_cast<double>(in.S16(placeable::kBottom))};
     unitsPerInch = in.U16(placeable::kUnitsPerInch);
-    if (unitsPerInch == 0) return nullptr;
+    if (unitsPerInch == 0) return DecodeError::Invalid;
     pos = placeable::kSize;
   }
-  if (!in.Has(pos, wmf_header::kSize)) return nullptr;
+  if (!in.Has(pos, wmf_header::kSize)) return DecodeError::Invalid;
   const std::uint16_t type = in.U16(pos + wmf_header::kType);
   const std::uint16_t headerWords = in.U16(pos + wmf_header::kHeaderWords);
-  if ((type != 1 && type != 2) || headerWords != wmf_header::kHeaderWordsValue) return nullptr;
+  if ((type != 1 && type != 2) || headerWords != wmf_header::kHeaderWordsValue)
+    return DecodeError::Invalid;
   pos += wmf_header::kSize;
 
   FirstWindow window;
-  if (!FrameWmfRecords(in, pos, *d, placeable ? nullptr : &window)) return nullptr;
+  VCL_TRY(records, FrameWmfRecords(in, pos, placeable ? nullptr : &window));
+  d->records = std::move(*records);
   if (!placeable) {
-    if (!window.haveExt) return nullptr;
+    if (!window.haveExt) return DecodeError::Invalid;
     d->frame = window.Close();
     unitsPerInch = UnitsPerInch(window.mapMode);
   }
   d->width = ToPixels(d->frame.right - d->frame.left, unitsPerInch);
   d->height = ToPixels(d->frame.bottom - d->frame.top, unitsPerInch);
-  if (!Accept(*d)) return nullptr;
+  if (!Accept(*d)) return DecodeError::Invalid;
   d->bytes.assign(file.begin(), file.end());
-  return d;
+  return std::shared_ptr<const Data>(std::move(d));
 }
 
-std::shared_ptr<const Data> ParseEmf(std::span<const std::uint8_t> file) {
+ParseResult ParseEmf(std::span<const std::uint8_t> file) {
   const Bytes in(file);
   if (!in.Has(0, emf_header::kMinSize) || in.U32(emf_header::kType) != emr::kHeader ||
       in.U32(emf_header::kSignature) != emf_header::kSignatureValue)
-    return nullptr;
+    return DecodeError::Invalid;
   const std::uint32_t headerSize = in.U32(emf_header::kSize);
   if (headerSize < emf_header::kMinSize || headerSize > file.size() || headerSize % 4 != 0)
-    return nullptr;
+    return DecodeError::Invalid;
 
   auto d = std::make_shared<Data>();
   d->emf = true;
@@ -191,46 +214,34 @@ std::shared_ptr<const Data> ParseEmf(std::span<const std::uint8_t> file) {
   // store it 25 times too large, and where it differs a little, far-off drawing would move.
   const PointF device = emf::Point32(in, emf_header::kDevicePixels);
   const PointF mm = emf::Point32(in, emf_header::kDeviceMm);
-  const double devW = device.x, devH = device.y, mmW = mm.x, mmH = mm.y;
-  if (devW > 0 && devH > 0 && mmW > 0 && mmH > 0) {
-    d->pixelsPerMmX = devW / mmW;
-    d->pixelsPerMmY = devH / mmH;
+  if (device.x > 0 && device.y > 0 && mm.x > 0 && mm.y > 0) {
+    d->pixelsPerMmX = device.x / mm.x;
+    d->pixelsPerMmY = device.y / mm.y;
   }
 
   // The frame is in hundredths of a millimetre; some writers leave it empty, and then the
   // bounds (in reference-device pixels, both edges inclusive) stand in.
   const RectF frame = emf::Rect32(in, emf_header::kFrame);
-  double left = frame.left, top = frame.top, right = frame.right, bottom = frame.bottom;
-  if (right > left && bottom > top) {
-    d->width = ToPixels((right - left) / 100.0, 25.4);
-    d->height = ToPixels((bottom - top) / 100.0, 25.4);
-    d->frame = {left / 100.0 * d->pixelsPerMmX, top / 100.0 * d->pixelsPerMmY,
-                right / 100.0 * d->pixelsPerMmX, bottom / 100.0 * d->pixelsPerMmY};
+  if (frame.right > frame.left && frame.bottom > frame.top) {
+    d->width = ToPixels((frame.right - frame.left) / 100.0, 25.4);
+    d->height = ToPixels((frame.bottom - frame.top) / 100.0, 25.4);
+    d->frame = {frame.left / 100.0 * d->pixelsPerMmX, frame.top / 100.0 * d->pixelsPerMmY,
+                frame.right / 100.0 * d->pixelsPerMmX, frame.bottom / 100.0 * d->pixelsPerMmY};
   } else {
-    const RectF bounds = emf::Rect32(in, emf_header::kBounds);
-    left = bounds.left, top = bounds.top, right = bounds.right + 1.0, bottom = bounds.bottom + 1.0;
-    if (!(right > left && bottom > top)) return nullptr;
-    d->width = ToPixels((right - left) / d->pixelsPerMmX, 25.4);
-    d->height = ToPixels((bottom - top) / d->pixelsPerMmY, 25.4);
-    d->frame = {left, top, right, bottom};
+    RectF bounds = emf::Rect32(in, emf_header::kBounds);
+    bounds.right += 1.0;
+    bounds.bottom += 1.0;
+    if (!(bounds.right > bounds.left && bounds.bottom > bounds.top)) return DecodeError::Invalid;
+    d->width = ToPixels((bounds.right - bounds.left) / d->pixelsPerMmX, 25.4);
+    d->height = ToPixels((bounds.bottom - bounds.top) / d->pixelsPerMmY, 25.4);
+    d->frame = bounds;
   }
-  if (!Accept(*d)) return nullptr;
+  if (!Accept(*d)) return DecodeError::Invalid;
 
-  std::size_t pos = headerSize;
-  while (pos < file.size()) {
-    if (!in.Has(pos, kEmfParams)) return nullptr;
-    const std::uint32_t type = in.U32(pos + emf_record::kType);
-    const std::uint64_t size = in.U32(pos + emf_record::kSize);
-    if (size < kEmfParams || size % 4 != 0 || size > file.size() - pos) return nullptr;
-    if (type == emr::kEof) break;
-    if (d->records.size() < kMaxRecords) {
-      d->records.push_back(
-          {type, static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(size)});
-    }
-    pos += static_cast<std::size_t>(size);  // no more than the bytes left
-  }
+  VCL_TRY(records, FrameEmfRecords(in, headerSize));
+  d->records = std::move(*records);
   d->bytes.assign(file.begin(), file.end());
-  return d;
+  return std::shared_ptr<const Data>(std::move(d));
 }
 
 }  // namespace vcl::meta
