@@ -68,4 +68,16 @@ std::u16string DecodeText(std::span<const std::uint8_t> bytes, int charset,
   return std::move(decoded.text);
 }
 
+std::string FaceName(const Bytes& record, std::size_t at, bool wide) {
+  constexpr std::size_t kMaxUnits = 32;
+  const std::size_t unit = wide ? 2 : 1;
+  std::string name;
+  for (std::size_t i = 0; i < kMaxUnits && record.Has(at + i * unit, unit); ++i) {
+    const unsigned c = wide ? record.U16(at + i * unit) : record.U8(at + i * unit);
+    if (c == 0) break;
+    name.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+  }
+  return name;
+}
+
 }  // namespace vcl::meta

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "vcl/graphics/metafile/Bytes.h"
+
 namespace vcl::meta {
 
 // A font's character set, as LOGFONT numbers it.
@@ -40,5 +42,10 @@ unsigned CodePageOfCharset(int charset);
 // back one per character (a double-byte character takes the sum of its two).
 std::u16string DecodeText(std::span<const std::uint8_t> bytes, int charset,
                           std::vector<double>& advances);
+
+// A font's face name from at: up to 32 units (bytes, or UTF-16 units when wide), to the
+// first NUL or the record's end. Each unit outside ASCII becomes '?', in both formats: the
+// devices take the name as UTF-8, and a WMF name's bytes are in a code page of their own.
+std::string FaceName(const Bytes& record, std::size_t at, bool wide);
 
 }  // namespace vcl::meta

@@ -1,3 +1,4 @@
+#include "vcl/graphics/metafile/Charset.h"
 #include "vcl/graphics/metafile/EmfFields.h"
 #include "vcl/graphics/metafile/Player.h"
 #include "vcl/graphics/metafile/Records.h"
@@ -88,11 +89,7 @@ LogFont Player::EmfFont(Bytes r) {
   font.underline = r.U8(kEmfParams + 25) != 0;
   font.strikeOut = r.U8(kEmfParams + 26) != 0;
   font.charset = r.U8(kEmfParams + 27);
-  std::u16string face;
-  for (std::size_t i = 0;
-       i < 32 && r.Has(kEmfParams + 32 + i * 2, 2) && r.U16(kEmfParams + 32 + i * 2); ++i)
-    face.push_back(static_cast<char16_t>(r.U16(kEmfParams + 32 + i * 2)));
-  for (char16_t c : face) font.family.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+  font.family = FaceName(r, kEmfParams + 32, true);
   return font;
 }
 

@@ -91,9 +91,7 @@ void Player::WmfCreateObject(Bytes r, std::uint32_t function) {
       font.underline = r.U8(kWmfParams + 11) != 0;
       font.strikeOut = r.U8(kWmfParams + 12) != 0;
       font.charset = r.U8(kWmfParams + 13);
-      for (std::size_t i = kWmfParams + 18;
-           i < r.Size() && i < kWmfParams + 18 + 32 && r.U8(i) != 0; ++i)
-        font.family.push_back(static_cast<char>(r.U8(i) < 0x80 ? r.U8(i) : '?'));
+      font.family = FaceName(r, kWmfParams + 18, false);
       return AddObject(font);
     }
     case wmf::kDibCreatePatternBrush: {
