@@ -1,4 +1,3 @@
-#include "vcl/graphics/metafile/Charset.h"
 #include "vcl/graphics/metafile/EmfFields.h"
 #include "vcl/graphics/metafile/Player.h"
 #include "vcl/graphics/metafile/Records.h"
@@ -56,7 +55,7 @@ void Player::EmfCreateObject(Bytes r, std::uint32_t type) {
                                     static_cast<int>(r.U32(kEmfParams + 12))));
       return;
     case emr::kExtCreateFontIndirectW:
-      PutObject(index, EmfFont(r));
+      PutObject(index, ReadLogFont(r, kEmfParams + 4, true));
       return;
     case emr::kCreateMonoBrush:
     case emr::kCreateDibPatternBrushPt: {  // usage, offBmi, cbBmi, offBits, cbBits
@@ -78,19 +77,6 @@ void Player::EmfCreateObject(Bytes r, std::uint32_t type) {
       PutObject(index, std::monostate{});
       return;
   }
-}
-
-LogFont Player::EmfFont(Bytes r) {
-  LogFont font;
-  font.height = r.S32(kEmfParams + 4);
-  font.escapement = r.S32(kEmfParams + 12);
-  font.weight = r.S32(kEmfParams + 20);
-  font.italic = r.U8(kEmfParams + 24) != 0;
-  font.underline = r.U8(kEmfParams + 25) != 0;
-  font.strikeOut = r.U8(kEmfParams + 26) != 0;
-  font.charset = r.U8(kEmfParams + 27);
-  font.family = FaceName(r, kEmfParams + 32, true);
-  return font;
 }
 
 }  // namespace vcl::meta

@@ -116,7 +116,6 @@ class Player {
   bool EmfBitmaps(Bytes r, std::uint32_t type);
   void EmfWorldTransform(Bytes r, std::uint32_t type);
   void EmfCreateObject(Bytes r, std::uint32_t type);
-  LogFont EmfFont(Bytes r);
   void EmfPoly(Bytes r, std::uint32_t type);
   void EmfPolyPoly(Bytes r, std::uint32_t type);
   void EmfArc(Bytes r, std::uint32_t type);
@@ -208,5 +207,7 @@ Pixel ColorRef(std::uint32_t value);
 // Logical objects from the fields both formats share.
 LogPen MakeLogPen(unsigned style, double width, Pixel color, bool geometric);
 LogBrush MakeLogBrush(unsigned style, Pixel color, int hatch);
+// A LOGFONT from at: 16-bit integers and an 8-bit face name, or 32-bit and UTF-16 when wide.
+LogFont ReadLogFont(const Bytes& r, std::size_t at, bool wide);
 
 }  // namespace vcl::meta

@@ -56,6 +56,24 @@ LogPen MakeLogPen(unsigned style, double width, Pixel color, bool geometric) {
   return pen;
 }
 
+LogFont ReadLogFont(const Bytes& r, std::size_t at, bool wide) {
+  // Five integers (height, width, escapement, orientation, weight), then bytes: italic,
+  // underline, strike-out, charset and four more, then the face name.
+  const std::size_t intSize = wide ? 4 : 2;
+  auto integer = [&](std::size_t i) { return wide ? r.S32(at + i * 4) : r.S16(at + i * 2); };
+  const std::size_t flags = at + 5 * intSize;
+  LogFont font;
+  font.height = integer(0);
+  font.escapement = integer(2);
+  font.weight = integer(4);
+  font.italic = r.U8(flags) != 0;
+  font.underline = r.U8(flags + 1) != 0;
+  font.strikeOut = r.U8(flags + 2) != 0;
+  font.charset = r.U8(flags + 3);
+  font.family = FaceName(r, flags + 8, wide);
+  return font;
+}
+
 LogBrush MakeLogBrush(unsigned style, Pixel color, int hatch) {
   LogBrush brush;
   brush.color = color;
@@ -82,18 +100,8 @@ void Player::WmfCreateObject(Bytes r, std::uint32_t function) {
     case wmf::kCreateBrushIndirect:
       return AddObject(
           MakeLogBrush(r.U16(kWmfParams), ColorRef(r.U32(kWmfParams + 2)), r.U16(kWmfParams + 6)));
-    case wmf::kCreateFontIndirect: {
-      LogFont font;
-      font.height = r.S16(kWmfParams);
-      font.escapement = r.S16(kWmfParams + 4);
-      font.weight = r.S16(kWmfParams + 8);
-      font.italic = r.U8(kWmfParams + 10) != 0;
-      font.underline = r.U8(kWmfParams + 11) != 0;
-      font.strikeOut = r.U8(kWmfParams + 12) != 0;
-      font.charset = r.U8(kWmfParams + 13);
-      font.family = FaceName(r, kWmfParams + 18, false);
-      return AddObject(font);
-    }
+    case wmf::kCreateFontIndirect:
+      return AddObject(ReadLogFont(r, kWmfParams, false));
     case wmf::kDibCreatePatternBrush: {
       LogBrush brush;
       brush.style = BrushStyle::Pattern;
