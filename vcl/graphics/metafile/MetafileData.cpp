@@ -94,28 +94,26 @@ struct FirstWindow {
   int mapMode = 1;
   bool haveOrg = false;
   bool haveExt = false;
-  RectF frame;  // origin, then extent until Close
+  PointF org{0, 0};
+  PointF ext{0, 0};
 
   void See(const Bytes& in, std::size_t pos, std::uint64_t size, std::uint16_t function) {
-    // Mode; and y, x of a window record.
+    // SetMapMode: the mode. SetWindowOrg and SetWindowExt: y, then x.
     const std::size_t params = pos + kWmfParams;
     if (function == wmf::kSetMapMode && size >= kWmfParams + 2 && !haveExt)
       mapMode = in.S16(params);
     if (size < kWmfParams + 4) return;
+    const PointF p{static_cast<double>(in.S16(params + 2)), static_cast<double>(in.S16(params))};
     if (function == wmf::kSetWindowOrg && !haveOrg) {
-      frame.left = in.S16(params + 2);
-      frame.top = in.S16(params);
+      org = p;
       haveOrg = true;
     }
     if (function == wmf::kSetWindowExt && !haveExt) {
-      frame.right = in.S16(params + 2);
-      frame.bottom = in.S16(params);
+      ext = p;
       haveExt = true;
     }
   }
-  RectF Close() const {
-    return {frame.left, frame.top, frame.right + frame.left, frame.bottom + frame.top};
-  }
+  RectF Frame() const { return {org.x, org.y, org.x + ext.x, org.y + ext.y}; }
 };
 
 using Records = std::vector<Data::Record>;
@@ -188,7 +186,7 @@ ParseResult ParseWmf(std::span<const std::uint8_t> file) {
   d->records = std::move(*records);
   if (!placeable) {
     if (!window.haveExt) return DecodeError::Invalid;
-    d->frame = window.Close();
+    d->frame = window.Frame();
     unitsPerInch = UnitsPerInch(window.mapMode);
   }
   d->width = ToPixels(d->frame.right - d->frame.left, unitsPerInch);
