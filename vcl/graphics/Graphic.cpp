@@ -77,13 +77,13 @@ TMetafile::TMetafile(std::shared_ptr<const Data> data)
 TMetafile TMetafile::FromWmf(std::span<const std::uint8_t> file) {
   auto data = meta::ParseWmf(file);
   if (!data) throw EInvalidGraphic(msg::kInvalidMetafile);
-  return TMetafile(std::move(data));
+  return TMetafile(std::move(*data));
 }
 
 TMetafile TMetafile::FromEmf(std::span<const std::uint8_t> file) {
   auto data = meta::ParseEmf(file);
   if (!data) throw EInvalidGraphic(msg::kInvalidMetafile);
-  return TMetafile(std::move(data));
+  return TMetafile(std::move(*data));
 }
 
 int TMetafile::Width() const {
