@@ -122,6 +122,17 @@ class Player {
   void EmfAngleArc(Bytes r);
   void EmfText(Bytes r, std::uint32_t type);
   void EmfClipRegion(Bytes r);
+  bool EmfFills(Bytes r, std::uint32_t type);
+  void EmfPolyDraw(Bytes r, bool small);
+  // Fills the region at offset region of the record with a brush object, or the selected one.
+  void EmfFillRegion(Bytes r, std::size_t region, std::optional<std::uint32_t> brush);
+  void EmfGradientFill(Bytes r);
+  // One colour per corner, in output pixels; the triangle shades linearly between them.
+  struct GradientVertex {
+    PointF at;
+    double rgb[3];
+  };
+  void GradientTriangle(const GradientVertex& a, const GradientVertex& b, const GradientVertex& c);
 
   // Mapping from logical units to output pixels.
   Affine PageTransform() const;

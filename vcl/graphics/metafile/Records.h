@@ -56,6 +56,7 @@ inline constexpr std::uint32_t kPie = 47;
 inline constexpr std::uint32_t kCreatePalette = 49;
 inline constexpr std::uint32_t kLineTo = 54;
 inline constexpr std::uint32_t kArcTo = 55;
+inline constexpr std::uint32_t kPolyDraw = 56;
 inline constexpr std::uint32_t kSetArcDirection = 57;
 inline constexpr std::uint32_t kSetMiterLimit = 58;
 inline constexpr std::uint32_t kBeginPath = 59;
@@ -67,6 +68,8 @@ inline constexpr std::uint32_t kStrokePath = 64;
 inline constexpr std::uint32_t kSelectClipPath = 67;
 inline constexpr std::uint32_t kAbortPath = 68;
 inline constexpr std::uint32_t kComment = 70;
+inline constexpr std::uint32_t kFillRgn = 71;
+inline constexpr std::uint32_t kPaintRgn = 74;
 inline constexpr std::uint32_t kExtSelectClipRgn = 75;
 inline constexpr std::uint32_t kBitBlt = 76;
 inline constexpr std::uint32_t kStretchBlt = 77;
@@ -82,10 +85,12 @@ inline constexpr std::uint32_t kPolyBezierTo16 = 88;
 inline constexpr std::uint32_t kPolylineTo16 = 89;
 inline constexpr std::uint32_t kPolyPolyline16 = 90;
 inline constexpr std::uint32_t kPolyPolygon16 = 91;
+inline constexpr std::uint32_t kPolyDraw16 = 92;
 inline constexpr std::uint32_t kCreateMonoBrush = 93;
 inline constexpr std::uint32_t kCreateDibPatternBrushPt = 94;
 inline constexpr std::uint32_t kExtCreatePen = 95;
 inline constexpr std::uint32_t kAlphaBlend = 114;
+inline constexpr std::uint32_t kGradientFill = 118;
 }  // namespace emr
 
 // WMF function numbers (the low byte names the function, the high byte its size in
