@@ -166,6 +166,27 @@ TEST(EmfPlayer, StretchDibitsCountsSourceRowsFromABottomUpDibsLastLine) {
   }
 }
 
+TEST(EmfPlayer, TransparentBltLeavesItsKeyColourOut) {
+  // 2 x 2 DIB stretched over 20..60: red and white on top, blue and green below; white is
+  // the colour to leave out, over a blue rectangle drawn first.
+  Writer record = Rect(20, 20, 60, 60);
+  record.S32(20).S32(20).S32(40).S32(40).U32(0xFFFFFF).S32(0).S32(0);
+  record.F32(1).F32(0).F32(0).F32(1).F32(0).F32(0).U32(0).U32(0);
+  record.U32(108).U32(40).U32(148).U32(16).S32(2).S32(2);
+  record.U32(40).S32(2).S32(2).U16(1).U16(24).U32(0).U32(16).S32(0).S32(0).U32(0).U32(0);
+  record.U8(0xFF).U8(0).U8(0).U8(0).U8(0xFF).U8(0).U16(0);        // blue, green
+  record.U8(0).U8(0).U8(0xFF).U8(0xFF).U8(0xFF).U8(0xFF).U16(0);  // red, white
+  const Surface out = Play(Emf()
+                               .Record(emr::kSelectObject, U32(2))
+                               .Record(emr::kRectangle, Rect(50, 20, 70, 40))
+                               .Record(emr::kTransparentBlt, record));
+  EXPECT_EQ(out.At(25, 25), kRed);
+  EXPECT_EQ(out.At(55, 25), kBlue) << "the white pixel shows what lay below";
+  EXPECT_EQ(out.At(25, 55), kBlue);
+  EXPECT_EQ(out.At(55, 55), MakePixel(0, 255, 0));
+  EXPECT_EQ(out.At(10, 10), 0u);
+}
+
 TEST(EmfPlayer, PlusCommentsAndUnknownRecordsAreSkipped) {
   Writer plus;
   plus.U32(16).U32(0x2B464D45).U32(0xDEADBEEF).U32(0xFFFFFFFF);  // "EMF+" and junk

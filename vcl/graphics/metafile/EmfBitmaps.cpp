@@ -17,10 +17,11 @@ bool Player::EmfBitmaps(Bytes r, std::uint32_t type) {
   switch (type) {
     case emr::kBitBlt:
     case emr::kStretchBlt:
+    case emr::kTransparentBlt:
     case emr::kAlphaBlend: {
       const RectF dst = Box(r.S32(kEmfParams + 16), r.S32(kEmfParams + 20), r.S32(kEmfParams + 24),
                             r.S32(kEmfParams + 28));
-      const std::uint32_t rop = r.U32(kEmfParams + 32);
+      const std::uint32_t operation = r.U32(kEmfParams + 32);
       const bool stretch = type != emr::kBitBlt;
       const double cxSrc = stretch ? r.S32(kEmfParams + 92) : dst.right - dst.left;
       const double cySrc = stretch ? r.S32(kEmfParams + 96) : dst.bottom - dst.top;
@@ -29,10 +30,14 @@ bool Player::EmfBitmaps(Bytes r, std::uint32_t type) {
                     At(r, r.U32(kEmfParams + 84), r.U32(kEmfParams + 88))};
       if (type == emr::kAlphaBlend) {
         if (!dib.Empty()) Blit(dib, src, false, dst, 0, static_cast<int>(r.U8(kEmfParams + 34)));
+      } else if (type == emr::kTransparentBlt) {
+        // The raster operation's place holds the colour to leave out.
+        if (!dib.Empty())
+          Blit(dib, src, false, dst, rop::kSrcCopy, std::nullopt, ColorRef(operation));
       } else if (dib.Empty() || dib.bits.empty()) {
-        PatternBlit(dst, rop);
+        PatternBlit(dst, operation);
       } else {
-        Blit(dib, src, false, dst, rop);
+        Blit(dib, src, false, dst, operation);
       }
       return true;
     }
@@ -55,7 +60,7 @@ bool Player::EmfBitmaps(Bytes r, std::uint32_t type) {
       const RectF dst = Box(r.S32(kEmfParams + 16), r.S32(kEmfParams + 20), w, h);
       const Dib dib{At(r, r.U32(kEmfParams + 40), r.U32(kEmfParams + 44)),
                     At(r, r.U32(kEmfParams + 48), r.U32(kEmfParams + 52))};
-      if (!dib.Empty() && !dib.bits.empty()) Blit(dib, src, true, dst, 0x00CC0020);  // SRCCOPY
+      if (!dib.Empty() && !dib.bits.empty()) Blit(dib, src, true, dst, rop::kSrcCopy);
       return true;
     }
     default:

@@ -173,9 +173,10 @@ class Player {
     bool Empty() const { return info.empty(); }
   };
   // Source coordinates count from the DIB's last row when sourceFromBottom is set and the
-  // DIB is stored bottom-up (the DIB-to-device records).
+  // DIB is stored bottom-up (the DIB-to-device records). With transparent, source pixels of
+  // that colour leave the destination as it was.
   void Blit(Dib dib, RectF source, bool sourceFromBottom, RectF destination, std::uint32_t rop,
-            std::optional<int> blendAlpha = {});
+            std::optional<int> blendAlpha = {}, std::optional<Pixel> transparent = {});
   void PatternBlit(RectF destination, std::uint32_t rop);
   // Charges the output pixels a bitmap lands on; false when they do not fit.
   bool ChargeLanding(RectF destination);

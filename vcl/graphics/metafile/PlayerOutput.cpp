@@ -3,23 +3,14 @@
 
 #include "vcl/graphics/Limits.h"
 #include "vcl/graphics/metafile/Player.h"
+#include "vcl/graphics/metafile/Records.h"
 
 // Text and bitmaps: the two outputs that are not plain shapes.
 namespace vcl::meta {
 
 namespace {
 
-constexpr std::uint32_t kSrcCopy = 0x00CC0020;
-constexpr std::uint32_t kSrcAnd = 0x008800C6;
-constexpr std::uint32_t kSrcPaint = 0x00EE0086;
-constexpr std::uint32_t kSrcInvert = 0x00660046;
-constexpr std::uint32_t kNotSrcCopy = 0x00330008;
-constexpr std::uint32_t kPatCopy = 0x00F00021;
-constexpr std::uint32_t kBlackness = 0x00000042;
-constexpr std::uint32_t kWhiteness = 0x00FF0062;
-constexpr std::uint32_t kDstInvert = 0x00550009;
-constexpr std::uint32_t kNop = 0x00AA0029;
-constexpr std::uint32_t kPatInvert = 0x005A0049;
+using namespace rop;
 
 constexpr unsigned kEtoOpaque = 2;
 
@@ -184,7 +175,7 @@ bool Player::ChargeLanding(RectF dst) {
 }
 
 void Player::Blit(Dib dib, RectF src, bool sourceFromBottom, RectF dst, std::uint32_t rop,
-                  std::optional<int> blendAlpha) {
+                  std::optional<int> blendAlpha, std::optional<Pixel> transparent) {
   if (!blendAlpha) {
     if (rop == kNop || rop == kDstInvert || rop == kPatInvert) return;
     if (rop == kPatCopy || rop == kBlackness || rop == kWhiteness || dib.Empty())
@@ -211,10 +202,16 @@ void Player::Blit(Dib dib, RectF src, bool sourceFromBottom, RectF dst, std::uin
   if (!box) return;
   Surface crop = Crop(image.pixels, *box);
 
-  const BlitOp op = blendAlpha ? BlitOp::AlphaBlend : SourceOp(rop, crop);
-  // Only a blend reads the source's alpha; every other copy takes the pixels as opaque.
-  if (!blendAlpha || !image.hasAlpha)
+  BlitOp op = blendAlpha ? BlitOp::AlphaBlend : SourceOp(rop, crop);
+  if (transparent) {
+    // The key colour becomes see-through and the rest is copied: a blend of opaque pixels.
+    const Pixel key = *transparent & 0xFFFFFFu;
+    for (Pixel& p : crop.Data()) p = (p & 0xFFFFFFu) == key ? 0 : p | 0xFF000000u;
+    op = BlitOp::AlphaBlend;
+  } else if (!blendAlpha || !image.hasAlpha) {
+    // Only a blend reads the source's alpha; every other copy takes the pixels as opaque.
     for (Pixel& p : crop.Data()) p |= 0xFF000000u;
+  }
 
   const Affine toDevice = ToDevice();
   if (!toDevice.Invertible()) return;

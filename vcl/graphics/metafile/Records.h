@@ -90,6 +90,7 @@ inline constexpr std::uint32_t kCreateMonoBrush = 93;
 inline constexpr std::uint32_t kCreateDibPatternBrushPt = 94;
 inline constexpr std::uint32_t kExtCreatePen = 95;
 inline constexpr std::uint32_t kAlphaBlend = 114;
+inline constexpr std::uint32_t kTransparentBlt = 116;
 inline constexpr std::uint32_t kGradientFill = 118;
 }  // namespace emr
 
@@ -142,6 +143,21 @@ inline constexpr std::uint16_t kStretchDib = 0x0F43;
 }  // namespace wmf
 
 // Numbers the records of both formats carry in their fields.
+// Raster operations of the bitmap records that have names.
+namespace rop {
+inline constexpr std::uint32_t kSrcCopy = 0x00CC0020;
+inline constexpr std::uint32_t kSrcAnd = 0x008800C6;
+inline constexpr std::uint32_t kSrcPaint = 0x00EE0086;
+inline constexpr std::uint32_t kSrcInvert = 0x00660046;
+inline constexpr std::uint32_t kNotSrcCopy = 0x00330008;
+inline constexpr std::uint32_t kPatCopy = 0x00F00021;
+inline constexpr std::uint32_t kBlackness = 0x00000042;
+inline constexpr std::uint32_t kWhiteness = 0x00FF0062;
+inline constexpr std::uint32_t kDstInvert = 0x00550009;
+inline constexpr std::uint32_t kNop = 0x00AA0029;
+inline constexpr std::uint32_t kPatInvert = 0x005A0049;
+}  // namespace rop
+
 namespace penstyle {
 inline constexpr unsigned kStyleMask = 0x000F;
 inline constexpr unsigned kDash = 1;

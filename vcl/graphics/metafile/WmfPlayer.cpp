@@ -188,7 +188,7 @@ void Player::WmfBitmap(Bytes r, std::uint32_t function) {
       const double w = r.S16(kWmfParams + 12), h = r.S16(kWmfParams + 10);
       const RectF src = rect(r.S16(kWmfParams + 8), r.S16(kWmfParams + 6), w, h);
       const RectF dst = rect(r.S16(kWmfParams + 16), r.S16(kWmfParams + 14), w, h);
-      return Blit({rest(kWmfParams + 18), {}}, src, true, dst, 0x00CC0020);
+      return Blit({rest(kWmfParams + 18), {}}, src, true, dst, rop::kSrcCopy);
     }
     default:
       return;
