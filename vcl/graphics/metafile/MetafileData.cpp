@@ -29,7 +29,9 @@ constexpr std::size_t kSize = 22;
 }  // namespace placeable
 
 namespace wmf_header {
-constexpr std::size_t kType = 0;         // u16: 1 in memory, 2 on disk
+constexpr std::size_t kType = 0;  // u16
+constexpr std::uint16_t kInMemory = 1;
+constexpr std::uint16_t kOnDisk = 2;
 constexpr std::size_t kHeaderWords = 2;  // u16: always 9
 constexpr std::size_t kHeaderWordsValue = 9;
 constexpr std::size_t kSize = 18;
@@ -68,15 +70,15 @@ int ToPixels(double units, double unitsPerInch) {
 // Logical units per inch of WMF's fixed mapping modes; the others count pixels.
 double UnitsPerInch(int mapMode) {
   switch (mapMode) {
-    case 2:
+    case mapmode::kLoMetric:
       return 254;
-    case 3:
+    case mapmode::kHiMetric:
       return 2540;
-    case 4:
+    case mapmode::kLoEnglish:
       return 100;
-    case 5:
+    case mapmode::kHiEnglish:
       return 1000;
-    case 6:
+    case mapmode::kTwips:
       return 1440;
     default:
       return 96;
@@ -177,7 +179,8 @@ ParseResult ParseWmf(std::span<const std::uint8_t> file) {
   if (!in.Has(pos, wmf_header::kSize)) return DecodeError::Invalid;
   const std::uint16_t type = in.U16(pos + wmf_header::kType);
   const std::uint16_t headerWords = in.U16(pos + wmf_header::kHeaderWords);
-  if ((type != 1 && type != 2) || headerWords != wmf_header::kHeaderWordsValue)
+  if ((type != wmf_header::kInMemory && type != wmf_header::kOnDisk) ||
+      headerWords != wmf_header::kHeaderWordsValue)
     return DecodeError::Invalid;
   pos += wmf_header::kSize;
 

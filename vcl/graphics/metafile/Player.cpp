@@ -1,4 +1,5 @@
 #include "vcl/graphics/metafile/Player.h"
+#include "vcl/graphics/metafile/Records.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,27 +93,27 @@ Affine Player::PageTransform() const {
     sy = data_.pixelsPerMmY * mmPerUnit * (flipY ? -1 : 1);
   };
   switch (s.mapMode) {
-    case 2:
+    case mapmode::kLoMetric:
       metric(0.1, true);
       break;
-    case 3:
+    case mapmode::kHiMetric:
       metric(0.01, true);
       break;
-    case 4:
+    case mapmode::kLoEnglish:
       metric(0.254, true);
       break;
-    case 5:
+    case mapmode::kHiEnglish:
       metric(0.0254, true);
       break;
-    case 6:
+    case mapmode::kTwips:
       metric(25.4 / 1440, true);
       break;
-    case 7:
-    case 8: {
+    case mapmode::kIsotropic:
+    case mapmode::kAnisotropic: {
       if (s.windowExt.x == 0 || s.windowExt.y == 0) break;
       sx = s.viewportExt.x / s.windowExt.x;
       sy = s.viewportExt.y / s.windowExt.y;
-      if (s.mapMode == 7) {
+      if (s.mapMode == mapmode::kIsotropic) {
         const double m = std::min(std::abs(sx), std::abs(sy));
         sx = std::copysign(m, sx);
         sy = std::copysign(m, sy);

@@ -158,6 +158,18 @@ inline constexpr std::uint32_t kNop = 0x00AA0029;
 inline constexpr std::uint32_t kPatInvert = 0x005A0049;
 }  // namespace rop
 
+// Mapping modes (SetMapMode).
+namespace mapmode {
+inline constexpr int kText = 1;
+inline constexpr int kLoMetric = 2;
+inline constexpr int kHiMetric = 3;
+inline constexpr int kLoEnglish = 4;
+inline constexpr int kHiEnglish = 5;
+inline constexpr int kTwips = 6;
+inline constexpr int kIsotropic = 7;
+inline constexpr int kAnisotropic = 8;
+}  // namespace mapmode
+
 namespace penstyle {
 inline constexpr unsigned kStyleMask = 0x000F;
 inline constexpr unsigned kDash = 1;
