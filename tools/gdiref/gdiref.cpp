@@ -113,13 +113,20 @@ void MapWmf(HDC dc, const Bytes& file, int vx, int vy, int vw, int vh) {
   SetViewportExtEx(dc, vw, vh, nullptr);
 }
 
+// Text is left out of the drawn bounds, as our program leaves it out.
+int CALLBACK PlayAllButText(HDC dc, HANDLETABLE* table, METARECORD* rec, int objects, LPARAM) {
+  if (rec->rdFunction != META_TEXTOUT && rec->rdFunction != META_EXTTEXTOUT)
+    PlayMetaFileRecord(dc, table, rec, static_cast<UINT>(objects));
+  return 1;
+}
+
 // What the file draws, in pixels of the output, as GDI records it into an EMF; nothing when
 // that fails.
 std::optional<RECT> DrawnBounds(HMETAFILE wmf, const Bytes& file, int w, int h) {
   HDC rec = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
   if (!rec) return std::nullopt;
   MapWmf(rec, file, 0, 0, w, h);
-  PlayMetaFile(rec, wmf);
+  EnumMetaFile(rec, wmf, PlayAllButText, 0);
   HENHMETAFILE emf = CloseEnhMetaFile(rec);
   if (!emf) return std::nullopt;
   ENHMETAHEADER header{};
