@@ -69,7 +69,7 @@ for spec in "${corpora[@]}"; do
     printf '%s\t%s\t%s\t%s\n' "$w" "$h" "$picture" "$out/$n.gdi" >>"$list"
     printf '%s\t%s\t%s\t%s\t%s\n' "$corpus" "$picture" "$ours" "$out/$n.gdi" \
       "${limit[$name]:-}" >>"$rows"
-  done < <(find "$folder" -maxdepth 1 -type f -iregex '.*\.\(emf\|wmf\|ico\|bmp\)' -print0 |
+  done < <(find -L "$folder" -maxdepth 1 -type f -iregex '.*\.\(emf\|wmf\|ico\|bmp\)' -print0 |
     sort -z)
 done
 

@@ -62,6 +62,21 @@ Kind KindOf(const Bytes& b) {
   return Kind::Unknown;
 }
 
+// Wine draws nothing for an EMF that selects a metric mapping mode (MM_LOMETRIC to
+// MM_TWIPS): such files are left out rather than judged against an empty picture.
+bool UsesMetricMode(const Bytes& file) {
+  for (std::size_t at = 0; at + 12 <= file.size();) {
+    const std::uint32_t type = U32(file, at), size = U32(file, at + 4);
+    if (type == EMR_SETMAPMODE) {
+      const std::uint32_t mode = U32(file, at + 8);
+      if (mode >= MM_LOMETRIC && mode <= MM_TWIPS) return true;
+    }
+    if (type == EMR_EOF || size < 8 || size % 4) break;
+    at += size;
+  }
+  return false;
+}
+
 // Wine leaves the handles of EMR_EXTCREATEPEN empty, so everything stroked with such a pen
 // would be missing from the reference: the pen is made here from the record's own fields.
 int CALLBACK PlayRecord(HDC dc, HANDLETABLE* table, const ENHMETARECORD* rec, int objects, LPARAM) {
@@ -344,6 +359,8 @@ int main(int argc, char** argv) {
     const Kind kind = file ? KindOf(*file) : Kind::Unknown;
     if (w <= 0 || h <= 0 || static_cast<long long>(w) * h > kMaxPixels) {
       std::printf("skip\t%s\tsize %d x %d\n", path.c_str(), w, h);
+    } else if (kind == Kind::Emf && UsesMetricMode(*file)) {
+      std::printf("skip\t%s\tmetric mapping mode, which Wine does not draw\n", path.c_str());
     } else if (!file || kind == Kind::Unknown) {
       std::printf("fail\t%s\t%s\n", path.c_str(), file ? "unknown kind" : "unreadable");
       ++failed;
