@@ -179,10 +179,17 @@ bool DrawWmf(HDC dc, const Bytes& file, int w, int h) {
   return true;
 }
 
+struct IconEntry {
+  std::uint32_t offset = 0;
+  std::uint32_t size = 0;
+};
+
+constexpr std::uint32_t kPngSignature = 0x474E5089;
+
 // The entry our loader shows: the largest, then the deepest colour, then the first.
-bool DrawIcon(HDC dc, const Bytes& file, int w, int h) {
+std::optional<IconEntry> ShownEntry(const Bytes& file) {
   const std::size_t count = U16(file, 4);
-  std::size_t best = count;
+  std::optional<IconEntry> best;
   std::uint64_t bestKey = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t at = 6 + 16 * i;
@@ -194,15 +201,27 @@ bool DrawIcon(HDC dc, const Bytes& file, int w, int h) {
     // The depth in the image itself: the directory's is often left zero.
     std::uint32_t bits = U16(file, at + 6);
     if (U32(file, offset) == 40) bits = U16(file, offset + 14);
-    if (U32(file, offset) == 0x474E5089) bits = 32;
+    if (U32(file, offset) == kPngSignature) bits = 32;
     const std::uint64_t key = (std::uint64_t{side} << 16) | bits;
-    if (best == count || key > bestKey) best = i, bestKey = key;
+    if (!best || key > bestKey) best = IconEntry{offset, size}, bestKey = key;
   }
-  if (best == count) return false;
-  const std::size_t at = 6 + 16 * best;
-  const std::uint32_t offset = U32(file, at + 12), size = U32(file, at + 8);
-  HICON icon = CreateIconFromResourceEx(const_cast<BYTE*>(file.data() + offset), size, TRUE,
-                                        0x00030000, w, h, LR_DEFAULTCOLOR);
+  return best;
+}
+
+// Wine swaps red and blue in a PNG entry without an alpha channel (colour type 2, RGB, or 3,
+// palette), and not always: such icons are left out rather than judged on a coin's toss.
+bool ShowsRgbPng(const Bytes& file) {
+  const std::optional<IconEntry> entry = ShownEntry(file);
+  constexpr std::size_t kColourType = 25;  // signature, IHDR length and type, size, depth
+  return entry && U32(file, entry->offset) == kPngSignature && entry->size > kColourType &&
+         (file[entry->offset + kColourType] == 2 || file[entry->offset + kColourType] == 3);
+}
+
+bool DrawIcon(HDC dc, const Bytes& file, int w, int h) {
+  const std::optional<IconEntry> entry = ShownEntry(file);
+  if (!entry) return false;
+  HICON icon = CreateIconFromResourceEx(const_cast<BYTE*>(file.data() + entry->offset), entry->size,
+                                        TRUE, 0x00030000, w, h, LR_DEFAULTCOLOR);
   if (!icon) return false;
   DrawIconEx(dc, 0, 0, icon, w, h, 0, nullptr, DI_NORMAL);
   DestroyIcon(icon);
@@ -361,6 +380,9 @@ int main(int argc, char** argv) {
       std::printf("skip\t%s\tsize %d x %d\n", path.c_str(), w, h);
     } else if (kind == Kind::Emf && UsesMetricMode(*file)) {
       std::printf("skip\t%s\tmetric mapping mode, which Wine does not draw\n", path.c_str());
+    } else if (kind == Kind::Icon && ShowsRgbPng(*file)) {
+      std::printf("skip\t%s\tPNG entry without alpha, which Wine draws red for blue\n",
+                  path.c_str());
     } else if (!file || kind == Kind::Unknown) {
       std::printf("fail\t%s\t%s\n", path.c_str(), file ? "unknown kind" : "unreadable");
       ++failed;
