@@ -1,5 +1,6 @@
 #include "tools/gdiref/Compare.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -94,21 +95,49 @@ Image Over(const Image& ours, std::uint8_t background) {
   return out;
 }
 
-std::optional<double> OffShare(const Image& ours, const Image& refOverBlack,
-                               const Image& refOverWhite, int tolerance) {
+std::optional<std::vector<bool>> OffPixels(const Image& ours, const Image& refOverBlack,
+                                           const Image& refOverWhite, int tolerance) {
   for (const Image* ref : {&refOverBlack, &refOverWhite}) {
     if (ref->width != ours.width || ref->height != ours.height) return std::nullopt;
   }
   const Image black = Over(ours, 0), white = Over(ours, 255);
-  std::size_t off = 0;
+  std::vector<bool> off(static_cast<std::size_t>(ours.width) * ours.height);
   for (int y = 0; y < ours.height; ++y) {
     for (int x = 0; x < ours.width; ++x) {
-      if (!Matched(black, white, refOverBlack, refOverWhite, x, y, tolerance) ||
-          !Matched(refOverBlack, refOverWhite, black, white, x, y, tolerance))
-        ++off;
+      off[static_cast<std::size_t>(y) * ours.width + x] =
+          !Matched(black, white, refOverBlack, refOverWhite, x, y, tolerance) ||
+          !Matched(refOverBlack, refOverWhite, black, white, x, y, tolerance);
     }
   }
-  return static_cast<double>(off) / (static_cast<double>(ours.width) * ours.height);
+  return off;
+}
+
+std::optional<double> OffShare(const Image& ours, const Image& refOverBlack,
+                               const Image& refOverWhite, int tolerance) {
+  const auto off = OffPixels(ours, refOverBlack, refOverWhite, tolerance);
+  if (!off) return std::nullopt;
+  const auto count = std::count(off->begin(), off->end(), true);
+  return static_cast<double>(count) / (static_cast<double>(ours.width) * ours.height);
+}
+
+Image MarkOff(const Image& refOverWhite, const std::vector<bool>& off) {
+  Image out{refOverWhite.width, refOverWhite.height, 3, {}};
+  out.pixels.reserve(off.size() * 3);
+  for (std::size_t i = 0; i < off.size(); ++i) {
+    for (int c = 0; c < 3; ++c) {
+      const int faded = 160 + refOverWhite.pixels[i * 3 + c] * 95 / 255;
+      out.pixels.push_back(static_cast<std::uint8_t>(off[i] ? (c == 0 ? 255 : 0) : faded));
+    }
+  }
+  return out;
+}
+
+bool WritePpm(const std::string& path, const Image& rgb) {
+  std::ofstream out(path, std::ios::binary);
+  out << "P6\n" << rgb.width << " " << rgb.height << "\n255\n";
+  out.write(reinterpret_cast<const char*>(rgb.pixels.data()),
+            static_cast<std::streamsize>(rgb.pixels.size()));
+  return static_cast<bool>(out.flush());
 }
 
 }  // namespace gdiref

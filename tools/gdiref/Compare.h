@@ -28,5 +28,13 @@ Image Over(const Image& ours, std::uint8_t background);
 // other side's empty pixels lie within a pixel of it. Nothing when the sizes differ.
 std::optional<double> OffShare(const Image& ours, const Image& refOverBlack,
                                const Image& refOverWhite, int tolerance);
+// The same, pixel by pixel (rows top to bottom, true where off).
+std::optional<std::vector<bool>> OffPixels(const Image& ours, const Image& refOverBlack,
+                                           const Image& refOverWhite, int tolerance);
+
+// Where the pixels are off, for a person to look at: the reference over white, faded, with
+// the pixels off in red.
+Image MarkOff(const Image& refOverWhite, const std::vector<bool>& off);
+bool WritePpm(const std::string& path, const Image& rgb);
 
 }  // namespace gdiref

@@ -5,7 +5,8 @@
 #   compare.sh --bin DIR --gdiref GDIREF.exe --work DIR [--limits FILE] CORPUS=FOLDER...
 #
 # --bin names the Linux build's bin folder (picdump, gdicmp); --work a scratch folder (its
-# wineprefix is kept there between runs: creating one takes half a minute). Each CORPUS=FOLDER
+# wineprefix is kept there between runs: creating one takes half a minute; diffs/ there shows
+# where each picture is off). Each CORPUS=FOLDER
 # names the pictures (.emf .wmf .ico .bmp) of FOLDER, read in place, as CORPUS. With --limits,
 # a file of "PICTURE <tab> PERCENT" lines, only those pictures are compared, each must be
 # within its limit, and the exit status says whether all were.
@@ -100,4 +101,7 @@ manifest=$work/manifest
 awk -F'\t' -v OFS='\t' 'NR == FNR { if ($1 == "ok") drawn[$2] = 1; next }
   { if (!drawn[$2]) $4 = "-"; if ($5 == "") NF = 4; print }' "$log" "$rows" >"$manifest"
 grep -v '^ok' "$log" >&2 || true
-"$bin/gdicmp" "$manifest"
+# Where each picture is off, for looking at: diffs/CORPUS-NAME.ppm.
+rm -rf "$work/diffs"
+mkdir -p "$work/diffs"
+"$bin/gdicmp" --diffs "$work/diffs" "$manifest"

@@ -5,7 +5,8 @@
 // with REFERENCE.black.ppm and REFERENCE.white.ppm the reference's renderings; OURS or
 // REFERENCE is "-" where that side refused the picture. A picture we refuse and GDI draws
 // counts as wholly off; one GDI cannot draw is not compared. With a LIMIT (in percent) the
-// picture must be compared and be within it, or the exit status is 1.
+// picture must be compared and be within it, or the exit status is 1. With --diffs, a PPM per
+// picture not wholly alike shows where the pixels are off.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -33,13 +34,20 @@ constexpr double kOverPercent = 5;
 
 int main(int argc, char** argv) {
   int tolerance = 4;  // per channel: rounding, not drawing
+  std::string diffs;
   int arg = 1;
-  if (argc == 4 && std::string(argv[1]) == "--tolerance") {
-    tolerance = std::atoi(argv[2]);
-    arg = 3;
+  for (; arg + 2 < argc; arg += 2) {
+    const std::string option = argv[arg];
+    if (option == "--tolerance") {
+      tolerance = std::atoi(argv[arg + 1]);
+    } else if (option == "--diffs") {
+      diffs = argv[arg + 1];
+    } else {
+      break;
+    }
   }
   if (arg != argc - 1) {
-    std::cerr << "usage: gdicmp [--tolerance N] MANIFEST\n";
+    std::cerr << "usage: gdicmp [--tolerance N] [--diffs DIR] MANIFEST\n";
     return 2;
   }
   std::ifstream manifest(argv[arg]);
@@ -78,7 +86,15 @@ int main(int argc, char** argv) {
       const auto white = gdiref::ReadImage(ref + ".white.ppm");
       if (!mine || !black || !white) {
         note = "not compared: a rendering is unreadable";
-      } else if (!(off = gdiref::OffShare(*mine, *black, *white, tolerance))) {
+      } else if (const auto pixels = gdiref::OffPixels(*mine, *black, *white, tolerance)) {
+        off = static_cast<double>(std::count(pixels->begin(), pixels->end(), true)) /
+              static_cast<double>(pixels->size());
+        if (!diffs.empty() && *off > 0) {
+          std::string name = corpus + "-" + picture.substr(picture.rfind('/') + 1) + ".ppm";
+          std::replace(name.begin(), name.end(), '/', '_');
+          gdiref::WritePpm(diffs + "/" + name, gdiref::MarkOff(*white, *pixels));
+        }
+      } else {
         off = 1;
         note = "sizes differ";
       }
