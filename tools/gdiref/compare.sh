@@ -13,7 +13,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-bin= gdiref= work= limits=
+bin='' gdiref='' work='' limits=''
 corpora=()
 while (($#)); do
   case $1 in
