@@ -83,8 +83,10 @@ todo=$work/gdi.todo
 cp "$list" "$todo"
 while [[ -s $todo ]]; do
   status=0
-  timeout 600 "$root/tests/wine/run.sh" "$prefix" "$gdiref" "$todo" | tr -d '\r' >"$work/gdi.out" ||
-    status=$?
+  # Only the renderer's own lines: a crash adds Wine's report (no debugger is started for it).
+  timeout 600 env WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d" \
+    "$root/tests/wine/run.sh" "$prefix" "$gdiref" "$todo" | tr -d '\r' |
+    { grep -E $'^(ok|fail|skip)\t' || true; } >"$work/gdi.out" || status=$?
   cat "$work/gdi.out" >>"$log"
   ((status <= 1)) && break
   done_count=$(wc -l <"$work/gdi.out")
