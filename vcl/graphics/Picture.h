@@ -53,7 +53,8 @@ class TPicture {
 
   // Draws the whole picture into dest (scaled when sizes differ), clipped to clip.
   // With transparent on, a bitmap leaves out its TransparentColor; icons and metafiles
-  // always keep their own transparency. A bitmap with alpha is blended by it.
+  // always keep their own transparency (and an icon may XOR colours into what lies below,
+  // see TIcon). A bitmap with alpha is blended by it.
   void Draw(Surface& dst, const TRect& dest, bool transparent, const TRect& clip) const;
 
   // Called after every change of the graphic (load, assign, clear, drawing on it).
