@@ -97,14 +97,19 @@ Image Over(const Image& ours, std::uint8_t background) {
 
 std::optional<std::vector<bool>> OffPixels(const Image& ours, const Image& refOverBlack,
                                            const Image& refOverWhite, int tolerance) {
-  for (const Image* ref : {&refOverBlack, &refOverWhite}) {
-    if (ref->width != ours.width || ref->height != ours.height) return std::nullopt;
+  return OffPixels(Over(ours, 0), Over(ours, 255), refOverBlack, refOverWhite, tolerance);
+}
+
+std::optional<std::vector<bool>> OffPixels(const Image& black, const Image& white,
+                                           const Image& refOverBlack, const Image& refOverWhite,
+                                           int tolerance) {
+  for (const Image* image : {&white, &refOverBlack, &refOverWhite}) {
+    if (image->width != black.width || image->height != black.height) return std::nullopt;
   }
-  const Image black = Over(ours, 0), white = Over(ours, 255);
-  std::vector<bool> off(static_cast<std::size_t>(ours.width) * ours.height);
-  for (int y = 0; y < ours.height; ++y) {
-    for (int x = 0; x < ours.width; ++x) {
-      off[static_cast<std::size_t>(y) * ours.width + x] =
+  std::vector<bool> off(static_cast<std::size_t>(black.width) * black.height);
+  for (int y = 0; y < black.height; ++y) {
+    for (int x = 0; x < black.width; ++x) {
+      off[static_cast<std::size_t>(y) * black.width + x] =
           !Matched(black, white, refOverBlack, refOverWhite, x, y, tolerance) ||
           !Matched(refOverBlack, refOverWhite, black, white, x, y, tolerance);
     }

@@ -31,6 +31,11 @@ std::optional<double> OffShare(const Image& ours, const Image& refOverBlack,
 // The same, pixel by pixel (rows top to bottom, true where off).
 std::optional<std::vector<bool>> OffPixels(const Image& ours, const Image& refOverBlack,
                                            const Image& refOverWhite, int tolerance);
+// The same for our picture drawn over black and over white itself (RGB), as an icon that
+// inverts what lies below must be.
+std::optional<std::vector<bool>> OffPixels(const Image& oursOverBlack, const Image& oursOverWhite,
+                                           const Image& refOverBlack, const Image& refOverWhite,
+                                           int tolerance);
 
 // Where the pixels are off, for a person to look at: the reference over white, faded, with
 // the pixels off in red.

@@ -60,10 +60,13 @@ for spec in "${corpora[@]}"; do
     name=$corpus/$(basename "$picture")
     if [[ -n $limits && -z ${limit[$name]:-} ]]; then continue; fi
     n=$((n + 1))
-    ours=$out/$n.pam
+    # Drawn over black and over white, as the reference is: an icon may invert what lies below.
+    ours=$out/$n
     w=64 h=64
-    if timeout 60 "$bin/picdump" "$picture" "$ours" 2>/dev/null; then
-      read -r w h < <(awk '/^WIDTH/{w=$2} /^HEIGHT/{h=$2} /^ENDHDR/{print w, h; exit}' "$ours")
+    if timeout 60 "$bin/picdump" --over 000000 "$picture" "$ours.black.pam" 2>/dev/null &&
+      timeout 60 "$bin/picdump" --over FFFFFF "$picture" "$ours.white.pam" 2>/dev/null; then
+      read -r w h < <(awk '/^WIDTH/{w=$2} /^HEIGHT/{h=$2} /^ENDHDR/{print w, h; exit}' \
+        "$ours.black.pam")
     else
       ours=-
     fi

@@ -1,8 +1,9 @@
 // gdicmp [--tolerance N] MANIFEST: compares our renderings with GDI's and prints, per
 // picture, the percentage of pixels off (a one-pixel shift allowed) and, per corpus, how many
 // pictures were compared and how many are more than 5 % off. Each MANIFEST line is
-//   CORPUS <tab> PICTURE <tab> OURS.pam <tab> REFERENCE [<tab> LIMIT]
-// with REFERENCE.black.ppm and REFERENCE.white.ppm the reference's renderings; OURS or
+//   CORPUS <tab> PICTURE <tab> OURS <tab> REFERENCE [<tab> LIMIT]
+// with OURS.black.pam and OURS.white.pam our renderings over black and over white, and
+// REFERENCE.black.ppm and REFERENCE.white.ppm the reference's; OURS or
 // REFERENCE is "-" where that side refused the picture. A picture we refuse and GDI draws
 // counts as wholly off; one GDI cannot draw is not compared. With a LIMIT (in percent) the
 // picture must be compared and be within it, or the exit status is 1. With --diffs, a PPM per
@@ -81,12 +82,15 @@ int main(int argc, char** argv) {
       off = 1;
       note = "we refuse it";
     } else {
-      const auto mine = gdiref::ReadImage(ours);
+      const auto mineBlack = gdiref::ReadImage(ours + ".black.pam");
+      const auto mineWhite = gdiref::ReadImage(ours + ".white.pam");
       const auto black = gdiref::ReadImage(ref + ".black.ppm");
       const auto white = gdiref::ReadImage(ref + ".white.ppm");
-      if (!mine || !black || !white) {
+      if (!mineBlack || !mineWhite || !black || !white) {
         note = "not compared: a rendering is unreadable";
-      } else if (const auto pixels = gdiref::OffPixels(*mine, *black, *white, tolerance)) {
+      } else if (const auto pixels =
+                     gdiref::OffPixels(gdiref::Over(*mineBlack, 0), gdiref::Over(*mineWhite, 255),
+                                       *black, *white, tolerance)) {
         off = static_cast<double>(std::count(pixels->begin(), pixels->end(), true)) /
               static_cast<double>(pixels->size());
         if (!diffs.empty() && *off > 0) {
