@@ -60,14 +60,14 @@ int main(int argc, char** argv) {
     if (type == QtFatalMsg) std::cerr << text.toStdString() << "\n";
   });
   QGuiApplication app(argc, argv);
-  vcl::SetMetafileDeviceFactory(&vcl::qt::MakeQtPaintDevice);
+  const vcl::MetafileDeviceFactory metafiles(&vcl::qt::MakeQtPaintDevice);
 
   try {
     vcl::TPicture picture;
     picture.LoadFromFile(argv[1]);
     vcl::Surface canvas(picture.Width(), picture.Height(), 0);
     const vcl::TRect all = vcl::Rect(0, 0, picture.Width(), picture.Height());
-    picture.Draw(canvas, all, true, all);
+    picture.Draw(canvas, all, true, all, metafiles);
     if (!WritePam(argv[2], canvas)) {
       std::cerr << "Cannot create file " << argv[2] << "\n";
       return 1;

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "PaintDevices.h"
 #include "TestFiles.h"
 #include "vcl/graphics/Graphic.h"
 #include "vcl/graphics/metafile/Records.h"
@@ -12,6 +13,8 @@
 // Shapes land on the pixels GDI gives them, without anti-aliasing: integer points, corners
 // sampled, left and top edges in, right and bottom out; one-pixel lines on their points.
 namespace {
+
+using iconmeta::PaintDevices;
 
 namespace emr = vcl::meta::emr;
 
@@ -42,7 +45,7 @@ EmfBuilder Brushes() {
 }
 
 Surface Play(const EmfBuilder& b) {
-  return TMetafile::FromEmf(b.Finish(100, 100)).Render(100, 100);
+  return TMetafile::FromEmf(b.Finish(100, 100)).Render(100, 100, PaintDevices());
 }
 
 std::string Row(const Surface& s, int y, int from, int to) {
@@ -152,7 +155,7 @@ TEST(MetafileSize, FrameMapsThroughTheDevicesMillimetresAsGdiDoes) {
     SCOPED_TRACE(c.what);
     const TMetafile m = TMetafile::FromEmf(c.bytes);
     ASSERT_EQ(m.Width(), 400);
-    const Surface out = m.Render(400, 400);
+    const Surface out = m.Render(400, 400, PaintDevices());
     EXPECT_EQ(Row(out, 390, 376, 400), "....rrrrrrrrrrrrrrrrrrrr");
     EXPECT_EQ(Row(out, 379, 376, 400), "........................");
     EXPECT_EQ(out.At(200, 200), 0u);

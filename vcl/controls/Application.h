@@ -76,11 +76,6 @@ extern TApplication* Application;
 // Routing, timers, controls and backends run every user handler through this.
 bool RunHandler(const std::function<void()>& handler);
 
-// A control's colour as the running backend shows it (the colour itself without one).
-inline Pixel ResolveColor(Pixel color) {
-  return Application ? Application->Backend().ResolveColor(color) : color;
-}
-
 // The system pointer.
 class TMouse {
  public:

@@ -8,6 +8,7 @@
 
 namespace vcl {
 
+class IBackend;
 class TWinControl;
 class TForm;
 
@@ -44,6 +45,11 @@ class TControl : public TComponent {
   TPoint ClientToScreen(TPoint p) const;
   TPoint ScreenToClient(TPoint p) const;
   TForm* ParentForm() const;
+  // The window system this control shows on: its form's, else the application's; nullptr
+  // with neither.
+  virtual IBackend* Backend() const;
+  // A colour as that window system shows it (the colour itself without one).
+  Pixel ResolveColor(Pixel color) const;
 
   void SetOnClick(TNotifyEvent e) { onClick_ = std::move(e); }
   void SetOnDblClick(TNotifyEvent e) { onDblClick_ = std::move(e); }

@@ -39,7 +39,8 @@ Qt::Alignment AlignmentOf(TAlignment alignment) {
 
 }  // namespace
 
-QtBackend::QtBackend(int& argc, char** argv) : app_(std::make_unique<QApplication>(argc, argv)) {
+QtBackend::QtBackend(int& argc, char** argv)
+    : app_(std::make_unique<QApplication>(argc, argv)), metafileDevices_(&MakeQtPaintDevice) {
   // The library ends the loop when the main form closes; hiding the last window must not.
   QApplication::setQuitOnLastWindowClosed(false);
   // The program's texts are Russian, so Qt's own dialog texts are too.
@@ -57,11 +58,9 @@ QtBackend::QtBackend(int& argc, char** argv) : app_(std::make_unique<QApplicatio
   font.setFamily(QStringLiteral("DejaVu Sans"));
   font.setPointSize(8);
   QApplication::setFont(font);
-  previousMetafileDevice_ = SetMetafileDeviceFactory(&MakeQtPaintDevice);
 }
 
 QtBackend::~QtBackend() {
-  SetMetafileDeviceFactory(std::move(previousMetafileDevice_));
   for (auto* translator : {missingTexts_.get(), translator_.get()})
     if (translator) QApplication::removeTranslator(translator);
 }
@@ -97,7 +96,7 @@ QWidget* QtBackend::DialogParent() const {
 }
 
 OpenDialogResult QtBackend::RunOpenPictureDialog(const OpenDialogRequest& request) {
-  return RunPictureDialog(DialogParent(), request);
+  return RunPictureDialog(DialogParent(), request, metafileDevices_);
 }
 
 void QtBackend::ShowErrorBox(const std::string& title, const std::string& message) {

@@ -17,7 +17,7 @@ class ClientWidget;
 
 // The real window system: Qt 6 Widgets. Constructing it creates the QApplication (so it
 // must outlive every form and come before TApplication); argc and argv must outlive it too.
-// While it lives, metafile pictures are painted with QPainter.
+// It paints metafile pictures with QPainter.
 class QtBackend : public IBackend {
  public:
   QtBackend(int& argc, char** argv);
@@ -39,6 +39,7 @@ class QtBackend : public IBackend {
   std::string ExecutablePath() override;
   int ScreenDepth() override;
 
+  const MetafileDeviceFactory& MetafileDevices() const override { return metafileDevices_; }
   void DrawText(Surface& dst, const TRect& box, const std::string& text, TAlignment alignment,
                 Pixel color, const TRect& clip) override;
 
@@ -49,7 +50,7 @@ class QtBackend : public IBackend {
  private:
   std::unique_ptr<QApplication> app_;
   std::unique_ptr<QTranslator> translator_;
-  MetafileDeviceFactory previousMetafileDevice_;
+  MetafileDeviceFactory metafileDevices_;
   std::unique_ptr<QTranslator> missingTexts_;
   std::vector<QPointer<ClientWidget>> windows_;
   bool quitRequested_ = false;

@@ -92,17 +92,16 @@ void ThrowLastError(const std::string& what) {
   throw EWindowSystem(what + ": " + reason);
 }
 
-Win32Backend::Win32Backend(HINSTANCE instance) : instance_(instance) {
+Win32Backend::Win32Backend(HINSTANCE instance)
+    : instance_(instance), metafileDevices_(&MakeGdiPaintDevice) {
   if (!RegisterFormClass(instance_)) ThrowLastError("Cannot register the window class");
   appWindow_ = CreateAppWindow(instance_, this);
   if (!appWindow_) ThrowLastError("Cannot create the application window");
   font_ = CreateFontIndirectW(&layoutFont_);
   timers_ = std::make_unique<TimerHost>(instance);
-  previousMetafileDevice_ = SetMetafileDeviceFactory(&MakeGdiPaintDevice);
 }
 
 Win32Backend::~Win32Backend() {
-  SetMetafileDeviceFactory(std::move(previousMetafileDevice_));
   timers_.reset();
   // Forms still open go with their owner.
   if (appWindow_) DestroyWindow(appWindow_);
@@ -166,7 +165,7 @@ HWND Win32Backend::DialogOwner() const {
 }
 
 OpenDialogResult Win32Backend::RunOpenPictureDialog(const OpenDialogRequest& request) {
-  return RunPictureDialog(DialogOwner(), request);
+  return RunPictureDialog(DialogOwner(), request, metafileDevices_);
 }
 
 void Win32Backend::ShowErrorBox(const std::string& title, const std::string& message) {

@@ -166,7 +166,7 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORBTN: {
       // Classic push buttons fill around their edges with this: the form's face.
       const auto dc = reinterpret_cast<HDC>(wParam);
-      const Pixel face = ResolveColor(data->form.Color());
+      const Pixel face = data->form.ResolveColor(data->form.Color());
       SetDCBrushColor(dc, RGB(PixelR(face), PixelG(face), PixelB(face)));
       return reinterpret_cast<LRESULT>(GetStockObject(DC_BRUSH));
     }
