@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "vcl/controls/Component.h"
 #include "vcl/graphics/Surface.h"
@@ -128,6 +130,14 @@ class TWinControl : public TControl {
 
   int TabOrder() const { return tabOrder_; }
   void SetTabOrder(int order) { tabOrder_ = order; }
+  // Puts items in the order the Tab key visits their controls: by TabOrder, ties in the
+  // order given. controlOf(item) is the item's control.
+  template <class Item, class ControlOf>
+  static void SortByTabOrder(std::vector<Item>& items, ControlOf controlOf) {
+    std::ranges::stable_sort(items, {}, [&](const Item& item) {
+      return static_cast<const TWinControl&>(controlOf(item)).TabOrder();
+    });
+  }
 
   // Paints background, then children in order, each clipped to this control.
   void Paint(Surface& dst, TPoint origin, const TRect& clip) override;

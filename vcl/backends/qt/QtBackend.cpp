@@ -66,10 +66,7 @@ QtBackend::~QtBackend() {
 }
 
 std::unique_ptr<IWindowPeer> QtBackend::CreateWindowPeer(TForm& form) {
-  auto peer = std::make_unique<WindowPeer>(form);
-  std::erase_if(windows_, [](const QPointer<ClientWidget>& w) { return w.isNull(); });
-  windows_.emplace_back(&peer->Widget());
-  return peer;
+  return std::make_unique<WindowPeer>(form);
 }
 
 std::unique_ptr<IButtonPeer> QtBackend::CreateButtonPeer(IWindowPeer& window, TButton& button) {
@@ -87,11 +84,8 @@ TPoint QtBackend::CursorPos() {
 
 QWidget* QtBackend::DialogParent() const {
   if (QWidget* active = QApplication::activeWindow()) return active;
-  if (Application && Application->MainForm())
-    if (auto* peer = dynamic_cast<WindowPeer*>(Application->MainForm()->Peer()))
-      return &peer->Widget();
-  for (const auto& w : windows_)
-    if (w) return w;
+  if (TForm* owner = Application ? Application->DialogOwner() : nullptr)
+    if (auto* peer = dynamic_cast<WindowPeer*>(owner->Peer())) return &peer->Widget();
   return nullptr;
 }
 
@@ -104,17 +98,10 @@ void QtBackend::ShowErrorBox(const std::string& title, const std::string& messag
 }
 
 void QtBackend::RunEventLoop() {
-  // A quit asked for before the loop started would otherwise be lost.
-  if (quitRequested_) {
-    quitRequested_ = false;
-    return;
-  }
   QApplication::exec();
-  quitRequested_ = false;
 }
 
 void QtBackend::QuitEventLoop() {
-  quitRequested_ = true;
   QCoreApplication::quit();
 }
 

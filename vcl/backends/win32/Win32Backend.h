@@ -58,8 +58,8 @@ class Win32Backend : public IBackend {
   // Cyrillic. Windows draw with it scaled to their own DPI.
   HFONT Font() const { return font_; }
   // The window modal boxes and dialogs belong to: the active one of this thread, else the
-  // main form's, else none; never the application's own window, which has no place on the
-  // screen.
+  // application's dialog owner's, else none; never the application's own window, which has
+  // no place on the screen.
   HWND DialogOwner() const;
   // The application's window (AppWindow.h), which owns every form.
   HWND AppWindow() const { return appWindow_; }
@@ -76,7 +76,6 @@ class Win32Backend : public IBackend {
   std::unique_ptr<TimerHost> timers_;
   MetafileDeviceFactory metafileDevices_;
   int loopDepth_ = 0;
-  bool quitRequested_ = false;
 };
 
 }  // namespace vcl::win32

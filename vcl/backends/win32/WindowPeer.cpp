@@ -348,9 +348,8 @@ void WindowData::RestoreFocus() {
 
 void WindowData::ReorderTabs() {
   std::vector<NativeButton> order = buttons;
-  std::stable_sort(order.begin(), order.end(), [](const NativeButton& a, const NativeButton& b) {
-    return a.button->TabOrder() < b.button->TabOrder();
-  });
+  TWinControl::SortByTabOrder(
+      order, [](const NativeButton& b) -> auto& { return *b.button; });
   HWND after = HWND_TOP;
   for (const auto& b : order) {
     SetWindowPos(b.hwnd, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
