@@ -321,8 +321,9 @@ TEST(MetafileWork, PublicMetafilesPlayWithinTheBudget) {
       const bool emf = ext == ".emf" || ext == ".EMF";
       if (!emf && ext != ".wmf" && ext != ".WMF") continue;
       const auto bytes = iconmeta::ReadFile(entry.path());
-      const auto parsed = emf ? vcl::meta::ParseEmf(bytes) : vcl::meta::ParseWmf(bytes);
-      if (!parsed) continue;
+      const auto result = emf ? vcl::meta::ParseEmf(bytes) : vcl::meta::ParseWmf(bytes);
+      if (!result) continue;
+      const auto& parsed = *result;
       for (int scale : {1, 4}) {
         const std::int64_t w = std::int64_t{parsed->width} * scale;
         const std::int64_t h = std::int64_t{parsed->height} * scale;

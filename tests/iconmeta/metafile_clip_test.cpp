@@ -24,6 +24,7 @@ namespace emr = vcl::meta::emr;
 using iconmeta::ClipLayout;
 using iconmeta::ClipRect;
 using iconmeta::EmfBuilder;
+using iconmeta::StretchedDib;
 using iconmeta::Writer;
 using vcl::Pixel;
 using vcl::Surface;
@@ -232,25 +233,6 @@ TEST(MetafileClipRegion, EveryDrawingCallStaysInsideTheRegion) {
 }  // namespace
 
 namespace {
-
-Writer Rect(int l, int t, int r, int b) {
-  return Writer().S32(l).S32(t).S32(r).S32(b);
-}
-
-// A 2 x 2 bitmap (bottom-up rows: blue, green; red, white) stretched from x, y by w x h.
-[[maybe_unused]] Writer StretchedDib(int x, int y, int w, int h) {
-  Writer dib;
-  dib.U32(40).S32(2).S32(2).U16(1).U16(24).U32(0).U32(16).S32(0).S32(0).U32(0).U32(0);
-  Writer bits;
-  bits.U8(255).U8(0).U8(0).U8(0).U8(255).U8(0).U16(0);
-  bits.U8(0).U8(0).U8(255).U8(255).U8(255).U8(255).U16(0);
-  const std::uint32_t offBmi = 8 + 72, offBits = offBmi + 40;
-  Writer blit;
-  blit.Put(Rect(0, 0, 0, 0).bytes).S32(x).S32(y).S32(0).S32(0).S32(2).S32(2);
-  blit.U32(offBmi).U32(40).U32(offBits).U32(16).U32(0).U32(0x00CC0020).S32(w).S32(h);
-  blit.Put(dib.bytes).Put(bits.bytes);
-  return blit;
-}
 
 [[maybe_unused]] int Drawn(const Surface& s, int left, int top, int right, int bottom) {
   int n = 0;

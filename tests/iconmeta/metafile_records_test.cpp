@@ -14,6 +14,7 @@ using iconmeta::PaintDevices;
 namespace emr = vcl::meta::emr;
 
 using iconmeta::EmfBuilder;
+using iconmeta::StretchedDib;
 using iconmeta::WmfBuilder;
 using iconmeta::Writer;
 using vcl::MakePixel;
@@ -135,22 +136,32 @@ TEST(EmfPlayer, EllipseStaysInsideItsBox) {
 }
 
 TEST(EmfPlayer, StretchDibitsScalesTheBitmapUpright) {
-  // A 2 x 2 24-bit bottom-up DIB: bottom row blue, blue; top row red, white.
-  Writer dib;
-  dib.U32(40).S32(2).S32(2).U16(1).U16(24).U32(0).U32(16).S32(0).S32(0).U32(0).U32(0);
-  Writer bits;
-  bits.U8(255).U8(0).U8(0).U8(255).U8(0).U8(0).U16(0);
-  bits.U8(0).U8(0).U8(255).U8(255).U8(255).U8(255).U16(0);
-  const std::uint32_t offBmi = 8 + 72, offBits = offBmi + 40;
-  Writer rec;
-  rec.Put(Rect(0, 0, 0, 0).bytes).S32(20).S32(20).S32(0).S32(0).S32(2).S32(2);
-  rec.U32(offBmi).U32(40).U32(offBits).U32(16).U32(0).U32(0x00CC0020).S32(40).S32(40);
-  rec.Put(dib.bytes).Put(bits.bytes);
-  const Surface out = Play(EmfBuilder().Record(emr::kStretchDiBits, rec));
+  const Surface out = Play(EmfBuilder().Record(emr::kStretchDiBits, StretchedDib(20, 20, 40, 40)));
   EXPECT_EQ(out.At(25, 25), kRed);
   EXPECT_EQ(out.At(55, 25), MakePixel(255, 255, 255));
   EXPECT_EQ(out.At(25, 55), kBlue);
+  EXPECT_EQ(out.At(55, 55), MakePixel(0, 255, 0));
   EXPECT_EQ(out.At(10, 10), 0u);
+}
+
+TEST(EmfPlayer, StretchDibitsCountsSourceRowsFromABottomUpDibsLastLine) {
+  struct Case {
+    const char* what;
+    bool topDown;
+    Pixel left, right;  // the source row at y 0, stretched over the destination
+  };
+  const Case cases[] = {
+      {"bottom-up: row 0 is the bottom row", false, kBlue, MakePixel(0, 255, 0)},
+      {"top-down: row 0 is the top row", true, kRed, MakePixel(255, 255, 255)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const iconmeta::DibSource firstRow{0, 0, 2, 1, c.topDown};
+    const Surface out =
+        Play(EmfBuilder().Record(emr::kStretchDiBits, StretchedDib(20, 20, 40, 40, firstRow)));
+    EXPECT_EQ(out.At(25, 25), c.left);
+    EXPECT_EQ(out.At(55, 55), c.right);
+  }
 }
 
 TEST(EmfPlayer, PlusCommentsAndUnknownRecordsAreSkipped) {

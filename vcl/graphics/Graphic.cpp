@@ -53,7 +53,8 @@ struct TMetafile::Cache {
   std::shared_ptr<const Surface> surface;
 };
 
-TIcon::TIcon(Surface image) : image_(std::make_shared<const Surface>(std::move(image))) {}
+TIcon::TIcon(Surface image, bool invertsBelow)
+    : image_(std::make_shared<const Surface>(std::move(image))), invertsBelow_(invertsBelow) {}
 
 const Surface& TIcon::Image() const {
   static const Surface empty;
@@ -61,9 +62,9 @@ const Surface& TIcon::Image() const {
 }
 
 TIcon TIcon::FromIco(std::span<const std::uint8_t> file, std::stop_token stop) {
-  auto pixels = codec::DecodeIco(file, std::move(stop));
-  if (!pixels) throw EInvalidGraphic(msg::kInvalidIcon);
-  return TIcon(std::move(*pixels));
+  auto icon = codec::DecodeIco(file, std::move(stop));
+  if (!icon) throw EInvalidGraphic(msg::kInvalidIcon);
+  return TIcon(std::move(icon->pixels), icon->invertsBelow);
 }
 
 TMetafile::TMetafile(std::shared_ptr<const Data> data)
@@ -72,13 +73,13 @@ TMetafile::TMetafile(std::shared_ptr<const Data> data)
 TMetafile TMetafile::FromWmf(std::span<const std::uint8_t> file) {
   auto data = meta::ParseWmf(file);
   if (!data) throw EInvalidGraphic(msg::kInvalidMetafile);
-  return TMetafile(std::move(data));
+  return TMetafile(std::move(*data));
 }
 
 TMetafile TMetafile::FromEmf(std::span<const std::uint8_t> file) {
   auto data = meta::ParseEmf(file);
   if (!data) throw EInvalidGraphic(msg::kInvalidMetafile);
-  return TMetafile(std::move(data));
+  return TMetafile(std::move(*data));
 }
 
 int TMetafile::Width() const {

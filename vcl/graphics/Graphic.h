@@ -35,7 +35,8 @@ class MetafileDeviceFactory {
 };
 
 // A decoded icon: the entry a user would expect, as straight-alpha pixels. Immutable, so
-// copies share freely.
+// copies share freely. An icon whose transparency comes from its AND mask may also change
+// what lies below it: a transparent pixel's colour is XORed into it when the icon is drawn.
 class TIcon {
  public:
   TIcon() = default;
@@ -45,10 +46,13 @@ class TIcon {
   int Width() const { return image_ ? image_->Width() : 0; }
   int Height() const { return image_ ? image_->Height() : 0; }
   const Surface& Image() const;
+  // Whether some transparent pixel carries a colour to XOR into what lies below.
+  bool InvertsBelow() const { return invertsBelow_; }
 
  private:
-  explicit TIcon(Surface image);
+  TIcon(Surface image, bool invertsBelow);
   std::shared_ptr<const Surface> image_;
+  bool invertsBelow_ = false;
 };
 
 // A parsed Windows metafile (WMF or EMF). Immutable; rendered on demand at any size.

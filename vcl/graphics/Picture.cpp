@@ -229,7 +229,15 @@ void TPicture::Draw(Surface& dst, const TRect& dest, bool transparent, const TRe
       DrawScaled(dst, dest, clip, src, [](Pixel s, Pixel) { return Opaque(s); });
     }
   } else if (const auto* icon = std::get_if<TIcon>(&graphic_)) {
-    DrawScaled(dst, dest, clip, icon->Image(), BlendOver);
+    if (icon->InvertsBelow()) {
+      // As Windows draws icons: below a masked pixel the screen is ANDed with 1 and XORed
+      // with the pixel's colour; elsewhere the colour replaces it.
+      DrawScaled(dst, dest, clip, icon->Image(), [](Pixel s, Pixel d) {
+        return PixelA(s) ? BlendOver(s, d) : d ^ (s & 0xFFFFFFu);
+      });
+    } else {
+      DrawScaled(dst, dest, clip, icon->Image(), BlendOver);
+    }
   } else if (const auto* meta = std::get_if<TMetafile>(&graphic_)) {
     if (dest.Width() <= 0 || dest.Height() <= 0) return;
     // Kept between paints: a repaint copies the pixels rendered for this size.

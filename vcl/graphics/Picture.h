@@ -55,7 +55,8 @@ class TPicture {
   // Draws the whole picture into dest (scaled when sizes differ), clipped to clip; a
   // metafile is painted on metafiles' devices (transparent without any).
   // With transparent on, a bitmap leaves out its TransparentColor; icons and metafiles
-  // always keep their own transparency. A bitmap with alpha is blended by it.
+  // always keep their own transparency (and an icon may XOR colours into what lies below,
+  // see TIcon). A bitmap with alpha is blended by it.
   void Draw(Surface& dst, const TRect& dest, bool transparent, const TRect& clip,
             const MetafileDeviceFactory& metafiles = {}) const;
 

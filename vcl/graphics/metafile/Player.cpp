@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "vcl/graphics/Limits.h"
+#include "vcl/graphics/codecs/BmpHeader.h"
 
 namespace vcl::meta {
 
@@ -200,28 +201,25 @@ void Player::DeviceStroke(const Path& device, const DevPen& pen) {
   if (!cut.Empty() && work_.Charge(StrokeWork(cut, pen, outputRect_))) device_.Stroke(cut, pen);
 }
 
-std::optional<codec::DecodedImage> Player::DecodeBudgeted(std::span<const std::uint8_t> info,
-                                                          std::span<const std::uint8_t> bits) {
+std::optional<Player::BudgetedImage> Player::DecodeBudgeted(std::span<const std::uint8_t> info,
+                                                            std::span<const std::uint8_t> bits) {
   // The header's size is charged before decoding, so an over-budget bitmap costs nothing.
-  const Bytes header(info);
-  if (!header.Has(0, 12)) return std::nullopt;
-  const bool core = header.U32(0) == 12;
-  const std::int64_t w = core ? header.U16(4) : header.S32(4);
-  const std::int64_t h = core ? header.U16(6) : header.S32(8);
-  const std::int64_t pixels = std::abs(w) * std::abs(h);
+  const auto header = codec::bmp::ParseDibHeader(info, {});
+  if (!header) return std::nullopt;
   if (mode_ == Mode::Measure) {
     // A pattern's pixels do not move anything: a stand-in keeps the brush a pattern.
-    codec::DecodedImage stand;
-    stand.pixels = Surface(1, 1, clBlack);
+    BudgetedImage stand{{}, header->topDown};
+    stand.image.pixels = Surface(1, 1, clBlack);
     return stand;
   }
+  const std::int64_t pixels = header->PixelCount();
   if (pixels > limits::kMaxMetafileBitmapPixels - bitmapPixels_) return std::nullopt;
   if (!work_.Charge(static_cast<double>(pixels) * limits::kWorkPerSourcePixel)) return std::nullopt;
   bitmapPixels_ += pixels;
   auto decoded = bits.empty() ? codec::DecodeDib(info) : codec::DecodeDib(info, bits);
   auto* image = std::get_if<codec::DecodedImage>(&decoded);
   if (!image) return std::nullopt;
-  return std::move(*image);
+  return BudgetedImage{std::move(*image), header->topDown};
 }
 
 void Player::Shape(Path path, bool fill, bool stroke) {

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Record numbers of the two metafile formats, by the names the format gives them. The
 // parser, the players and the tests all name records through these.
 namespace vcl::meta {
+
+// Where a record's parameters start: after its header, which is also the shortest record.
+inline constexpr std::size_t kEmfParams = 8;  // type, size in bytes
+inline constexpr std::size_t kWmfParams = 6;  // size in words, function
 
 // EMF record types.
 namespace emr {
@@ -130,5 +135,31 @@ inline constexpr std::uint16_t kDibStretchBlt = 0x0B41;
 inline constexpr std::uint16_t kSetDibToDev = 0x0D33;
 inline constexpr std::uint16_t kStretchDib = 0x0F43;
 }  // namespace wmf
+
+// Numbers the records of both formats carry in their fields.
+namespace penstyle {
+inline constexpr unsigned kStyleMask = 0x000F;
+inline constexpr unsigned kDash = 1;
+inline constexpr unsigned kDot = 2;
+inline constexpr unsigned kDashDot = 3;
+inline constexpr unsigned kDashDotDot = 4;
+inline constexpr unsigned kNull = 5;
+inline constexpr unsigned kAlternate = 8;  // every other pixel: drawn as dots
+inline constexpr unsigned kCapMask = 0x0F00;
+inline constexpr unsigned kCapSquare = 0x0100;
+inline constexpr unsigned kCapFlat = 0x0200;
+inline constexpr unsigned kJoinMask = 0xF000;
+inline constexpr unsigned kJoinBevel = 0x1000;
+inline constexpr unsigned kJoinMiter = 0x2000;
+inline constexpr unsigned kGeometric = 0x00010000;
+}  // namespace penstyle
+
+namespace brushstyle {
+inline constexpr unsigned kNull = 1;
+inline constexpr unsigned kHatched = 2;
+}  // namespace brushstyle
+
+inline constexpr unsigned kOpaqueBackground = 2;  // background mode
+inline constexpr unsigned kWindingFill = 2;       // polygon fill mode
 
 }  // namespace vcl::meta
