@@ -8,15 +8,11 @@
 #include "vcl/graphics/Exceptions.h"
 #include "vcl/graphics/Graphic.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  InstallDiscardDevice();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {
     const vcl::TMetafile meta = vcl::TMetafile::FromWmf(std::span(data, size));
-    const vcl::Surface out = meta.Render(std::min(meta.Width(), 256), std::min(meta.Height(), 256));
+    const vcl::Surface out =
+        meta.Render(std::min(meta.Width(), 256), std::min(meta.Height(), 256), DiscardDevices());
     if (out.Width() != std::min(meta.Width(), 256)) __builtin_trap();
   } catch (const vcl::EInvalidGraphic&) {
   }

@@ -73,14 +73,14 @@ int main(int argc, char** argv) {
   const std::string file = argv[argc - 2];
   const std::string out = argv[argc - 1];
   QGuiApplication app(argc, argv);
-  vcl::SetMetafileDeviceFactory(&vcl::qt::MakeQtPaintDevice);
+  const vcl::MetafileDeviceFactory metafiles(&vcl::qt::MakeQtPaintDevice);
 
   try {
     vcl::TPicture picture;
     picture.LoadFromFile(file);
     vcl::Surface canvas(picture.Width(), picture.Height(), background);
     const vcl::TRect all = vcl::Rect(0, 0, picture.Width(), picture.Height());
-    picture.Draw(canvas, all, true, all);
+    picture.Draw(canvas, all, true, all, metafiles);
     if (!WritePam(out, canvas)) {
       std::cerr << "Cannot create file " << out << "\n";
       return 1;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ClipRegions.h"
+#include "PaintDevices.h"
 #include "TestFiles.h"
 #include "vcl/graphics/Graphic.h"
 #include "vcl/graphics/metafile/Records.h"
@@ -15,6 +16,8 @@
 // Clip regions reach the platform's device intact, however many rectangles they hold and in
 // whatever order the file lists them; every drawing call stays inside them.
 namespace {
+
+using iconmeta::PaintDevices;
 
 namespace emr = vcl::meta::emr;
 
@@ -101,7 +104,7 @@ Surface RenderComb(const CombCase& c, int side) {
   const TMetafile m = TMetafile::FromEmf(
       iconmeta::ClipFillEmf(iconmeta::Laid(iconmeta::CombRects(c.teeth, side), c.layout), side));
   EXPECT_EQ(m.Width(), side);
-  return m.Render(side, side);
+  return m.Render(side, side, PaintDevices());
 }
 
 // Rows that differ from the comb's own row (the teeth begun by then); with exact false, only
@@ -193,7 +196,8 @@ TEST(MetafileClipRegion, EveryDrawingCallStaysInsideTheRegion) {
   blit.Put(dib.bytes).Put(bits.bytes);
   draw.Record(emr::kStretchDiBits, blit);
 
-  const Surface unclipped = TMetafile::FromEmf(draw.Finish(kSide, kSide)).Render(kSide, kSide);
+  const Surface unclipped =
+      TMetafile::FromEmf(draw.Finish(kSide, kSide)).Render(kSide, kSide, PaintDevices());
   const struct {
     const char* name;
     std::vector<ClipRect> rects;
@@ -207,8 +211,8 @@ TEST(MetafileClipRegion, EveryDrawingCallStaysInsideTheRegion) {
     for (const ClipRect& r : region.rects)
       for (int y = r.top; y < r.bottom; ++y)
         for (int x = r.left; x < r.right; ++x) inside[y * kSide + x] = true;
-    const Surface out =
-        TMetafile::FromEmf(iconmeta::ClipRegionEmf(region.rects, kSide, draw)).Render(kSide, kSide);
+    const Surface out = TMetafile::FromEmf(iconmeta::ClipRegionEmf(region.rects, kSide, draw))
+                            .Render(kSide, kSide, PaintDevices());
     int drawnInside = 0, wrongInside = 0, drawnOutside = 0;
     for (int y = 0; y < kSide; ++y) {
       for (int x = 0; x < kSide; ++x) {
@@ -247,7 +251,7 @@ TEST(MetafileFarAway, BitmapStretchedBillionsOfPixelsShowsItsCornerPixel) {
     SCOPED_TRACE(size);
     EmfBuilder emf;
     emf.Record(emr::kStretchDiBits, StretchedDib(10, 10, size, size));
-    const Surface out = TMetafile::FromEmf(emf.Finish(100, 100)).Render(100, 100);
+    const Surface out = TMetafile::FromEmf(emf.Finish(100, 100)).Render(100, 100, PaintDevices());
     EXPECT_EQ(Drawn(out, 0, 0, 100, 100), 90 * 90);
     // The bitmap's top-left pixel covers all that shows.
     EXPECT_EQ(out.At(10, 10), vcl::MakePixel(255, 0, 0));

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "PaintDevices.h"
 #include "TestFiles.h"
 #include "vcl/graphics/Graphic.h"
 #include "vcl/graphics/metafile/Records.h"
@@ -14,6 +15,8 @@
 // Shapes land on the pixels GDI gives them, without anti-aliasing: integer points, corners
 // sampled, left and top edges in, right and bottom out; one-pixel lines on their points.
 namespace {
+
+using iconmeta::PaintDevices;
 
 namespace emr = vcl::meta::emr;
 
@@ -44,7 +47,7 @@ EmfBuilder Brushes() {
 }
 
 Surface Play(const EmfBuilder& b) {
-  return TMetafile::FromEmf(b.Finish(100, 100)).Render(100, 100);
+  return TMetafile::FromEmf(b.Finish(100, 100)).Render(100, 100, PaintDevices());
 }
 
 std::string Row(const Surface& s, int y, int from, int to) {
@@ -154,7 +157,7 @@ TEST(MetafileSize, FrameMapsThroughTheDevicesMillimetresAsGdiDoes) {
     SCOPED_TRACE(c.what);
     const TMetafile m = TMetafile::FromEmf(c.bytes);
     ASSERT_EQ(m.Width(), 400);
-    const Surface out = m.Render(400, 400);
+    const Surface out = m.Render(400, 400, PaintDevices());
     EXPECT_EQ(Row(out, 390, 376, 400), "....rrrrrrrrrrrrrrrrrrrr");
     EXPECT_EQ(Row(out, 379, 376, 400), "........................");
     EXPECT_EQ(out.At(200, 200), 0u);
@@ -195,7 +198,7 @@ TEST(MetafileFonts, WindowsFontsDrawWithTheirOwnAdvances) {
       text.S32(10).S32(10).U32(n).U32(76).U32(0).S32(0).S32(0).S32(0).S32(0).U32(0);
       for (std::uint32_t i = 0; i < (n + 1) / 2 * 2; ++i) text.U16(i < n ? c.letter : 0);
       b.Record(emr::kExtTextOutW, text);
-      const Surface out = TMetafile::FromEmf(b.Finish(1000, 200)).Render(1000, 200);
+      const Surface out = TMetafile::FromEmf(b.Finish(1000, 200)).Render(1000, 200, PaintDevices());
       int right = -1;
       for (int y = 0; y < out.Height(); ++y)
         for (int x = 0; x < out.Width(); ++x)

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "PaintDevices.h"
 #include "TestFiles.h"
 #include "vcl/graphics/Graphic.h"
 #include "vcl/graphics/metafile/Records.h"
@@ -12,6 +13,8 @@
 // The player, one behaviour at a time, on hand-made 100 x 100 pictures where a logical unit
 // is one pixel.
 namespace {
+
+using iconmeta::PaintDevices;
 
 namespace emr = vcl::meta::emr;
 
@@ -47,7 +50,7 @@ EmfBuilder Emf() {
 }
 
 Surface Play(const EmfBuilder& b, int size = 100) {
-  return TMetafile::FromEmf(b.Finish(100, 100)).Render(size, size);
+  return TMetafile::FromEmf(b.Finish(100, 100)).Render(size, size, PaintDevices());
 }
 
 TEST(EmfPlayer, RectangleFillsItsAreaAndLeavesTheRestTransparent) {
@@ -361,7 +364,7 @@ TEST(WmfPlayer, NewObjectsTakeTheLowestFreeSlot) {
           .Record(vcl::meta::wmf::kRectangle, {50, 50, 0, 0})
           .Record(vcl::meta::wmf::kSelectObject, {1})
           .Record(vcl::meta::wmf::kRectangle, {100, 100, 50, 50});
-  const Surface out = TMetafile::FromWmf(b.Finish(100, 100)).Render(100, 100);
+  const Surface out = TMetafile::FromWmf(b.Finish(100, 100)).Render(100, 100, PaintDevices());
   EXPECT_EQ(out.At(25, 25), MakePixel(0, 255, 0));
   EXPECT_EQ(out.At(75, 75), kBlue);
 }
@@ -377,7 +380,7 @@ TEST(WmfPlayer, WindowRecordsMapOntoTheDestination) {
           .Record(vcl::meta::wmf::kCreatePenIndirect, {5, 0, 0, 0, 0})
           .Record(vcl::meta::wmf::kSelectObject, {1})
           .Record(vcl::meta::wmf::kEllipse, {1000, 1000, 500, 500});  // ellipse, bottom-right
-  const Surface out = TMetafile::FromWmf(b.Finish(100, 100)).Render(100, 100);
+  const Surface out = TMetafile::FromWmf(b.Finish(100, 100)).Render(100, 100, PaintDevices());
   EXPECT_EQ(out.At(75, 75), kRed);
   EXPECT_EQ(out.At(25, 25), 0u);
 }
@@ -394,7 +397,7 @@ TEST(WmfPlayer, PolyPolygonFillsRingsByTheFillMode) {
                              .Record(vcl::meta::wmf::kCreatePenIndirect, {5, 0, 0, 0, 0})
                              .Record(vcl::meta::wmf::kSelectObject, {1})
                              .Record(vcl::meta::wmf::kPolyPolygon, rings);
-    const Surface out = TMetafile::FromWmf(b.Finish(100, 100)).Render(100, 100);
+    const Surface out = TMetafile::FromWmf(b.Finish(100, 100)).Render(100, 100, PaintDevices());
     EXPECT_EQ(out.At(20, 20), kRed) << "mode " << mode;
     EXPECT_EQ(out.At(50, 50), mode == 1 ? 0u : kRed) << "mode " << mode;
   }

@@ -44,21 +44,17 @@ class RecordingDevice final : public vcl::meta::RasterDevice {
 
 class MetafileText : public testing::Test {
  protected:
-  void SetUp() override {
-    previous_ = vcl::SetMetafileDeviceFactory(
-        [this](int w, int h) { return std::make_unique<RecordingDevice>(runs_, w, h); });
-  }
-  void TearDown() override { vcl::SetMetafileDeviceFactory(std::move(previous_)); }
   // The runs of one render of the picture.
   std::vector<vcl::meta::TextRun> Play(const TMetafile& m) {
     runs_.runs.clear();
-    m.Render(100, 100);
+    m.Render(100, 100, devices_);
     return runs_.runs;
   }
 
  private:
   Runs runs_;
-  vcl::MetafileDeviceFactory previous_;
+  const vcl::MetafileDeviceFactory devices_{
+      [this](int w, int h) { return std::make_unique<RecordingDevice>(runs_, w, h); }};
 };
 
 // "Привет «№—€»" in Windows-1251.
