@@ -350,6 +350,26 @@ TEST(EmfPlayer, GradientsShadeBetweenTheirCornersColours) {
   }
 }
 
+TEST(EmfPlayer, GradientRectanglesStayUprightUnderAShear) {
+  // x' = x + y / 2: the corners (10, 10) and (50, 50) land at (15, 10) and (75, 50), and GDI
+  // fills the upright box between them, red on its left edge to blue on its right.
+  Writer record = Rect(0, 0, 100, 100);
+  record.U32(2).U32(1).U32(0);
+  record.S32(10).S32(10).U16(0xFF00).U16(0).U16(0).U16(0);
+  record.S32(50).S32(50).U16(0).U16(0).U16(0xFF00).U16(0);
+  record.U32(0).U32(1);
+  const Surface out = Play(
+      Emf()
+          .Record(emr::kSetWorldTransform, Writer().F32(1).F32(0).F32(0.5f).F32(1).F32(0).F32(0))
+          .Record(emr::kGradientFill, record));
+  EXPECT_EQ(vcl::PixelA(out.At(70, 12)), 255) << "a corner the sheared shape would not reach";
+  EXPECT_EQ(vcl::PixelA(out.At(16, 48)), 255);
+  EXPECT_GT(vcl::PixelR(out.At(16, 48)), 240);
+  EXPECT_GT(vcl::PixelB(out.At(74, 12)), 240);
+  EXPECT_EQ(out.At(14, 30), 0u);
+  EXPECT_EQ(out.At(76, 30), 0u);
+}
+
 TEST(WmfPlayer, NewObjectsTakeTheLowestFreeSlot) {
   // Red goes to slot 0, blue to 1; deleting 0 and creating green puts green in slot 0.
   const WmfBuilder b =

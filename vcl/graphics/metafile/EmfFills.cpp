@@ -144,13 +144,16 @@ void Player::EmfGradientFill(Bytes r) {
                        vertex(k[2], logical(k[2])));
       continue;
     }
-    // A rectangle from two corners, its colours running across (H) or down (V): two
-    // triangles with the corners' colours give the same straight ramp.
-    const PointF a = logical(k[0]), b = logical(k[1]);
+    // A rectangle between two corners mapped to the output, upright there whatever the
+    // transform, as GDI fills it; its colours run across (H) or down (V). Two triangles with
+    // the corners' colours give the same straight ramp.
+    const GradientVertex a = vertex(k[0], logical(k[0])), b = vertex(k[1], logical(k[1]));
     const bool across = mode == kGradientRectH;
-    const GradientVertex topLeft = vertex(k[0], a), bottomRight = vertex(k[1], b);
-    const GradientVertex topRight = vertex(across ? k[1] : k[0], {b.x, a.y});
-    const GradientVertex bottomLeft = vertex(across ? k[0] : k[1], {a.x, b.y});
+    GradientVertex topLeft = a, topRight = across ? b : a, bottomLeft = across ? a : b,
+                   bottomRight = b;
+    topRight.at = {b.at.x, a.at.y};
+    bottomLeft.at = {a.at.x, b.at.y};
+    bottomRight.at = b.at;
     GradientTriangle(topLeft, topRight, bottomRight);
     GradientTriangle(topLeft, bottomRight, bottomLeft);
   }
