@@ -126,6 +126,8 @@ HPEN CreatePen(const DevPen& p) {
   return ExtCreatePen(style, width, &brush, 0, nullptr);
 }
 
+// A stretched image is put down in bands of rows of about this many pixels: 16 MiB of
+// scratch at most.
 constexpr int kStretchBandPixels = 1 << 22;
 
 // Premultiplied colour: what the pixel leaves over black.
