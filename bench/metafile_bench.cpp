@@ -14,14 +14,15 @@
 
 namespace {
 
-void Render(benchmark::State& state, const iconmeta::HostileFile& file) {
+void Render(benchmark::State& state, const iconmeta::HostileFile& file,
+            const vcl::MetafileDeviceFactory& devices) {
   const std::vector<std::uint8_t> bytes = file.make();
   const bool emf = file.name.ends_with(".emf");
   for (auto _ : state) {
     try {
       const vcl::TMetafile m =
           emf ? vcl::TMetafile::FromEmf(bytes) : vcl::TMetafile::FromWmf(bytes);
-      benchmark::DoNotOptimize(m.Render(m.Width(), m.Height()).Data().data());
+      benchmark::DoNotOptimize(m.Render(m.Width(), m.Height(), devices).Data().data());
     } catch (const vcl::Exception&) {
       // Refused on loading: that is its cost.
     }
@@ -34,9 +35,9 @@ void Render(benchmark::State& state, const iconmeta::HostileFile& file) {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  vcl::SetMetafileDeviceFactory(&vcl::qt::MakeQtPaintDevice);
+  const vcl::MetafileDeviceFactory qtDevices(&vcl::qt::MakeQtPaintDevice);
   for (const auto& file : iconmeta::HostileSet())
-    benchmark::RegisterBenchmark(file.name.c_str(), Render, file)
+    benchmark::RegisterBenchmark(file.name.c_str(), Render, file, qtDevices)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);

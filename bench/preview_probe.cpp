@@ -23,7 +23,9 @@ void TimeLoader(const char* file) {
   vcl::qt::PicturePreview preview;
   for (int run = 0; run < 5; ++run) {
     const auto start = std::chrono::steady_clock::now();
-    preview = vcl::qt::LoadPicturePreview(QString::fromLocal8Bit(file), QSize(160, 160));
+    // No window system here: metafiles preview transparent.
+    preview = vcl::qt::LoadPicturePreview(QString::fromLocal8Bit(file), QSize(160, 160),
+                                          vcl::MetafileDeviceFactory());
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
     best = std::min(best, took.count());
     worst = std::max(worst, took.count());
@@ -32,7 +34,7 @@ void TimeLoader(const char* file) {
               vcl::qt::PictureSizeText(preview).toUtf8().constData(), best, worst);
 }
 
-void TimeDialog(const char* file) {
+void TimeDialog(const char* file, const vcl::MetafileDeviceFactory& metafiles) {
   QElapsedTimer clock;
   qint64 last = 0, longestGap = 0, shownAfter = -1;
   QTimer ticker;
@@ -52,7 +54,7 @@ void TimeDialog(const char* file) {
   });
   clock.start();
   ticker.start(1);
-  vcl::qt::RunPictureDialog(nullptr, {"Bitmaps (*.bmp)|*.bmp", "", file});
+  vcl::qt::RunPictureDialog(nullptr, {"Bitmaps (*.bmp)|*.bmp", "", file}, metafiles);
   std::printf("%s: size shown after %lld ms, longest loop stall %lld ms\n", file,
               static_cast<long long>(shownAfter), static_cast<long long>(longestGap));
 }
@@ -62,7 +64,7 @@ void TimeDialog(const char* file) {
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--dialog") == 0) {
     vcl::qt::QtBackend backend(argc, argv);
-    for (int i = 2; i < argc; ++i) TimeDialog(argv[i]);
+    for (int i = 2; i < argc; ++i) TimeDialog(argv[i], backend.MetafileDevices());
     return 0;
   }
   for (int i = 1; i < argc; ++i) TimeLoader(argv[i]);

@@ -29,8 +29,10 @@ class DiscardDevice final : public vcl::meta::RasterDevice {
   int height_;
 };
 
-inline void InstallDiscardDevice() {
-  vcl::SetMetafileDeviceFactory([](int w, int h) -> std::unique_ptr<vcl::meta::RasterDevice> {
-    return std::make_unique<DiscardDevice>(w, h);
-  });
+inline const vcl::MetafileDeviceFactory& DiscardDevices() {
+  static const vcl::MetafileDeviceFactory devices(
+      [](int w, int h) -> std::unique_ptr<vcl::meta::RasterDevice> {
+        return std::make_unique<DiscardDevice>(w, h);
+      });
+  return devices;
 }

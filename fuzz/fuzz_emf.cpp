@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto parsed = vcl::meta::ParseEmf(input);
   if (!parsed) return 0;
   try {
-    PlayForFuzzing(input, *parsed);
+    PlayForFuzzing(input, **parsed);
   } catch (const vcl::EInvalidGraphic&) {
   }
   return 0;

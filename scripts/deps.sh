@@ -9,6 +9,9 @@ packages=(
   qt6-base-dev qt6-translations-l10n libstb-dev libpng-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool openbox x11-utils imagemagick fonts-dejavu-core
+  # Metric-compatible stand-ins for the Windows fonts metafiles name (Arial, Times New Roman,
+  # Courier New), found by fontconfig under those names.
+  fonts-liberation
   qt6-wayland weston
 )
 # No 32-bit Wine: the 32-bit Windows build is compiled and packed, never run here.

@@ -88,8 +88,11 @@ if ((run_tests)); then
     cmake -S "$root" -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DVLMR_BENCH=OFF
   fi
-  cmake "$linux_build" -DVLMR_WINE_PROGRAM="$root/build/win64/bin/vlmrqle.exe" >/dev/null
-  cmake --build "$linux_build" -j "$jobs" --target wine_e2e_tests
+  # The same Linux build compares our drawing with GDI's, drawn by the 64-bit gdiref.exe.
+  cmake "$linux_build" -DVLMR_WINE_PROGRAM="$root/build/win64/bin/vlmrqle.exe" \
+    -DVLMR_GDIREF_EXE="$root/build/win64/bin/gdiref.exe" >/dev/null
+  cmake --build "$linux_build" -j "$jobs" --target wine_e2e_tests picdump gdicmp write_fixtures \
+    sample_pictures
   ctest --test-dir "$linux_build" --output-on-failure -R '^wine_'
   took "end-to-end under Wine" "$t"
 fi

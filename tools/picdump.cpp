@@ -1,8 +1,11 @@
-// picdump FILE OUT.pam: loads FILE as the program would and writes what a transparent
-// image control draws of it as an RGBA PAM, for comparing with reference renderings.
+// picdump [--over RRGGBB] FILE OUT.pam: loads FILE as the program would and writes what a
+// transparent image control draws of it as an RGBA PAM, for comparing with reference
+// renderings: over nothing (alpha 0), or over an opaque colour, as on a window (icons that
+// invert what lies below need something below).
 #include <QGuiApplication>
 #include <QtGlobal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <iostream>
@@ -48,8 +51,16 @@ const char* MessageForKind(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: picdump FILE OUT.pam\n";
+  vcl::Pixel background = 0;
+  bool usable = argc == 3;
+  if (argc == 5 && std::string(argv[1]) == "--over") {
+    char* end = nullptr;
+    const unsigned long rgb = std::strtoul(argv[2], &end, 16);
+    usable = *argv[2] != '\0' && *end == '\0' && rgb <= 0xFFFFFF;
+    background = 0xFF000000u | static_cast<vcl::Pixel>(rgb);
+  }
+  if (!usable) {
+    std::cerr << "usage: picdump [--over RRGGBB] FILE OUT.pam\n";
     return 2;
   }
   // Metafiles are painted as the program paints them, with QPainter. Their text needs fonts,
@@ -59,24 +70,26 @@ int main(int argc, char** argv) {
   qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
     if (type == QtFatalMsg) std::cerr << text.toStdString() << "\n";
   });
+  const std::string file = argv[argc - 2];
+  const std::string out = argv[argc - 1];
   QGuiApplication app(argc, argv);
-  vcl::SetMetafileDeviceFactory(&vcl::qt::MakeQtPaintDevice);
+  const vcl::MetafileDeviceFactory metafiles(&vcl::qt::MakeQtPaintDevice);
 
   try {
     vcl::TPicture picture;
-    picture.LoadFromFile(argv[1]);
-    vcl::Surface canvas(picture.Width(), picture.Height(), 0);
+    picture.LoadFromFile(file);
+    vcl::Surface canvas(picture.Width(), picture.Height(), background);
     const vcl::TRect all = vcl::Rect(0, 0, picture.Width(), picture.Height());
-    picture.Draw(canvas, all, true, all);
-    if (!WritePam(argv[2], canvas)) {
-      std::cerr << "Cannot create file " << argv[2] << "\n";
+    picture.Draw(canvas, all, true, all, metafiles);
+    if (!WritePam(out, canvas)) {
+      std::cerr << "Cannot create file " << out << "\n";
       return 1;
     }
   } catch (const vcl::Exception& e) {
     std::cerr << e.what() << "\n";
     return 1;
   } catch (const std::exception&) {
-    std::cerr << MessageForKind(argv[1]) << "\n";
+    std::cerr << MessageForKind(file) << "\n";
     return 1;
   }
   return 0;

@@ -24,14 +24,14 @@ int main(int argc, char** argv) {
   std::ifstream in(name, std::ios::binary);
   const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                         std::istreambuf_iterator<char>());
-  vcl::SetMetafileDeviceFactory(&vcl::win32::MakeGdiPaintDevice);
+  const vcl::MetafileDeviceFactory devices(&vcl::win32::MakeGdiPaintDevice);
   try {
     const bool emf = name.size() >= 4 && (name.ends_with(".emf") || name.ends_with(".EMF"));
     const vcl::TMetafile meta =
         emf ? vcl::TMetafile::FromEmf(bytes) : vcl::TMetafile::FromWmf(bytes);
     const int side = argc > 2 ? std::stoi(argv[2]) : 0;
     const vcl::Surface out =
-        meta.Render(side > 0 ? side : meta.Width(), side > 0 ? side : meta.Height());
+        meta.Render(side > 0 ? side : meta.Width(), side > 0 ? side : meta.Height(), devices);
     std::printf("rendered %d x %d\n", out.Width(), out.Height());
   } catch (const std::exception& e) {
     std::printf("refused: %s\n", e.what());

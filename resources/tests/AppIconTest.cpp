@@ -73,10 +73,10 @@ TEST(AppIcon, IcoHoldsEverySizeAsDibsAndThe256OneAsThePng) {
   // Our reader shows the largest entry, which is the 256-pixel PNG.
   const auto shown = vcl::codec::DecodeIco(ico);
   ASSERT_TRUE(shown.Ok());
-  EXPECT_EQ(shown->Width(), 256);
+  EXPECT_EQ(shown->pixels.Width(), 256);
   const auto png = vcl::codec::DecodePng(images.back().png, 256);
   ASSERT_TRUE(png.Ok());
-  EXPECT_EQ(shown->Data(), png->Data());
+  EXPECT_EQ(shown->pixels.Data(), png->Data());
 }
 
 TEST(AppIcon, DesktopPngIsTheLargestImage) {

@@ -117,6 +117,37 @@ TEST_F(ApplicationTest, RunShowsTheMainFormAndClosingItEndsTheLoop) {
   EXPECT_EQ(shows, 2);
 }
 
+TEST_F(ApplicationTest, AQuitBeforeTheLoopStartsEndsTheNextRunAtOnce) {
+  bool closeOnShow = true;
+  form_->SetOnShow([&](vcl::TObject*) {
+    if (closeOnShow) form_->Close();
+  });
+  app_->Run();
+  EXPECT_EQ(backend_.loops, 0);
+  // The quit was used up: the next run loops.
+  closeOnShow = false;
+  app_->Run();
+  EXPECT_EQ(backend_.loops, 1);
+  // A quit after the loop ended waits for the next run too.
+  app_->Terminate();
+  app_->Run();
+  EXPECT_EQ(backend_.loops, 1);
+}
+
+TEST_F(ApplicationTest, DialogsBelongToTheMainFormElseTheFirstFormWithAWindow) {
+  vcl::TForm* second = nullptr;
+  vcl::TForm* third = nullptr;
+  app_->CreateForm(second);
+  app_->CreateForm(third);
+  EXPECT_EQ(app_->DialogOwner(), nullptr);  // no window yet
+  third->Show();
+  EXPECT_EQ(app_->DialogOwner(), third);
+  second->Show();
+  EXPECT_EQ(app_->DialogOwner(), second);
+  form_->Show();
+  EXPECT_EQ(app_->DialogOwner(), form_);
+}
+
 TEST_F(ApplicationTest, ClosingAnotherFormKeepsTheLoop) {
   vcl::TForm* second = nullptr;
   app_->CreateForm(second);

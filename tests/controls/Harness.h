@@ -23,7 +23,9 @@ class LoggingBackend : public vcl::headless::HeadlessBackend {
     log.push_back("box " + message);
     HeadlessBackend::ShowErrorBox(title, message);
   }
+  void RunEventLoop() override { ++loops; }
   void QuitEventLoop() override { ++quits; }
+  int loops = 0;
   std::unique_ptr<vcl::IButtonPeer> CreateButtonPeer(vcl::IWindowPeer& window,
                                                      vcl::TButton& button) override {
     ++buttonPeers;

@@ -268,8 +268,8 @@ class CountingDevice final : public vcl::meta::RasterDevice {
 
 TEST_F(ImageTest, RepaintingAWindowRendersAMetafilePictureOnce) {
   int renders = 0;
-  vcl::MetafileDeviceFactory previous = vcl::SetMetafileDeviceFactory(
-      [&](int w, int h) { return std::make_unique<CountingDevice>(renders, w, h); });
+  backend_.SetMetafileDevices(vcl::MetafileDeviceFactory(
+      [&](int w, int h) { return std::make_unique<CountingDevice>(renders, w, h); }));
   image_->Picture().LoadFromBytes(BlankEmf(), "figure.emf");
   vcl::Surface client(form_->ClientWidth(), form_->ClientHeight());
   for (int paint = 0; paint < 4; ++paint)
@@ -280,7 +280,6 @@ TEST_F(ImageTest, RepaintingAWindowRendersAMetafilePictureOnce) {
   image_->SetStretch(true);
   for (int paint = 0; paint < 3; ++paint)
     form_->PaintClient(client, vcl::Rect(0, 0, client.Width(), client.Height()));
-  vcl::SetMetafileDeviceFactory(std::move(previous));
   EXPECT_EQ(afterRepaints, 1);
   EXPECT_EQ(renders, 2);
 }
@@ -288,15 +287,14 @@ TEST_F(ImageTest, RepaintingAWindowRendersAMetafilePictureOnce) {
 TEST_F(ImageTest, APictureThatFailsToRenderDrawsNothingAndIsReportedOnceAfterThePaint) {
   // Memory runs out while the device is made: the rest of the window still paints, and the
   // box (with the program's own message) opens once the paint is over, once.
-  vcl::MetafileDeviceFactory previous = vcl::SetMetafileDeviceFactory(
-      [](int, int) -> std::unique_ptr<vcl::meta::RasterDevice> { throw std::bad_alloc(); });
+  backend_.SetMetafileDevices(vcl::MetafileDeviceFactory(
+      [](int, int) -> std::unique_ptr<vcl::meta::RasterDevice> { throw std::bad_alloc(); }));
   image_->Picture().LoadFromBytes(BlankEmf(), "figure.emf");
   vcl::Surface client(form_->ClientWidth(), form_->ClientHeight(), 0xFF123456u);
   for (int paint = 0; paint < 3; ++paint) {
     form_->PaintClient(client, vcl::Rect(0, 0, client.Width(), client.Height()));
     EXPECT_TRUE(backend_.ErrorBoxes().empty());
   }
-  vcl::SetMetafileDeviceFactory(std::move(previous));
   const vcl::Surface painted = client;
   backend_.Advance(1);
   ASSERT_EQ(backend_.ErrorBoxes().size(), 1u);

@@ -312,17 +312,15 @@ bool SameOnScreen(vcl::Pixel a, vcl::Pixel b) {
 }
 
 // The title bar and the task switcher show the program's own icon: every image the window
-// offers at one of the icon's sizes is that image, pixel for pixel. At a display scale the
-// system picks other sizes, and a toolkit may add images it scaled, which are not compared.
+// offers at one of the icon's sizes is that image, pixel for pixel. Images of other sizes,
+// which a toolkit may add by scaling, are not compared.
 TEST_F(ProgramE2E, WindowCarriesTheProgramIcon) {
-  // At a display scale the toolkit hands the window manager icons of scaled sizes.
+  // At a display scale the toolkit hands the window manager icons of scaled sizes only.
   if (scale_ != 1.0) GTEST_SKIP() << "icons are checked at scale 1";
   auto icons = WindowIcons(session_, window_);
   ASSERT_FALSE(icons.empty()) << "the window has no icon";
-  if (scale_ == 1.0) {
-    EXPECT_TRUE(icons.count(16)) << "no 16-pixel icon";
-    EXPECT_TRUE(icons.count(32)) << "no 32-pixel icon";
-  }
+  EXPECT_TRUE(icons.count(16)) << "no 16-pixel icon";
+  EXPECT_TRUE(icons.count(32)) << "no 32-pixel icon";
   int compared = 0;
   for (const auto& image : resources::AppIconImages()) {
     if (!icons.count(image.size)) continue;

@@ -105,6 +105,25 @@ std::vector<std::uint8_t> EmfBuilder::Finish(int width, int height) const {
   return w.bytes;
 }
 
+Writer StretchedDib(int x, int y, int w, int h, const DibSource& source) {
+  Writer dib;
+  dib.U32(40).S32(2).S32(source.topDown ? -2 : 2).U16(1).U16(24).U32(0).U32(16);
+  dib.S32(0).S32(0).U32(0).U32(0);
+  Writer top, bottom;  // blue, green, red, white as BGR, each row padded to 4 bytes
+  top.U8(0).U8(0).U8(255).U8(255).U8(255).U8(255).U16(0);
+  bottom.U8(255).U8(0).U8(0).U8(0).U8(255).U8(0).U16(0);
+  Writer bits;
+  bits.Put(source.topDown ? top.bytes : bottom.bytes)
+      .Put(source.topDown ? bottom.bytes : top.bytes);
+  const std::uint32_t offBmi = 8 + 72, offBits = offBmi + 40;
+  Writer blit;
+  blit.S32(0).S32(0).S32(0).S32(0);  // bounds, unread
+  blit.S32(x).S32(y).S32(source.x).S32(source.y).S32(source.w).S32(source.h);
+  blit.U32(offBmi).U32(40).U32(offBits).U32(16).U32(0).U32(0x00CC0020).S32(w).S32(h);
+  blit.Put(dib.bytes).Put(bits.bytes);
+  return blit;
+}
+
 double MeanDifferenceOverWhite(const vcl::Surface& a, const vcl::Surface& reference) {
   double sum = 0;
   for (int y = 0; y < a.Height(); ++y) {

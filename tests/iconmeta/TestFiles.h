@@ -46,6 +46,14 @@ struct EmfBuilder {
   std::vector<std::uint8_t> Finish(int width, int height) const;
 };
 
+// The parameters of an EMF StretchDIBits record drawing, with SRCCOPY onto x, y by w x h,
+// part of a 2 x 2 24-bit DIB: top row red, white; bottom row blue, green.
+struct DibSource {
+  int x = 0, y = 0, w = 2, h = 2;  // counted from the last stored row when bottom-up
+  bool topDown = false;            // rows stored top row first
+};
+Writer StretchedDib(int x, int y, int w, int h, const DibSource& source = {});
+
 // Mean absolute difference per channel (0-255) after composing a over white.
 double MeanDifferenceOverWhite(const vcl::Surface& a, const vcl::Surface& reference);
 

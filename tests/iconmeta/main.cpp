@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "vcl/graphics/Graphic.h"
+#include "PaintDevices.h"
 
 #ifdef _WIN32
 #include "vcl/backends/win32/paint/GdiPaintDevice.h"
@@ -10,16 +10,24 @@
 #include "vcl/backends/qt/paint/QtPaintDevice.h"
 #endif
 
-int main(int argc, char** argv) {
+namespace iconmeta {
+
+const vcl::MetafileDeviceFactory& PaintDevices() {
 #ifdef _WIN32
-  // Metafiles are painted with GDI, as in the Windows program.
-  vcl::SetMetafileDeviceFactory(&vcl::win32::MakeGdiPaintDevice);
+  static const vcl::MetafileDeviceFactory devices(&vcl::win32::MakeGdiPaintDevice);
 #else
-  // Metafiles are painted with QPainter, as in the program. Their text needs fonts, hence an
-  // application; offscreen needs no display.
+  static const vcl::MetafileDeviceFactory devices(&vcl::qt::MakeQtPaintDevice);
+#endif
+  return devices;
+}
+
+}  // namespace iconmeta
+
+int main(int argc, char** argv) {
+#ifndef _WIN32
+  // Metafile text needs fonts, hence an application; offscreen needs no display.
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  vcl::SetMetafileDeviceFactory(&vcl::qt::MakeQtPaintDevice);
 #endif
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

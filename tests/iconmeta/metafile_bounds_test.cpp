@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "HostileMetafiles.h"
+#include "PaintDevices.h"
 #include "TestFiles.h"
 #include "vcl/graphics/Exceptions.h"
 #include "vcl/graphics/Graphic.h"
@@ -25,6 +26,8 @@
 // What bounds the work one metafile can cause: its size, renders per change, decoded bitmap
 // pixels, clip work and the reach of its geometry. Each hostile file is played for real.
 namespace {
+
+using iconmeta::PaintDevices;
 
 namespace emr = vcl::meta::emr;
 using iconmeta::EmfBuilder;
@@ -92,20 +95,14 @@ class CountingDevice final : public vcl::meta::RasterDevice {
   int w_, h_;
 };
 
-// Wraps the installed device in a counting one for one test and puts it back after.
+// Paints on the program's devices, each wrapped in a counting one.
 class Counted : public testing::Test {
  protected:
-  void SetUp() override {
-    previous_ = vcl::SetMetafileDeviceFactory([this](int w, int h) {
-      ++tally_.devices;
-      return std::make_unique<CountingDevice>(tally_, previous_(w, h), w, h);
-    });
-  }
-  void TearDown() override { vcl::SetMetafileDeviceFactory(std::move(previous_)); }
   Tally tally_;
-
- private:
-  vcl::MetafileDeviceFactory previous_;
+  const vcl::MetafileDeviceFactory devices_{[this](int w, int h) {
+    ++tally_.devices;
+    return std::make_unique<CountingDevice>(tally_, PaintDevices()(w, h), w, h);
+  }};
 };
 
 TEST(MetafileBounds, PicturesBeyondTheBitmapPixelCapAreRefused) {
@@ -135,8 +132,8 @@ TEST(MetafileBounds, PicturesBeyondTheBitmapPixelCapAreRefused) {
   }
   // A render may not ask for more either.
   const TMetafile small = TMetafile::FromWmf(iconmeta::HugeWmf(10));
-  EXPECT_TRUE(small.Render(8193, 8192).Empty());
-  EXPECT_EQ(small.Render(4, 3).Width(), 4);
+  EXPECT_TRUE(small.Render(8193, 8192, PaintDevices()).Empty());
+  EXPECT_EQ(small.Render(4, 3, PaintDevices()).Width(), 4);
 }
 
 TEST_F(Counted, RepaintingAPictureRendersItOncePerSize) {
@@ -144,19 +141,25 @@ TEST_F(Counted, RepaintingAPictureRendersItOncePerSize) {
   picture.LoadFromBytes(iconmeta::FarPolygonEmf(200, 50), "figure.emf");
   Surface window(300, 200, 0xFFFFFFFFu);
   const vcl::TRect at = vcl::Rect(10, 10, 110, 110);
-  for (int paint = 0; paint < 5; ++paint) picture.Draw(window, at, true, vcl::Rect(0, 0, 300, 200));
+  const vcl::TRect all = vcl::Rect(0, 0, 300, 200);
+  for (int paint = 0; paint < 5; ++paint) picture.Draw(window, at, true, all, devices_);
   EXPECT_EQ(tally_.devices, 1);
-  // A part of the window repainted, and a copy of the picture, reuse the same pixels.
-  picture.Draw(window, at, true, vcl::Rect(20, 20, 40, 40));
+  // A part of the window repainted, and a copy of the picture, reuse the same pixels; so
+  // does a copy of the factory.
+  picture.Draw(window, at, true, vcl::Rect(20, 20, 40, 40), devices_);
   vcl::TPicture copy = picture;
-  copy.Draw(window, at, true, vcl::Rect(0, 0, 300, 200));
+  copy.Draw(window, at, true, all, vcl::MetafileDeviceFactory(devices_));
   EXPECT_EQ(tally_.devices, 1);
   // Another size renders again; so does a new file, a change of the picture.
-  picture.Draw(window, vcl::Rect(0, 0, 50, 50), true, vcl::Rect(0, 0, 300, 200));
+  picture.Draw(window, vcl::Rect(0, 0, 50, 50), true, all, devices_);
   EXPECT_EQ(tally_.devices, 2);
   picture.LoadFromBytes(iconmeta::FarPolygonEmf(200, 50), "figure.emf");
-  picture.Draw(window, vcl::Rect(0, 0, 50, 50), true, vcl::Rect(0, 0, 300, 200));
+  picture.Draw(window, vcl::Rect(0, 0, 50, 50), true, all, devices_);
   EXPECT_EQ(tally_.devices, 3);
+  // Pixels painted on other devices are not taken for this factory's.
+  picture.Draw(window, vcl::Rect(0, 0, 50, 50), true, all, PaintDevices());
+  picture.Draw(window, vcl::Rect(0, 0, 50, 50), true, all, devices_);
+  EXPECT_EQ(tally_.devices, 4);
 }
 
 TEST_F(Counted, EmbeddedBitmapsShareOneBudgetPerFile) {
@@ -176,7 +179,7 @@ TEST_F(Counted, EmbeddedBitmapsShareOneBudgetPerFile) {
     SCOPED_TRACE(c.what);
     tally_ = {};
     const TMetafile m = c.emf ? TMetafile::FromEmf(c.bytes) : TMetafile::FromWmf(c.bytes);
-    const Surface out = m.Render(100, 100);
+    const Surface out = m.Render(100, 100, devices_);
     EXPECT_EQ(tally_.*c.counter, 1);
     EXPECT_NE(out.At(50, 50), 0u);
   }
@@ -185,7 +188,7 @@ TEST_F(Counted, EmbeddedBitmapsShareOneBudgetPerFile) {
 TEST_F(Counted, ClipChangesCostTheSameWhateverTheSavedStates) {
   constexpr int kRounds = 300;
   const TMetafile m = TMetafile::FromEmf(iconmeta::ClipChurnEmf(kRounds));
-  const Surface out = m.Render(100, 100);
+  const Surface out = m.Render(100, 100, devices_);
   // One region per change and per restore that changes it, never a replay of the history.
   EXPECT_EQ(tally_.clips, iconmeta::kClipChurnStates + 2 * kRounds);
   // The holes make at most a few spans each.
@@ -200,7 +203,7 @@ TEST_F(Counted, ClipChangesCostTheSameWhateverTheSavedStates) {
 
 TEST_F(Counted, FarAwayPointsAreCutToABoxAroundThePicture) {
   const TMetafile m = TMetafile::FromEmf(iconmeta::FarPolygonEmf(2000, 100000));
-  const Surface out = m.Render(100, 100);
+  const Surface out = m.Render(100, 100, devices_);
   EXPECT_GT(tally_.devices, 0);
   // Within the widest pen's reach of the output, not a hundred thousand pixels off.
   EXPECT_LE(tally_.farthest, 2.0 * (100 + 100) + 4);
@@ -229,7 +232,7 @@ TEST_F(Counted, APlayEndsAtTheFirstRecordItsBudgetCannotPay) {
     SCOPED_TRACE(c.what);
     tally_ = {};
     const Surface out =
-        TMetafile::FromEmf(iconmeta::FloodEmf(8192, 100000, c.kind)).Render(kSide, kSide);
+        TMetafile::FromEmf(iconmeta::FloodEmf(8192, 100000, c.kind)).Render(kSide, kSide, devices_);
     EXPECT_GE(tally_.*c.counter, 1);
     EXPECT_LE(tally_.*c.counter, vcl::limits::kMaxPlayWork / (perRecord * c.pixelWork) + 1);
     // What was drawn before the budget ran out stays.
@@ -254,12 +257,12 @@ TEST_F(Counted, PointsArePaidForBeforeTheyAreRead) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     tally_ = {};
-    TMetafile::FromEmf(c.bytes).Render(100, 100);
+    TMetafile::FromEmf(c.bytes).Render(100, 100, devices_);
     EXPECT_LE(tally_.elements, most);
   }
   // A path within the budget is drawn whole.
   tally_ = {};
-  TMetafile::FromEmf(iconmeta::LongPathEmf(1000)).Render(100, 100);
+  TMetafile::FromEmf(iconmeta::LongPathEmf(1000)).Render(100, 100, devices_);
   EXPECT_EQ(tally_.fills, 1);
   EXPECT_EQ(tally_.strokes, 1);
 }
@@ -268,7 +271,7 @@ TEST_F(Counted, EveryClipChangeIsPaidForRestoresAndResetsIncluded) {
   // A clip of hundreds of rows of 64 spans each, then save, reset and restore over and
   // over: each restore hands the whole region to the device again.
   const TMetafile m = TMetafile::FromEmf(iconmeta::ClipRestoreEmf(512, 64, 100000));
-  m.Render(512, 512);
+  m.Render(512, 512, devices_);
   EXPECT_GT(tally_.largestClip, 100u * 64u);
   EXPECT_LE(static_cast<double>(tally_.clipSpans) * vcl::limits::kWorkPerClipSpan,
             vcl::limits::kMaxPlayWork);
@@ -296,7 +299,7 @@ TEST(MetafileWork, APlayTellsWhichBudgetItRanIntoAndWhere) {
     const auto parsed = vcl::meta::ParseEmf(c.bytes);
     ASSERT_TRUE(parsed);
     vcl::meta::BoundsDevice device;
-    vcl::meta::Player player(*parsed, device, c.side, c.side);
+    vcl::meta::Player player(**parsed, device, c.side, c.side);
     player.Run();
     EXPECT_EQ(player.BudgetReached(), c.budget);
     EXPECT_EQ(player.BudgetRecord(), c.record);
@@ -347,8 +350,9 @@ TEST(MetafileWork, PublicMetafilesPlayWithinTheBudget) {
       const bool emf = ext == ".emf" || ext == ".EMF";
       if (!emf && ext != ".wmf" && ext != ".WMF") continue;
       const auto bytes = iconmeta::ReadFile(entry.path());
-      const auto parsed = emf ? vcl::meta::ParseEmf(bytes) : vcl::meta::ParseWmf(bytes);
-      if (!parsed) continue;
+      const auto result = emf ? vcl::meta::ParseEmf(bytes) : vcl::meta::ParseWmf(bytes);
+      if (!result) continue;
+      const auto& parsed = *result;
       for (int scale : {1, 4}) {
         const std::int64_t w = std::int64_t{parsed->width} * scale;
         const std::int64_t h = std::int64_t{parsed->height} * scale;
@@ -390,7 +394,8 @@ TEST(MetafileWork, CountsThatWrap32BitSizesAreRefused) {
   // The records themselves are skipped, and the rectangle after each is drawn in full.
   for (std::uint32_t type : {emr::kPolyPolygon16, emr::kExtTextOutW, emr::kExtSelectClipRgn}) {
     SCOPED_TRACE(type);
-    const Surface out = TMetafile::FromEmf(iconmeta::WrapCountEmf(type)).Render(100, 100);
+    const Surface out =
+        TMetafile::FromEmf(iconmeta::WrapCountEmf(type)).Render(100, 100, PaintDevices());
     EXPECT_EQ(out.At(50, 50), vcl::clWhite);
     EXPECT_EQ(out.At(90, 90), vcl::clWhite);
   }
@@ -411,7 +416,7 @@ TEST(MetafileObjects, WmfSlotsStayLowestFreeFirst) {
         .Record(wmf::kCreateBrushIndirect, {0, 0, 0x00FF, 0})
         .Record(wmf::kSelectObject, {slot})
         .Record(wmf::kRectangle, {10, 10, 0, 0});
-    return TMetafile::FromWmf(b.Finish(10, 10)).Render(10, 10).At(5, 5);
+    return TMetafile::FromWmf(b.Finish(10, 10)).Render(10, 10, PaintDevices()).At(5, 5);
   };
   EXPECT_EQ(draw(0), vcl::MakePixel(255, 0, 0));
   EXPECT_EQ(draw(2), vcl::MakePixel(0, 255, 0));

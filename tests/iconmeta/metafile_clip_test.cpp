@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ClipRegions.h"
+#include "PaintDevices.h"
 #include "TestFiles.h"
 #include "vcl/graphics/Graphic.h"
 #include "vcl/graphics/metafile/Records.h"
@@ -17,11 +18,14 @@
 // whatever order the file lists them; every drawing call stays inside them.
 namespace {
 
+using iconmeta::PaintDevices;
+
 namespace emr = vcl::meta::emr;
 
 using iconmeta::ClipLayout;
 using iconmeta::ClipRect;
 using iconmeta::EmfBuilder;
+using iconmeta::StretchedDib;
 using iconmeta::Writer;
 using vcl::Pixel;
 using vcl::Surface;
@@ -101,7 +105,7 @@ Surface RenderComb(const CombCase& c, int side) {
   const TMetafile m = TMetafile::FromEmf(
       iconmeta::ClipFillEmf(iconmeta::Laid(iconmeta::CombRects(c.teeth, side), c.layout), side));
   EXPECT_EQ(m.Width(), side);
-  return m.Render(side, side);
+  return m.Render(side, side, PaintDevices());
 }
 
 // Rows that differ from the comb's own row (the teeth begun by then); with exact false, only
@@ -193,7 +197,8 @@ TEST(MetafileClipRegion, EveryDrawingCallStaysInsideTheRegion) {
   blit.Put(dib.bytes).Put(bits.bytes);
   draw.Record(emr::kStretchDiBits, blit);
 
-  const Surface unclipped = TMetafile::FromEmf(draw.Finish(kSide, kSide)).Render(kSide, kSide);
+  const Surface unclipped =
+      TMetafile::FromEmf(draw.Finish(kSide, kSide)).Render(kSide, kSide, PaintDevices());
   const struct {
     const char* name;
     std::vector<ClipRect> rects;
@@ -207,8 +212,8 @@ TEST(MetafileClipRegion, EveryDrawingCallStaysInsideTheRegion) {
     for (const ClipRect& r : region.rects)
       for (int y = r.top; y < r.bottom; ++y)
         for (int x = r.left; x < r.right; ++x) inside[y * kSide + x] = true;
-    const Surface out =
-        TMetafile::FromEmf(iconmeta::ClipRegionEmf(region.rects, kSide, draw)).Render(kSide, kSide);
+    const Surface out = TMetafile::FromEmf(iconmeta::ClipRegionEmf(region.rects, kSide, draw))
+                            .Render(kSide, kSide, PaintDevices());
     int drawnInside = 0, wrongInside = 0, drawnOutside = 0;
     for (int y = 0; y < kSide; ++y) {
       for (int x = 0; x < kSide; ++x) {
@@ -230,25 +235,6 @@ TEST(MetafileClipRegion, EveryDrawingCallStaysInsideTheRegion) {
 
 namespace {
 
-Writer Rect(int l, int t, int r, int b) {
-  return Writer().S32(l).S32(t).S32(r).S32(b);
-}
-
-// A 2 x 2 bitmap (bottom-up rows: blue, green; red, white) stretched from x, y by w x h.
-[[maybe_unused]] Writer StretchedDib(int x, int y, int w, int h) {
-  Writer dib;
-  dib.U32(40).S32(2).S32(2).U16(1).U16(24).U32(0).U32(16).S32(0).S32(0).U32(0).U32(0);
-  Writer bits;
-  bits.U8(255).U8(0).U8(0).U8(0).U8(255).U8(0).U16(0);
-  bits.U8(0).U8(0).U8(255).U8(255).U8(255).U8(255).U16(0);
-  const std::uint32_t offBmi = 8 + 72, offBits = offBmi + 40;
-  Writer blit;
-  blit.Put(Rect(0, 0, 0, 0).bytes).S32(x).S32(y).S32(0).S32(0).S32(2).S32(2);
-  blit.U32(offBmi).U32(40).U32(offBits).U32(16).U32(0).U32(0x00CC0020).S32(w).S32(h);
-  blit.Put(dib.bytes).Put(bits.bytes);
-  return blit;
-}
-
 [[maybe_unused]] int Drawn(const Surface& s, int left, int top, int right, int bottom) {
   int n = 0;
   for (int y = top; y < bottom; ++y)
@@ -264,7 +250,8 @@ TEST(MetafileImages, AStretchedBitmapCoversEveryRowOfATallPicture) {
   constexpr int kWidth = 4096, kHeight = 3000;
   EmfBuilder emf;
   emf.Record(emr::kStretchDiBits, StretchedDib(0, 0, 100, 100));
-  const Surface out = TMetafile::FromEmf(emf.Finish(100, 100)).Render(kWidth, kHeight);
+  const Surface out =
+      TMetafile::FromEmf(emf.Finish(100, 100)).Render(kWidth, kHeight, PaintDevices());
   ASSERT_EQ(out.Height(), kHeight);
   auto near = [](Pixel a, Pixel b) {
     return std::abs(vcl::PixelR(a) - vcl::PixelR(b)) <= 8 &&
@@ -301,7 +288,7 @@ TEST(MetafileFarAway, BitmapStretchedBillionsOfPixelsShowsItsCornerPixel) {
     SCOPED_TRACE(size);
     EmfBuilder emf;
     emf.Record(emr::kStretchDiBits, StretchedDib(10, 10, size, size));
-    const Surface out = TMetafile::FromEmf(emf.Finish(100, 100)).Render(100, 100);
+    const Surface out = TMetafile::FromEmf(emf.Finish(100, 100)).Render(100, 100, PaintDevices());
     EXPECT_EQ(Drawn(out, 0, 0, 100, 100), 90 * 90);
     // The bitmap's top-left pixel covers all that shows.
     EXPECT_EQ(out.At(10, 10), vcl::MakePixel(255, 0, 0));

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "PaintDevices.h"
 #include "TestFiles.h"
 #include "vcl/graphics/Graphic.h"
 #include "vcl/graphics/metafile/Records.h"
@@ -12,6 +15,8 @@
 // Shapes land on the pixels GDI gives them, without anti-aliasing: integer points, corners
 // sampled, left and top edges in, right and bottom out; one-pixel lines on their points.
 namespace {
+
+using iconmeta::PaintDevices;
 
 namespace emr = vcl::meta::emr;
 
@@ -42,7 +47,7 @@ EmfBuilder Brushes() {
 }
 
 Surface Play(const EmfBuilder& b) {
-  return TMetafile::FromEmf(b.Finish(100, 100)).Render(100, 100);
+  return TMetafile::FromEmf(b.Finish(100, 100)).Render(100, 100, PaintDevices());
 }
 
 std::string Row(const Surface& s, int y, int from, int to) {
@@ -152,10 +157,57 @@ TEST(MetafileSize, FrameMapsThroughTheDevicesMillimetresAsGdiDoes) {
     SCOPED_TRACE(c.what);
     const TMetafile m = TMetafile::FromEmf(c.bytes);
     ASSERT_EQ(m.Width(), 400);
-    const Surface out = m.Render(400, 400);
+    const Surface out = m.Render(400, 400, PaintDevices());
     EXPECT_EQ(Row(out, 390, 376, 400), "....rrrrrrrrrrrrrrrrrrrr");
     EXPECT_EQ(Row(out, 379, 376, 400), "........................");
     EXPECT_EQ(out.At(200, 200), 0u);
+  }
+}
+
+// Text in a Windows font draws with one of the same widths: a run of n + 1 letters ends n
+// advances of the real font further right than a run of one (each advance rounded to whole
+// pixels, as GDI does, or not).
+TEST(MetafileFonts, WindowsFontsDrawWithTheirOwnAdvances) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has these fonts itself; Wine's stand-ins for them are its own choice";
+#endif
+  const struct {
+    const char* face;
+    char16_t letter;
+    double advance;  // of the Windows font, in ems
+  } cases[] = {
+      {"Arial", u'W', 1933 / 2048.0},
+      {"Times New Roman", u'm', 1593 / 2048.0},
+      {"Courier New", u'i', 1229 / 2048.0},
+  };
+  constexpr int kEm = 100, kMore = 8;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.face);
+    auto inkRight = [&](int letters) {
+      EmfBuilder b;
+      Writer font;
+      font.S32(-kEm).S32(0).S32(0).S32(0).S32(400).U32(0).U32(0);  // height ... charset
+      for (int i = 0; i < 32; ++i)
+        font.U16(
+            static_cast<std::uint16_t>(i < static_cast<int>(std::strlen(c.face)) ? c.face[i] : 0));
+      b.Record(emr::kExtCreateFontIndirectW, Writer().U32(1).Put(font.bytes));
+      b.Record(emr::kSelectObject, Writer().U32(1));
+      const auto n = static_cast<std::uint32_t>(letters);
+      Writer text;
+      text.S32(0).S32(0).S32(0).S32(0).U32(1).F32(1).F32(1);
+      text.S32(10).S32(10).U32(n).U32(76).U32(0).S32(0).S32(0).S32(0).S32(0).U32(0);
+      for (std::uint32_t i = 0; i < (n + 1) / 2 * 2; ++i) text.U16(i < n ? c.letter : 0);
+      b.Record(emr::kExtTextOutW, text);
+      const Surface out = TMetafile::FromEmf(b.Finish(1000, 200)).Render(1000, 200, PaintDevices());
+      int right = -1;
+      for (int y = 0; y < out.Height(); ++y)
+        for (int x = 0; x < out.Width(); ++x)
+          if (vcl::PixelA(out.At(x, y)) > 127) right = std::max(right, x);
+      return right;
+    };
+    const int one = inkRight(1);
+    ASSERT_GT(one, 10) << "nothing drawn";
+    EXPECT_NEAR(inkRight(1 + kMore) - one, kMore * kEm * c.advance, kMore / 2 + 1);
   }
 }
 

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "PaintDevices.h"
 #include "TestFiles.h"
 #include "vcl/graphics/Graphic.h"
 #include "vcl/graphics/metafile/Records.h"
@@ -8,9 +14,12 @@
 // is one pixel.
 namespace {
 
+using iconmeta::PaintDevices;
+
 namespace emr = vcl::meta::emr;
 
 using iconmeta::EmfBuilder;
+using iconmeta::StretchedDib;
 using iconmeta::WmfBuilder;
 using iconmeta::Writer;
 using vcl::MakePixel;
@@ -41,7 +50,7 @@ EmfBuilder Emf() {
 }
 
 Surface Play(const EmfBuilder& b, int size = 100) {
-  return TMetafile::FromEmf(b.Finish(100, 100)).Render(size, size);
+  return TMetafile::FromEmf(b.Finish(100, 100)).Render(size, size, PaintDevices());
 }
 
 TEST(EmfPlayer, RectangleFillsItsAreaAndLeavesTheRestTransparent) {
@@ -132,21 +141,52 @@ TEST(EmfPlayer, EllipseStaysInsideItsBox) {
 }
 
 TEST(EmfPlayer, StretchDibitsScalesTheBitmapUpright) {
-  // A 2 x 2 24-bit bottom-up DIB: bottom row blue, blue; top row red, white.
-  Writer dib;
-  dib.U32(40).S32(2).S32(2).U16(1).U16(24).U32(0).U32(16).S32(0).S32(0).U32(0).U32(0);
-  Writer bits;
-  bits.U8(255).U8(0).U8(0).U8(255).U8(0).U8(0).U16(0);
-  bits.U8(0).U8(0).U8(255).U8(255).U8(255).U8(255).U16(0);
-  const std::uint32_t offBmi = 8 + 72, offBits = offBmi + 40;
-  Writer rec;
-  rec.Put(Rect(0, 0, 0, 0).bytes).S32(20).S32(20).S32(0).S32(0).S32(2).S32(2);
-  rec.U32(offBmi).U32(40).U32(offBits).U32(16).U32(0).U32(0x00CC0020).S32(40).S32(40);
-  rec.Put(dib.bytes).Put(bits.bytes);
-  const Surface out = Play(EmfBuilder().Record(emr::kStretchDiBits, rec));
+  const Surface out = Play(EmfBuilder().Record(emr::kStretchDiBits, StretchedDib(20, 20, 40, 40)));
   EXPECT_EQ(out.At(25, 25), kRed);
   EXPECT_EQ(out.At(55, 25), MakePixel(255, 255, 255));
   EXPECT_EQ(out.At(25, 55), kBlue);
+  EXPECT_EQ(out.At(55, 55), MakePixel(0, 255, 0));
+  EXPECT_EQ(out.At(10, 10), 0u);
+}
+
+TEST(EmfPlayer, StretchDibitsCountsSourceRowsFromABottomUpDibsLastLine) {
+  struct Case {
+    const char* what;
+    bool topDown;
+    Pixel left, right;  // the source row at y 0, stretched over the destination
+  };
+  const Case cases[] = {
+      {"bottom-up: row 0 is the bottom row", false, kBlue, MakePixel(0, 255, 0)},
+      {"top-down: row 0 is the top row", true, kRed, MakePixel(255, 255, 255)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const iconmeta::DibSource firstRow{0, 0, 2, 1, c.topDown};
+    const Surface out =
+        Play(EmfBuilder().Record(emr::kStretchDiBits, StretchedDib(20, 20, 40, 40, firstRow)));
+    EXPECT_EQ(out.At(25, 25), c.left);
+    EXPECT_EQ(out.At(55, 55), c.right);
+  }
+}
+
+TEST(EmfPlayer, TransparentBltLeavesItsKeyColourOut) {
+  // 2 x 2 DIB stretched over 20..60: red and white on top, blue and green below; white is
+  // the colour to leave out, over a blue rectangle drawn first.
+  Writer record = Rect(20, 20, 60, 60);
+  record.S32(20).S32(20).S32(40).S32(40).U32(0xFFFFFF).S32(0).S32(0);
+  record.F32(1).F32(0).F32(0).F32(1).F32(0).F32(0).U32(0).U32(0);
+  record.U32(108).U32(40).U32(148).U32(16).S32(2).S32(2);
+  record.U32(40).S32(2).S32(2).U16(1).U16(24).U32(0).U32(16).S32(0).S32(0).U32(0).U32(0);
+  record.U8(0xFF).U8(0).U8(0).U8(0).U8(0xFF).U8(0).U16(0);        // blue, green
+  record.U8(0).U8(0).U8(0xFF).U8(0xFF).U8(0xFF).U8(0xFF).U16(0);  // red, white
+  const Surface out = Play(Emf()
+                               .Record(emr::kSelectObject, U32(2))
+                               .Record(emr::kRectangle, Rect(50, 20, 70, 40))
+                               .Record(emr::kTransparentBlt, record));
+  EXPECT_EQ(out.At(25, 25), kRed);
+  EXPECT_EQ(out.At(55, 25), kBlue) << "the white pixel shows what lay below";
+  EXPECT_EQ(out.At(25, 55), kBlue);
+  EXPECT_EQ(out.At(55, 55), MakePixel(0, 255, 0));
   EXPECT_EQ(out.At(10, 10), 0u);
 }
 
@@ -188,6 +228,128 @@ TEST(EmfPlayer, TextIsDrawnInTheTextColour) {
 
 // --- WMF ---
 
+TEST(EmfPlayer, PolyDrawFollowsEachPointsKindAndLeavesThePenAtTheLastPoint) {
+  constexpr std::uint8_t kClose = 1, kLine = 2, kBezier = 4, kMove = 6;
+  const std::vector<std::tuple<int, int, std::uint8_t>> points = {
+      {50, 10, kLine},   {50, 50, kLine | kClose}, {60, 60, kMove},
+      {70, 60, kBezier}, {80, 90, kBezier},        {90, 60, kBezier}};
+  for (const bool small : {false, true}) {
+    SCOPED_TRACE(small ? "16-bit points" : "32-bit points");
+    Writer record = Rect(0, 0, 100, 100);
+    record.U32(static_cast<std::uint32_t>(points.size()));
+    for (const auto& [x, y, kind] : points) small ? record.S16(x).S16(y) : record.S32(x).S32(y);
+    for (const auto& [x, y, kind] : points) record.U8(kind);
+    while (record.bytes.size() % 4) record.U8(0);
+    EmfBuilder b = Emf();
+    b.Record(emr::kSelectObject, U32(0x80000007));  // BLACK_PEN
+    b.Record(emr::kMoveToEx, Writer().S32(10).S32(10));
+    b.Record(small ? emr::kPolyDraw16 : emr::kPolyDraw, record);
+    b.Record(emr::kLineTo, Writer().S32(90).S32(95));
+    const Surface out = Play(b);
+    auto inked = [&](int x0, int x1, int y) {
+      for (int x = x0; x <= x1; ++x)
+        if (vcl::PixelA(out.At(x, y)) == 255) return true;
+      return false;
+    };
+    EXPECT_TRUE(inked(30, 30, 10)) << "a line from the current position";
+    EXPECT_TRUE(inked(50, 50, 30));
+    EXPECT_TRUE(inked(29, 31, 30)) << "the figure closed back to its start";
+    EXPECT_FALSE(inked(54, 56, 55)) << "a move draws nothing";
+    EXPECT_TRUE(inked(75, 75, 70) || inked(75, 75, 71) || inked(75, 75, 72)) << "the curve";
+    EXPECT_FALSE(inked(74, 76, 76)) << "the curve, not its control polygon";
+    EXPECT_TRUE(inked(90, 90, 80)) << "the pen went on from the last point";
+  }
+}
+
+// A region header (32 bytes) and its rectangles.
+Writer RegionData(const std::vector<std::array<int, 4>>& rects) {
+  Writer w;
+  const auto n = static_cast<std::uint32_t>(rects.size());
+  w.U32(32).U32(1).U32(n).U32(n * 16).S32(0).S32(0).S32(100).S32(100);
+  for (const auto& r : rects) w.S32(r[0]).S32(r[1]).S32(r[2]).S32(r[3]);
+  return w;
+}
+
+TEST(EmfPlayer, RegionsFillWithTheirBrushOrTheSelectedOne) {
+  const Writer overlapping = RegionData({{10, 10, 30, 30}, {20, 20, 40, 40}});
+  const Writer square = RegionData({{60, 10, 80, 30}});
+  EmfBuilder b = Emf();
+  b.Record(emr::kSelectObject, U32(2));
+  b.Record(emr::kFillRgn, Rect(10, 10, 40, 40)
+                              .U32(static_cast<std::uint32_t>(overlapping.bytes.size()))
+                              .U32(1)
+                              .Put(overlapping.bytes));
+  b.Record(
+      emr::kPaintRgn,
+      Rect(60, 10, 80, 30).U32(static_cast<std::uint32_t>(square.bytes.size())).Put(square.bytes));
+  b.Record(emr::kRectangle, Rect(60, 60, 80, 80));
+  const Surface out = Play(b);
+  EXPECT_EQ(out.At(15, 15), kRed);
+  EXPECT_EQ(out.At(25, 25), kRed) << "where the rectangles overlap";
+  EXPECT_EQ(out.At(35, 35), kRed);
+  EXPECT_EQ(out.At(35, 15), 0u);
+  EXPECT_EQ(out.At(70, 20), kBlue) << "painted with the selected brush";
+  EXPECT_EQ(out.At(70, 70), kBlue) << "the selected brush stays selected";
+}
+
+TEST(EmfPlayer, GradientsShadeBetweenTheirCornersColours) {
+  struct Vertex {
+    int x, y;
+    Pixel colour;
+  };
+  const struct Case {
+    const char* what;
+    std::uint32_t mode;
+    std::vector<Vertex> vertices;
+    std::vector<std::pair<int, int>> pixels;  // expected pixels
+    std::vector<Pixel> expected;              // 0: untouched
+  } cases[] = {
+      {"across",
+       0,
+       {{0, 0, kRed}, {100, 50, kBlue}},
+       {{0, 10}, {99, 10}, {50, 40}, {50, 60}},
+       {kRed, kBlue, MakePixel(127, 0, 128), 0}},
+      {"down",
+       1,
+       {{0, 50, kRed}, {100, 100, kBlue}},
+       {{10, 50}, {10, 99}, {90, 75}, {10, 40}},
+       {kRed, kBlue, MakePixel(127, 0, 128), 0}},
+      {"triangle",
+       2,
+       {{10, 10, kRed}, {90, 10, MakePixel(0, 255, 0)}, {10, 90, kBlue}},
+       {{10, 10}, {89, 10}, {10, 89}, {80, 80}},
+       {kRed, MakePixel(0, 255, 0), kBlue, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Writer record = Rect(0, 0, 100, 100);
+    const bool triangle = c.mode == 2;
+    record.U32(static_cast<std::uint32_t>(c.vertices.size())).U32(1).U32(c.mode);
+    for (const auto& v : c.vertices) {
+      record.S32(v.x).S32(v.y);
+      record.U16(vcl::PixelR(v.colour) * 0x101u).U16(vcl::PixelG(v.colour) * 0x101u);
+      record.U16(vcl::PixelB(v.colour) * 0x101u).U16(0);
+    }
+    record.U32(0).U32(1);
+    if (triangle) record.U32(2);
+    const Surface out = Play(Emf().Record(emr::kGradientFill, record));
+    for (std::size_t i = 0; i < c.pixels.size(); ++i) {
+      const auto [x, y] = c.pixels[i];
+      const Pixel got = out.At(x, y), want = c.expected[i];
+      SCOPED_TRACE(testing::Message() << x << "," << y << std::hex << " got " << got);
+      if (want == 0) {
+        EXPECT_EQ(got, 0u);
+        continue;
+      }
+      EXPECT_EQ(vcl::PixelA(got), 255);
+      // The ramp reaches its end colours within a pixel's step.
+      EXPECT_NEAR(vcl::PixelR(got), vcl::PixelR(want), 8);
+      EXPECT_NEAR(vcl::PixelG(got), vcl::PixelG(want), 8);
+      EXPECT_NEAR(vcl::PixelB(got), vcl::PixelB(want), 8);
+    }
+  }
+}
+
 TEST(WmfPlayer, NewObjectsTakeTheLowestFreeSlot) {
   // Red goes to slot 0, blue to 1; deleting 0 and creating green puts green in slot 0.
   const WmfBuilder b =
@@ -202,7 +364,7 @@ TEST(WmfPlayer, NewObjectsTakeTheLowestFreeSlot) {
           .Record(vcl::meta::wmf::kRectangle, {50, 50, 0, 0})
           .Record(vcl::meta::wmf::kSelectObject, {1})
           .Record(vcl::meta::wmf::kRectangle, {100, 100, 50, 50});
-  const Surface out = TMetafile::FromWmf(b.Finish(100, 100)).Render(100, 100);
+  const Surface out = TMetafile::FromWmf(b.Finish(100, 100)).Render(100, 100, PaintDevices());
   EXPECT_EQ(out.At(25, 25), MakePixel(0, 255, 0));
   EXPECT_EQ(out.At(75, 75), kBlue);
 }
@@ -218,7 +380,7 @@ TEST(WmfPlayer, WindowRecordsMapOntoTheDestination) {
           .Record(vcl::meta::wmf::kCreatePenIndirect, {5, 0, 0, 0, 0})
           .Record(vcl::meta::wmf::kSelectObject, {1})
           .Record(vcl::meta::wmf::kEllipse, {1000, 1000, 500, 500});  // ellipse, bottom-right
-  const Surface out = TMetafile::FromWmf(b.Finish(100, 100)).Render(100, 100);
+  const Surface out = TMetafile::FromWmf(b.Finish(100, 100)).Render(100, 100, PaintDevices());
   EXPECT_EQ(out.At(75, 75), kRed);
   EXPECT_EQ(out.At(25, 25), 0u);
 }
@@ -235,7 +397,7 @@ TEST(WmfPlayer, PolyPolygonFillsRingsByTheFillMode) {
                              .Record(vcl::meta::wmf::kCreatePenIndirect, {5, 0, 0, 0, 0})
                              .Record(vcl::meta::wmf::kSelectObject, {1})
                              .Record(vcl::meta::wmf::kPolyPolygon, rings);
-    const Surface out = TMetafile::FromWmf(b.Finish(100, 100)).Render(100, 100);
+    const Surface out = TMetafile::FromWmf(b.Finish(100, 100)).Render(100, 100, PaintDevices());
     EXPECT_EQ(out.At(20, 20), kRed) << "mode " << mode;
     EXPECT_EQ(out.At(50, 50), mode == 1 ? 0u : kRed) << "mode " << mode;
   }

@@ -2,12 +2,15 @@
 
 #include <string>
 
+#include "PaintDevices.h"
 #include "TestFiles.h"
 #include "vcl/graphics/Exceptions.h"
 #include "vcl/graphics/Graphic.h"
 #include "vcl/graphics/metafile/Records.h"
 
 namespace {
+
+using iconmeta::PaintDevices;
 
 namespace emr = vcl::meta::emr;
 
@@ -40,7 +43,7 @@ TEST(MetafileFiles, MatchWindowsRendersAtTheirSize) {
     const TMetafile meta = c.emf ? TMetafile::FromEmf(bytes) : TMetafile::FromWmf(bytes);
     EXPECT_EQ(meta.IsEmf(), c.emf);
     const vcl::Surface want = iconmeta::LoadPng(data / c.reference);
-    const vcl::Surface got = meta.Render(want.Width(), want.Height());
+    const vcl::Surface got = meta.Render(want.Width(), want.Height(), PaintDevices());
     ASSERT_EQ(got.Width(), want.Width());
     const double diff = iconmeta::MeanDifferenceOverWhite(got, want);
     RecordProperty(std::string("mean_difference ") + c.reference, std::to_string(diff));
@@ -152,7 +155,7 @@ TEST(MetafileFixtures, HostileCountsAreSkippedAndLaterRecordsStillPlay) {
           .Record(emr::kSelectObject, Writer().U32(1))
           .Record(emr::kSelectObject, Writer().U32(0x80000008))  // NULL_PEN
           .Record(emr::kRectangle, Writer().S32(2).S32(2).S32(8).S32(8));
-  const vcl::Surface emfOut = TMetafile::FromEmf(emf.Finish(10, 10)).Render(10, 10);
+  const vcl::Surface emfOut = TMetafile::FromEmf(emf.Finish(10, 10)).Render(10, 10, PaintDevices());
   EXPECT_EQ(emfOut.At(5, 5), vcl::MakePixel(255, 0, 0));
 
   const WmfBuilder wmf =
@@ -162,29 +165,26 @@ TEST(MetafileFixtures, HostileCountsAreSkippedAndLaterRecordsStillPlay) {
           .Record(vcl::meta::wmf::kCreateBrushIndirect, {0, 0x00FF, 0, 0})  // red brush, slot 0
           .Record(vcl::meta::wmf::kSelectObject, {0})
           .Record(vcl::meta::wmf::kRectangle, {8, 8, 2, 2});
-  const vcl::Surface wmfOut = TMetafile::FromWmf(wmf.Finish(10, 10)).Render(10, 10);
+  const vcl::Surface wmfOut = TMetafile::FromWmf(wmf.Finish(10, 10)).Render(10, 10, PaintDevices());
   EXPECT_EQ(wmfOut.At(5, 5), vcl::MakePixel(255, 0, 0));
 }
 
 TEST(MetafileFixtures, RenderSizesOutsideTheBoundsGiveAnEmptyPicture) {
   const TMetafile meta = TMetafile::FromWmf(WmfBuilder().Finish(10, 10));
-  EXPECT_TRUE(meta.Render(0, 10).Empty());
-  EXPECT_TRUE(meta.Render(-5, 10).Empty());
-  EXPECT_TRUE(meta.Render(100000, 10).Empty());
-  const vcl::Surface blank = meta.Render(3, 2);
+  EXPECT_TRUE(meta.Render(0, 10, PaintDevices()).Empty());
+  EXPECT_TRUE(meta.Render(-5, 10, PaintDevices()).Empty());
+  EXPECT_TRUE(meta.Render(100000, 10, PaintDevices()).Empty());
+  const vcl::Surface blank = meta.Render(3, 2, PaintDevices());
   EXPECT_EQ(blank, vcl::Surface(3, 2, 0));
 }
 
-TEST(MetafileDevice, WithoutAnInstalledDeviceAPictureRendersTransparentAtItsSize) {
+TEST(MetafileDevice, WithoutADeviceAPictureRendersTransparentAtItsSize) {
   EmfBuilder emf;
   emf.Record(emr::kRectangle,
              Writer().S32(0).S32(0).S32(10).S32(10));  // RECTANGLE in the white brush
   const TMetafile meta = TMetafile::FromEmf(emf.Finish(10, 10));
-  const vcl::MetafileDeviceFactory qt = vcl::SetMetafileDeviceFactory(nullptr);
-  const vcl::Surface bare = meta.Render(10, 10);
-  vcl::SetMetafileDeviceFactory(qt);
-  EXPECT_EQ(bare, vcl::Surface(10, 10));
-  EXPECT_NE(meta.Render(10, 10).At(5, 5), 0u);
+  EXPECT_EQ(meta.Render(10, 10, vcl::MetafileDeviceFactory()), vcl::Surface(10, 10));
+  EXPECT_NE(meta.Render(10, 10, PaintDevices()).At(5, 5), 0u);
 }
 
 }  // namespace

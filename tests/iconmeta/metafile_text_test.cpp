@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,21 +44,17 @@ class RecordingDevice final : public vcl::meta::RasterDevice {
 
 class MetafileText : public testing::Test {
  protected:
-  void SetUp() override {
-    previous_ = vcl::SetMetafileDeviceFactory(
-        [this](int w, int h) { return std::make_unique<RecordingDevice>(runs_, w, h); });
-  }
-  void TearDown() override { vcl::SetMetafileDeviceFactory(std::move(previous_)); }
   // The runs of one render of the picture.
   std::vector<vcl::meta::TextRun> Play(const TMetafile& m) {
     runs_.runs.clear();
-    m.Render(100, 100);
+    m.Render(100, 100, devices_);
     return runs_.runs;
   }
 
  private:
   Runs runs_;
-  vcl::MetafileDeviceFactory previous_;
+  const vcl::MetafileDeviceFactory devices_{
+      [this](int w, int h) { return std::make_unique<RecordingDevice>(runs_, w, h); }};
 };
 
 // "Привет «№—€»" in Windows-1251.
@@ -82,11 +79,13 @@ const Case kCases[] = {
     {"SYMBOL_CHARSET maps into the symbol fonts' range", 2, {0x61, 0xB7}, u"\uF061\uF0B7"},
 };
 
-Writer EmfFont(int charset) {
+// The face takes 32 units, or all of a longer one.
+Writer EmfFont(int charset, const std::u16string& face = u"Sans") {
   Writer font;
   font.U32(1).S32(-20).S32(0).S32(0).S32(0).S32(400);
   font.U32(static_cast<std::uint32_t>(charset) << 24).U32(0);  // italic ... charset, then four
-  for (int i = 0; i < 32; ++i) font.U16(i < 4 ? "Sans"[i] : 0);
+  for (std::size_t i = 0; i < std::max<std::size_t>(32, face.size()); ++i)
+    font.U16(i < face.size() ? face[i] : 0);
   return font;
 }
 
@@ -111,10 +110,11 @@ std::vector<int> Words(const Bytes& bytes) {
   return out;
 }
 
-std::vector<int> WmfFont(int charset) {
+std::vector<int> WmfFont(int charset, Bytes face = {'S', 'a', 'n', 's'}) {
   std::vector<int> words = {-20, 0, 0, 0, 400, 0, charset << 8, 0, 0};
-  const std::vector<int> face = Words({'S', 'a', 'n', 's', 0, 0});
-  words.insert(words.end(), face.begin(), face.end());
+  face.insert(face.end(), {0, 0});
+  const std::vector<int> faceWords = Words(face);
+  words.insert(words.end(), faceWords.begin(), faceWords.end());
   return words;
 }
 
@@ -171,6 +171,40 @@ TEST_F(MetafileText, TextBeforeAnyFontIsReadAsTheSystemsCodePage) {
   const auto runs = Play(TMetafile::FromEmf(emf.Finish(100, 100)));
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(runs[0].text, kRussianText);
+}
+
+TEST_F(MetafileText, FaceNamesReachTheDeviceInAscii) {
+  struct FaceCase {
+    const char* what;
+    std::u16string emfFace;
+    Bytes wmfFace;  // Windows-1251
+    std::string family;
+  };
+  const FaceCase cases[] = {
+      {"plain", u"Sans", {'S', 'a', 'n', 's'}, "Sans"},
+      {"each unit outside ASCII becomes '?'",
+       u"Шрифт A",
+       {0xD8, 0xF0, 0xE8, 0xF4, 0xF2, ' ', 'A'},
+       "????? A"},
+      {"no NUL: 32 units at most", std::u16string(40, u'x'), Bytes(40, 'x'), std::string(32, 'x')},
+  };
+  for (const FaceCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EmfBuilder emf;
+    emf.Record(emr::kExtCreateFontIndirectW, EmfFont(204, c.emfFace));
+    emf.Record(emr::kSelectObject, Writer().U32(1));
+    emf.Record(emr::kExtTextOutA, EmfTextA({'A'}));
+    WmfBuilder wmf;
+    wmf.Record(wmf::kCreateFontIndirect, WmfFont(204, c.wmfFace)).Record(wmf::kSelectObject, {0});
+    wmf.Record(wmf::kTextOut, {1, 'A', 10, 10});
+
+    const auto emfRuns = Play(TMetafile::FromEmf(emf.Finish(100, 100)));
+    const auto wmfRuns = Play(TMetafile::FromWmf(wmf.Finish(100, 100)));
+    ASSERT_EQ(emfRuns.size(), 1u);
+    ASSERT_EQ(wmfRuns.size(), 1u);
+    EXPECT_EQ(emfRuns[0].font.family, c.family);
+    EXPECT_EQ(wmfRuns[0].font.family, c.family);
+  }
 }
 
 }  // namespace

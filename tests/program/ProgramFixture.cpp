@@ -76,4 +76,36 @@ vcl::TBitmap Block(int w, int h, vcl::Pixel ground, vcl::Pixel ink, vcl::TRect i
   return b;
 }
 
+std::vector<std::uint8_t> IconFile(int w, int h, int bits, const std::vector<vcl::Pixel>& pixels,
+                                   const std::vector<bool>& masked) {
+  std::vector<std::uint8_t> b;
+  auto put = [&b](std::uint32_t v, int size) {
+    for (int i = 0; i < size; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  const int rowBytes = (w * bits / 8 + 3) / 4 * 4, maskRowBytes = (w + 31) / 32 * 4;
+  const auto size = static_cast<std::uint32_t>(40 + (rowBytes + maskRowBytes) * h);
+  put(0, 2), put(1, 2), put(1, 2);  // directory
+  put(w, 1), put(h, 1), put(0, 1), put(0, 1), put(1, 2), put(bits, 2), put(size, 4), put(22, 4);
+  put(40, 4), put(w, 4), put(2 * h, 4), put(1, 2), put(bits, 2), put(0, 4), put(size - 40, 4);
+  put(0, 4), put(0, 4), put(0, 4), put(0, 4);
+  for (int y = h - 1; y >= 0; --y) {  // colour rows, bottom-up
+    for (int x = 0; x < w; ++x) put(pixels[y * w + x], bits / 8);
+    for (int pad = w * bits / 8; pad < rowBytes; ++pad) put(0, 1);
+  }
+  for (int y = h - 1; y >= 0; --y) {  // AND mask rows
+    std::vector<std::uint8_t> row(maskRowBytes, 0);
+    for (int x = 0; x < w; ++x)
+      if (masked[y * w + x]) row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+    b.insert(b.end(), row.begin(), row.end());
+  }
+  return b;
+}
+
+fs::path WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+  return path;
+}
+
 }  // namespace program_test

@@ -73,6 +73,11 @@ inline Answer Choose(std::string fileName, int elapsedMs = 0) {
 void WriteBmp(const fs::path& path, const vcl::TBitmap& bitmap);
 // A w x h bitmap: ground colour with a block of ink from (x0,y0) to (x1,y1).
 vcl::TBitmap Block(int w, int h, vcl::Pixel ground, vcl::Pixel ink, vcl::TRect inkRect);
+// A .ico of one w x h DIB entry (24 or 32 bits) from top-down 0xAARRGGBB pixels and AND-mask
+// bits (true: masked).
+std::vector<std::uint8_t> IconFile(int w, int h, int bits, const std::vector<vcl::Pixel>& pixels,
+                                   const std::vector<bool>& masked);
+fs::path WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes);
 using test_support::Differences;
 using test_support::Mirrored;
 

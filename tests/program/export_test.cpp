@@ -42,6 +42,35 @@ TEST_F(ProgramTest, ExportDrawsFiguresTransparentlyInCreationOrderCutAtTheEdge) 
   EXPECT_EQ(Differences(ExportPixels(), expected), 0);
 }
 
+TEST_F(ProgramTest, MaskedIconPixelsXorTheirColourIntoTheSceneBelow) {
+  // As Windows draws such icons: masked white inverts, masked black leaves the scene, a
+  // masked colour flips those bits; unmasked pixels cover it. A 32-bit icon with alpha
+  // draws by its alpha alone, whatever colour its transparent pixels carry.
+  const std::vector<vcl::Pixel> colours = {0xFFFFFF, 0x000000, 0x102030, 0xFF00C000};
+  const std::vector<bool> masked = {true, true, true, false};
+  struct Case {
+    int bits;
+    bool xors;
+  } cases[] = {{24, true}, {32, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bits);
+    std::vector<vcl::Pixel> pixels = colours;
+    if (c.bits == 32) pixels.back() |= 0xFF000000u;  // alpha present: the mask is ignored
+    Create();
+    vcl::TImage* icon = Obj(static_cast<int>(ObjCount));
+    const fs::path file = WriteFile(Folder() / "xor.ico", IconFile(4, 1, c.bits, pixels, masked));
+    icon->Picture().LoadFromFile(file.string());
+    icon->SetBounds(40, 50, 4, 1);
+    const vcl::Surface exported = ExportPixels();
+    const vcl::Pixel* scene = Form().FON->Picture().Bitmap()->Pixels().Row(50) + 40;
+    const vcl::Pixel* out = exported.Row(50) + 40;
+    for (int x = 0; x < 3; ++x)
+      EXPECT_EQ(out[x] & 0xFFFFFF, (scene[x] ^ (c.xors ? colours[x] : 0)) & 0xFFFFFF) << x;
+    EXPECT_EQ(out[3] & 0xFFFFFF, 0x00C000u);
+    icon->SetLeft(200);
+  }
+}
+
 TEST_F(ProgramTest, FigureAtPanelX320IsAbsentFromTheExport) {
   Create();
   Obj(1)->SetLeft(320);

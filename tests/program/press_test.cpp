@@ -1,6 +1,4 @@
 // Right press mirrors a figure, middle press removes it.
-#include <fstream>
-
 #include "ProgramFixture.h"
 
 namespace program_test {
@@ -8,27 +6,9 @@ namespace {
 
 // A 4 x 4 icon with one 32-bit entry: opaque red, one transparent corner.
 std::vector<std::uint8_t> TinyIcon() {
-  std::vector<std::uint8_t> b;
-  auto put = [&b](std::uint32_t v, int size) {
-    for (int i = 0; i < size; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-  };
-  const int w = 4, h = 4;
-  const std::uint32_t pixels = w * h * 4, mask = h * 4;
-  put(0, 2), put(1, 2), put(1, 2);                                    // directory
-  put(w, 1), put(h, 1), put(0, 1), put(0, 1), put(1, 2), put(32, 2);  // entry
-  put(40 + pixels + mask, 4), put(22, 4);
-  put(40, 4), put(w, 4), put(2 * h, 4), put(1, 2), put(32, 2), put(0, 4), put(pixels + mask, 4);
-  put(0, 4), put(0, 4), put(0, 4), put(0, 4);
-  for (int i = 0; i < w * h; ++i) put(i == 0 ? 0x00000000u : 0xFFFF0000u, 4);  // BGRA, bottom-up
-  for (std::uint32_t i = 0; i < mask; ++i) put(0, 1);
-  return b;
-}
-
-fs::path WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-  return path;
+  std::vector<vcl::Pixel> pixels(16, 0xFFFF0000u);
+  pixels[12] = 0;  // bottom-left
+  return IconFile(4, 4, 32, pixels, std::vector<bool>(16, false));
 }
 
 TEST_F(ProgramTest, RightPressMirrorsInPlaceAndTwiceRestores) {

@@ -150,9 +150,13 @@ TEST_F(DialogTest, ALaterChoiceWinsOverAnEarlierOneStillLoading) {
 // told to stop and draws nothing.
 TEST_F(DialogTest, AStoppedPreviewDrawsNothing) {
   std::stop_source stop;
-  EXPECT_FALSE(LoadPicturePreview(picture_, QSize(160, 160), stop.get_token()).image.isNull());
+  EXPECT_FALSE(
+      LoadPicturePreview(picture_, QSize(160, 160), Backend().MetafileDevices(), stop.get_token())
+          .image.isNull());
   stop.request_stop();
-  EXPECT_TRUE(LoadPicturePreview(picture_, QSize(160, 160), stop.get_token()).image.isNull());
+  EXPECT_TRUE(
+      LoadPicturePreview(picture_, QSize(160, 160), Backend().MetafileDevices(), stop.get_token())
+          .image.isNull());
 }
 
 // Everything the dialog shows in words: labels, buttons, tips, menus, list headers and the

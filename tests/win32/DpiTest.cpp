@@ -74,16 +74,7 @@ TEST_F(DpiTest, WindowButtonsAndFontFollowTheDpi) {
   const HWND hwnd = WindowOf(*form_);
   const int dpi = WindowDpi(hwnd);
   RecordProperty("dpi", dpi);
-  RECT outer{}, client{};
-  GetWindowRect(hwnd, &outer);
-  GetClientRect(hwnd, &client);
-  EXPECT_EQ(outer.left, ToDevice(224, dpi));
-  EXPECT_EQ(outer.top, ToDevice(200, dpi));
-  EXPECT_EQ(client.right, ToDevice(476, dpi));
-  EXPECT_EQ(client.bottom, ToDevice(314, dpi));
-  // The library still counts layout pixels.
-  EXPECT_EQ(form_->Left(), 224);
-  EXPECT_EQ(form_->Top(), 200);
+  ExpectPlaced(*form_, Point(224, 200), 476, 314);
 
   for (const TButton* b : {create_, exportButton_}) {
     SCOPED_TRACE(b->Caption());

@@ -79,16 +79,20 @@ TEST(PictureDialogPreviewTest, ShowsWhatTheLoaderReadsShrunkToFit) {
   std::ofstream(dir.Path() / L"пусто.bmp").flush();
   std::ofstream(dir.Path() / L"text.txt") << "not a picture";
 
-  const Surface wide = PicturePreview((dir.Path() / L"широкая.bmp").wstring(), 160, 160);
+  const Surface wide = PicturePreview((dir.Path() / L"широкая.bmp").wstring(), 160, 160,
+                                      Backend().MetafileDevices());
   ASSERT_EQ(wide.Width(), 160);
   ASSERT_EQ(wide.Height(), 40);
   EXPECT_EQ(wide.At(80, 20), MakePixel(0x10, 0x20, 0x30));
-  const Surface small = PicturePreview((dir.Path() / L"малая.bmp").wstring(), 160, 160);
+  const Surface small =
+      PicturePreview((dir.Path() / L"малая.bmp").wstring(), 160, 160, Backend().MetafileDevices());
   EXPECT_EQ(small.Width(), 17) << "small pictures are not enlarged";
   EXPECT_EQ(small.Height(), 46);
 
   for (const wchar_t* unshowable : {L"пусто.bmp", L"text.txt", L"нет такого.bmp", L""})
-    EXPECT_TRUE(PicturePreview((dir.Path() / unshowable).wstring(), 160, 160).Empty())
+    EXPECT_TRUE(
+        PicturePreview((dir.Path() / unshowable).wstring(), 160, 160, Backend().MetafileDevices())
+            .Empty())
         << Narrow(unshowable);
 }
 

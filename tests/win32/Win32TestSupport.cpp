@@ -26,6 +26,21 @@ HWND WindowOf(const TForm& form) {
   return peer ? peer->Handle() : nullptr;
 }
 
+void ExpectPlaced(const TForm& form, TPoint outer, int clientWidth, int clientHeight) {
+  const HWND hwnd = WindowOf(form);
+  ASSERT_NE(hwnd, nullptr);
+  RECT window{}, client{};
+  GetWindowRect(hwnd, &window);
+  GetClientRect(hwnd, &client);
+  const int dpi = WindowDpi(hwnd);
+  EXPECT_EQ(window.left, ToDevice(outer.X, dpi));
+  EXPECT_EQ(window.top, ToDevice(outer.Y, dpi));
+  EXPECT_EQ(client.right, ToDevice(clientWidth, dpi));
+  EXPECT_EQ(client.bottom, ToDevice(clientHeight, dpi));
+  EXPECT_EQ(form.Left(), outer.X);
+  EXPECT_EQ(form.Top(), outer.Y);
+}
+
 HWND FindDialog() {
   HWND found = nullptr;
   EnumThreadWindows(GetCurrentThreadId(), FindDialogProc, reinterpret_cast<LPARAM>(&found));

@@ -45,6 +45,11 @@ class TempDir {
 // A 24-bit BMP of w × h pixels in one colour.
 void WriteBmp(const std::filesystem::path& file, int w, int h, Pixel color);
 
+// Checks that a shown form's window has its outer corner at outer and a client area of
+// clientWidth × clientHeight, layout pixels scaled to the window's DPI, and that the form
+// still reports its corner in layout pixels.
+void ExpectPlaced(const TForm& form, TPoint outer, int clientWidth, int clientHeight);
+
 // An application on the shared backend with one main form at the program's place and
 // size, not yet shown. A watchdog ends any dialog or loop that a failing test leaves
 // waiting.

@@ -18,16 +18,9 @@ TEST_F(WindowTest, OpensAtTheRequestedPlaceWithAFixedClientSize) {
   const HWND hwnd = WindowOf(*form_);
   ASSERT_NE(hwnd, nullptr);
 
-  RECT outer{}, client{};
+  ExpectPlaced(*form_, Point(224, 200), 476, 314);
+  RECT outer{};
   GetWindowRect(hwnd, &outer);
-  GetClientRect(hwnd, &client);
-  const int dpi = WindowDpi(hwnd);
-  EXPECT_EQ(outer.left, ToDevice(224, dpi));
-  EXPECT_EQ(outer.top, ToDevice(200, dpi));
-  EXPECT_EQ(client.right, ToDevice(476, dpi));
-  EXPECT_EQ(client.bottom, ToDevice(314, dpi));
-  EXPECT_EQ(form_->Left(), 224);
-  EXPECT_EQ(form_->Top(), 200);
   EXPECT_GT(form_->ClientOrigin().Y, 200) << "the caption bar sits above the client area";
 
   // A fixed frame: nothing to drag or maximise, but a system menu and a minimise box.

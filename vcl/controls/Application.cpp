@@ -45,11 +45,23 @@ void TApplication::ShowMainForm() {
 
 void TApplication::Run() {
   ShowMainForm();
+  if (std::exchange(quitRequested_, false)) return;
+  looping_ = true;
   backend_.RunEventLoop();
+  looping_ = false;
 }
 
 void TApplication::Terminate() {
+  // The window systems forget a quit asked for before their loop starts.
+  if (!looping_) quitRequested_ = true;
   backend_.QuitEventLoop();
+}
+
+TForm* TApplication::DialogOwner() const {
+  if (mainForm_ && mainForm_->Peer()) return mainForm_;
+  for (TForm* form : forms_)
+    if (form->Peer()) return form;
+  return nullptr;
 }
 
 std::string TApplication::ExeName() const {

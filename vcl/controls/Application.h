@@ -37,8 +37,15 @@ class TApplication : public TComponent {
   TForm* MainForm() const { return mainForm_; }
 
   void ShowMainForm();  // shows the main form (raising its OnShow)
-  void Run();           // ShowMainForm, then the event loop until the main form closes
+  // ShowMainForm, then the event loop until the main form closes; no loop at all when the
+  // main form closed while it was shown.
+  void Run();
+  // Ends the event loop; asked for while no loop runs, it ends the next one before it starts.
   void Terminate();
+
+  // The form a modal box belongs to when the window system names no active window: the
+  // main form while its window exists, else the first form whose window does, else none.
+  TForm* DialogOwner() const;
 
   std::string ExeName() const;
   IBackend& Backend() const { return backend_; }
@@ -63,7 +70,9 @@ class TApplication : public TComponent {
   IBackend& backend_;
   std::string title_;
   TForm* mainForm_ = nullptr;
-  std::vector<TForm*> forms_;  // every live form, for cancelling captures
+  bool looping_ = false;        // inside the backend's event loop
+  bool quitRequested_ = false;  // a Terminate while no loop ran, for the next one
+  std::vector<TForm*> forms_;   // every live form, for cancelling captures
   std::unique_ptr<ITimerPeer> laterTimer_;
   std::vector<std::string> later_;  // messages waiting for laterTimer_
 };
@@ -75,11 +84,6 @@ extern TApplication* Application;
 // is no application. Returns false when the handler ended in a reported exception.
 // Routing, timers, controls and backends run every user handler through this.
 bool RunHandler(const std::function<void()>& handler);
-
-// A control's colour as the running backend shows it (the colour itself without one).
-inline Pixel ResolveColor(Pixel color) {
-  return Application ? Application->Backend().ResolveColor(color) : color;
-}
 
 // The system pointer.
 class TMouse {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "vcl/controls/Events.h"
+#include "vcl/graphics/Graphic.h"
 #include "vcl/graphics/Surface.h"
 
 namespace vcl {
@@ -94,6 +95,9 @@ class IBackend {
   // The colour a control's colour value shows as: clBtnFace stands for the system's button
   // face where the system lets the user choose it.
   virtual Pixel ResolveColor(Pixel color) { return color; }
+
+  // Where this window system paints metafile pictures, for everything drawn on its windows.
+  virtual const MetafileDeviceFactory& MetafileDevices() const = 0;
 
   // Renders one line of UTF-8 text into box (clipped to clip) in the window's font.
   virtual void DrawText(Surface& dst, const TRect& box, const std::string& text,

@@ -1,6 +1,5 @@
 #include "vcl/controls/Button.h"
 
-#include "vcl/controls/Application.h"
 #include "vcl/controls/Form.h"
 
 namespace vcl {
@@ -36,8 +35,8 @@ void TButton::VisibilityChanged() {
 void TButton::ParentChanged() {
   // A button put on a window that already exists gets its native peer at once.
   TForm* form = ParentForm();
-  if (!peer_ && form && form->Peer() && Application) {
-    AttachPeer(Application->Backend(), *form->Peer());
+  if (IBackend* backend = Backend(); !peer_ && form && form->Peer() && backend) {
+    AttachPeer(*backend, *form->Peer());
     return;
   }
   UpdatePeer();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "vcl/controls/Application.h"
 #include "vcl/controls/Form.h"
 #include "vcl/controls/PaintHelpers.h"
 
@@ -85,6 +86,16 @@ TForm* TControl::ParentForm() const {
   const TControl* c = this;
   while (c->parent_) c = c->parent_;
   return dynamic_cast<TForm*>(const_cast<TControl*>(c));
+}
+
+IBackend* TControl::Backend() const {
+  if (const TForm* form = ParentForm(); form && form != this) return form->Backend();
+  return Application ? &Application->Backend() : nullptr;
+}
+
+Pixel TControl::ResolveColor(Pixel color) const {
+  IBackend* backend = Backend();
+  return backend ? backend->ResolveColor(color) : color;
 }
 
 void TControl::Invalidate() {

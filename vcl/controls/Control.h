@@ -1,13 +1,16 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "vcl/controls/Component.h"
 #include "vcl/graphics/Surface.h"
 
 namespace vcl {
 
+class IBackend;
 class TWinControl;
 class TForm;
 
@@ -44,6 +47,11 @@ class TControl : public TComponent {
   TPoint ClientToScreen(TPoint p) const;
   TPoint ScreenToClient(TPoint p) const;
   TForm* ParentForm() const;
+  // The window system this control shows on: its form's, else the application's; nullptr
+  // with neither.
+  virtual IBackend* Backend() const;
+  // A colour as that window system shows it (the colour itself without one).
+  Pixel ResolveColor(Pixel color) const;
 
   void SetOnClick(TNotifyEvent e) { onClick_ = std::move(e); }
   void SetOnDblClick(TNotifyEvent e) { onDblClick_ = std::move(e); }
@@ -122,6 +130,14 @@ class TWinControl : public TControl {
 
   int TabOrder() const { return tabOrder_; }
   void SetTabOrder(int order) { tabOrder_ = order; }
+  // Puts items in the order the Tab key visits their controls: by TabOrder, ties in the
+  // order given. controlOf(item) is the item's control.
+  template <class Item, class ControlOf>
+  static void SortByTabOrder(std::vector<Item>& items, ControlOf controlOf) {
+    std::ranges::stable_sort(items, {}, [&](const Item& item) {
+      return static_cast<const TWinControl&>(controlOf(item)).TabOrder();
+    });
+  }
 
   // Paints background, then children in order, each clipped to this control.
   void Paint(Surface& dst, TPoint origin, const TRect& clip) override;

@@ -60,7 +60,17 @@ void AttachButtons(TWinControl& container, IBackend& backend, IWindowPeer& windo
 
 TForm::TForm(TComponent* owner)
     : TWinControl(owner), router_(std::make_unique<PointerRouter>(*this)) {
+  for (TComponent* o = owner; o; o = o->Owner()) {
+    if (auto* application = dynamic_cast<TApplication*>(o)) {
+      backend_ = &application->Backend();
+      break;
+    }
+  }
   if (Application) Application->FormCreated(this);
+}
+
+IBackend* TForm::Backend() const {
+  return backend_ ? backend_ : TWinControl::Backend();
 }
 
 TForm::~TForm() {
@@ -80,10 +90,10 @@ void TForm::SetCaption(std::string caption) {
 void TForm::Show() {
   if (shown_) return;
   if (!peer_) {
-    if (!Application) return;
-    IBackend& backend = Application->Backend();
-    peer_ = backend.CreateWindowPeer(*this);
-    AttachButtons(*this, backend, *peer_);
+    IBackend* backend = Backend();
+    if (!backend) return;
+    peer_ = backend->CreateWindowPeer(*this);
+    AttachButtons(*this, *backend, *peer_);
   }
   peer_->SetGeometry(TPoint{TControl::Left(), TControl::Top()}, ClientWidth(), ClientHeight());
   peer_->SetCaption(caption_);

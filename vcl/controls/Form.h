@@ -43,6 +43,9 @@ class TForm : public TWinControl {
   // What the window shows, composed by the library; copies read from it.
   TCanvas& Canvas();
 
+  // The backend of the application that owns this form, else the running application's.
+  IBackend* Backend() const override;
+
   // Backend entry points.
   void DispatchPointer(const PointerInput& input);
   void PaintClient(Surface& dst, const TRect& clip);  // dst is client-sized
@@ -57,6 +60,7 @@ class TForm : public TWinControl {
   void PaintBackground(Surface& dst, TPoint origin, const TRect& clip) override;
 
  private:
+  IBackend* backend_ = nullptr;  // of an owning application
   std::string caption_;
   Pixel color_ = clBtnFace;
   TNotifyEvent onShow_;

@@ -32,9 +32,9 @@ void TImage::SetAutoSize(bool on) {
 TCanvas& TImage::Canvas() {
   switch (picture_.Kind()) {
     case TGraphicKind::None:
-      picture_.SetBitmap(TBitmap(
-          Width(), Height(),
-          DisplayPixelFormat(Application ? Application->Backend().ScreenDepth() : 24), clWhite));
+      picture_.SetBitmap(TBitmap(Width(), Height(),
+                                 DisplayPixelFormat(Backend() ? Backend()->ScreenDepth() : 24),
+                                 clWhite));
       break;
     case TGraphicKind::Icon:
     case TGraphicKind::Metafile:
@@ -105,7 +105,10 @@ void TImage::Paint(Surface& dst, TPoint origin, const TRect& clip) {
   // A picture that cannot be drawn (memory ran out playing a metafile) shows nothing; the
   // rest of the window still paints, and the failure is reported once the paint is over.
   try {
-    picture_.Draw(dst, detail::Offset(DestRect(), origin), transparent_, clip);
+    static const MetafileDeviceFactory none;
+    IBackend* backend = Backend();
+    picture_.Draw(dst, detail::Offset(DestRect(), origin), transparent_, clip,
+                  backend ? backend->MetafileDevices() : none);
   } catch (const std::exception& e) {
     if (Application)
       Application->HandleExceptionLater(e);

@@ -1,13 +1,14 @@
 #include "vcl/controls/Label.h"
 
-#include "vcl/controls/Application.h"
+#include "vcl/controls/Backend.h"
 
 namespace vcl {
 
 void TLabel::Paint(Surface& dst, TPoint origin, const TRect& clip) {
-  if (caption_.empty() || !Application) return;
-  Application->Backend().DrawText(dst, Bounds(origin.X, origin.Y, Width(), Height()), caption_,
-                                  alignment_, clBlack, clip);
+  IBackend* backend = Backend();
+  if (caption_.empty() || !backend) return;
+  backend->DrawText(dst, Bounds(origin.X, origin.Y, Width(), Height()), caption_, alignment_,
+                    clBlack, clip);
 }
 
 }  // namespace vcl

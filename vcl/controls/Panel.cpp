@@ -1,6 +1,6 @@
 #include "vcl/controls/Panel.h"
 
-#include "vcl/controls/Application.h"
+#include "vcl/controls/Backend.h"
 #include "vcl/controls/PaintHelpers.h"
 
 namespace vcl {
@@ -13,9 +13,8 @@ void TPanel::PaintBackground(Surface& dst, TPoint origin, const TRect& clip) {
   } else if (bevelOuter_ == TBevelCut::bvLowered) {
     detail::Frame3D(dst, r, detail::kShadowColor, detail::kHighlightColor, clip);
   }
-  if (!caption_.empty() && Application) {
-    Application->Backend().DrawText(dst, r, caption_, TAlignment::taCenter, clBlack, clip);
-  }
+  if (IBackend* backend = Backend(); backend && !caption_.empty())
+    backend->DrawText(dst, r, caption_, TAlignment::taCenter, clBlack, clip);
 }
 
 }  // namespace vcl

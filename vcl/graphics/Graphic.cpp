@@ -1,5 +1,6 @@
 #include "vcl/graphics/Graphic.h"
 
+#include <atomic>
 #include <mutex>
 #include <utility>
 
@@ -32,32 +33,28 @@ meta::Affine WmfFit(const TMetafile::Data& data, int width, int height) {
   return meta::Translate(-b.left, -b.top).Then(meta::ScaleBy(width / bw, height / bh));
 }
 
-struct InstalledDevice {
-  MetafileDeviceFactory factory;
-  unsigned generation = 0;  // what kept renderings were painted with
-};
-
-InstalledDevice& Installed() {
-  static InstalledDevice installed;
-  return installed;
-}
-
 }  // namespace
 
-MetafileDeviceFactory SetMetafileDeviceFactory(MetafileDeviceFactory factory) {
-  ++Installed().generation;
-  return std::exchange(Installed().factory, std::move(factory));
+MetafileDeviceFactory::MetafileDeviceFactory(Make make) : make_(std::move(make)) {
+  // Ids only tell factories apart; any thread may make one.
+  static std::atomic<std::uint64_t> last{0};
+  if (make_) id_ = ++last;
+}
+
+std::unique_ptr<meta::RasterDevice> MetafileDeviceFactory::operator()(int width, int height) const {
+  return make_ ? make_(width, height) : nullptr;
 }
 
 struct TMetafile::Cache {
   std::mutex mutex;
   int width = 0;
   int height = 0;
-  unsigned generation = 0;
+  std::uint64_t devices = 0;  // the factory that painted surface
   std::shared_ptr<const Surface> surface;
 };
 
-TIcon::TIcon(Surface image) : image_(std::make_shared<const Surface>(std::move(image))) {}
+TIcon::TIcon(Surface image, bool invertsBelow)
+    : image_(std::make_shared<const Surface>(std::move(image))), invertsBelow_(invertsBelow) {}
 
 const Surface& TIcon::Image() const {
   static const Surface empty;
@@ -65,9 +62,9 @@ const Surface& TIcon::Image() const {
 }
 
 TIcon TIcon::FromIco(std::span<const std::uint8_t> file, std::stop_token stop) {
-  auto pixels = codec::DecodeIco(file, std::move(stop));
-  if (!pixels) throw EInvalidGraphic(msg::kInvalidIcon);
-  return TIcon(std::move(*pixels));
+  auto icon = codec::DecodeIco(file, std::move(stop));
+  if (!icon) throw EInvalidGraphic(msg::kInvalidIcon);
+  return TIcon(std::move(icon->pixels), icon->invertsBelow);
 }
 
 TMetafile::TMetafile(std::shared_ptr<const Data> data)
@@ -76,13 +73,13 @@ TMetafile::TMetafile(std::shared_ptr<const Data> data)
 TMetafile TMetafile::FromWmf(std::span<const std::uint8_t> file) {
   auto data = meta::ParseWmf(file);
   if (!data) throw EInvalidGraphic(msg::kInvalidMetafile);
-  return TMetafile(std::move(data));
+  return TMetafile(std::move(*data));
 }
 
 TMetafile TMetafile::FromEmf(std::span<const std::uint8_t> file) {
   auto data = meta::ParseEmf(file);
   if (!data) throw EInvalidGraphic(msg::kInvalidMetafile);
-  return TMetafile(std::move(data));
+  return TMetafile(std::move(*data));
 }
 
 int TMetafile::Width() const {
@@ -95,18 +92,17 @@ bool TMetafile::IsEmf() const {
   return data_ && data_->emf;
 }
 
-Surface TMetafile::Render(int width, int height) const {
+Surface TMetafile::Render(int width, int height, const MetafileDeviceFactory& devices) const {
   if (width <= 0 || height <= 0) return Surface();
   // Beyond this the caller asked for more memory than any picture here should take.
   if (width > limits::kMaxMetafileSide || height > limits::kMaxMetafileSide ||
       std::int64_t{width} * height > limits::kMaxMetafilePixels)
     return Surface();
-  const MetafileDeviceFactory& factory = Installed().factory;
-  if (!data_ || !factory) return Surface(width, height);
+  if (!data_ || !devices) return Surface(width, height);
   // Whatever fails while playing (memory, most likely) is this picture's fault as far as
   // the user can tell: it gets the format's one message, not the library's own words.
   try {
-    const std::unique_ptr<meta::RasterDevice> device = factory(width, height);
+    const std::unique_ptr<meta::RasterDevice> device = devices(width, height);
     if (!device) return Surface(width, height);
     meta::Player(*data_, *device, width, height, WmfFit(*data_, width, height)).Run();
     Surface out = device->TakeResult();
@@ -119,19 +115,19 @@ Surface TMetafile::Render(int width, int height) const {
   }
 }
 
-std::shared_ptr<const Surface> TMetafile::Rendered(int width, int height) const {
-  if (!cache_) return std::make_shared<const Surface>(Render(width, height));
+std::shared_ptr<const Surface> TMetafile::Rendered(int width, int height,
+                                                   const MetafileDeviceFactory& devices) const {
+  if (!cache_) return std::make_shared<const Surface>(Render(width, height, devices));
   const std::lock_guard lock(cache_->mutex);
-  const unsigned generation = Installed().generation;
   if (!cache_->surface || cache_->width != width || cache_->height != height ||
-      cache_->generation != generation) {
+      cache_->devices != devices.Id()) {
     // One size is kept: a picture is shown at one size at a time.
     cache_->surface.reset();
     cache_->width = width;
     cache_->height = height;
-    cache_->generation = generation;
+    cache_->devices = devices.Id();
     try {
-      cache_->surface = std::make_shared<const Surface>(Render(width, height));
+      cache_->surface = std::make_shared<const Surface>(Render(width, height, devices));
     } catch (...) {
       // A failed render is reported once: later paints at this size draw nothing.
       cache_->surface = std::make_shared<const Surface>();

@@ -14,17 +14,29 @@ namespace meta {
 class RasterDevice;
 }
 
-// Where metafile pictures are painted: a factory of raster devices, installed by whoever owns
-// the window system (the Qt or Win32 backend on construction, tools and tests at start).
-// Without one
-// a metafile picture renders transparent. Returns the factory it replaces, so a caller can
-// put it back. Pictures are drawn on one thread; install before drawing starts.
-using MetafileDeviceFactory =
-    std::function<std::unique_ptr<meta::RasterDevice>(int width, int height)>;
-MetafileDeviceFactory SetMetafileDeviceFactory(MetafileDeviceFactory factory);
+// Where metafile pictures are painted: a factory of raster devices. The backend that owns
+// the window system hands out its own (IBackend::MetafileDevices); tools and tests make
+// theirs. An empty factory renders every metafile transparent. Copies are the same factory:
+// a metafile keeps a rendering only for the factory that painted it.
+class MetafileDeviceFactory {
+ public:
+  using Make = std::function<std::unique_ptr<meta::RasterDevice>(int width, int height)>;
+  MetafileDeviceFactory() = default;
+  explicit MetafileDeviceFactory(Make make);
+
+  explicit operator bool() const { return static_cast<bool>(make_); }
+  std::unique_ptr<meta::RasterDevice> operator()(int width, int height) const;
+  // Tells factories apart without comparing what they call; 0 for an empty one.
+  std::uint64_t Id() const { return id_; }
+
+ private:
+  Make make_;
+  std::uint64_t id_ = 0;
+};
 
 // A decoded icon: the entry a user would expect, as straight-alpha pixels. Immutable, so
-// copies share freely.
+// copies share freely. An icon whose transparency comes from its AND mask may also change
+// what lies below it: a transparent pixel's colour is XORed into it when the icon is drawn.
 class TIcon {
  public:
   TIcon() = default;
@@ -34,10 +46,13 @@ class TIcon {
   int Width() const { return image_ ? image_->Width() : 0; }
   int Height() const { return image_ ? image_->Height() : 0; }
   const Surface& Image() const;
+  // Whether some transparent pixel carries a colour to XOR into what lies below.
+  bool InvertsBelow() const { return invertsBelow_; }
 
  private:
-  explicit TIcon(Surface image);
+  TIcon(Surface image, bool invertsBelow);
   std::shared_ptr<const Surface> image_;
+  bool invertsBelow_ = false;
 };
 
 // A parsed Windows metafile (WMF or EMF). Immutable; rendered on demand at any size.
@@ -54,15 +69,16 @@ class TMetafile {
   int Height() const;
   bool IsEmf() const;
 
-  // Plays the records scaled into a width x height raster on the installed device; pixels
+  // Plays the records scaled into a width x height raster on a device of devices; pixels
   // no record touched stay transparent. Empty when the size is beyond the picture caps.
   // Throws EInvalidGraphic when the play fails (memory runs out).
-  Surface Render(int width, int height) const;
-  // The same, kept: a request for the size last rendered (with the same device factory)
-  // returns that raster again, so repainting a picture already drawn only copies pixels.
+  Surface Render(int width, int height, const MetafileDeviceFactory& devices) const;
+  // The same, kept: a request for the size last rendered with the same factory returns
+  // that raster again, so repainting a picture already drawn only copies pixels.
   // Copies of this metafile share what is kept; a loaded file is a new metafile. A render
   // that failed throws once; later requests for that size get an empty raster.
-  std::shared_ptr<const Surface> Rendered(int width, int height) const;
+  std::shared_ptr<const Surface> Rendered(int width, int height,
+                                          const MetafileDeviceFactory& devices) const;
 
  private:
   struct Cache;

@@ -66,7 +66,7 @@ inline constexpr double kWorkPerObject = 500;
 // Output pixels covered by a fill, a blit, a wide pen or a character's cell; brushes with a
 // pattern or hatch and scaled bitmaps cost more than a plain colour.
 inline constexpr double kWorkPerPixel = 0.3;
-inline constexpr double kWorkPerPatternPixel = 1.5;
+inline constexpr double kWorkPerPatternPixel = 3;
 inline constexpr double kWorkPerImagePixel = 2;
 // Source pixels of an embedded bitmap, decoded and copied.
 inline constexpr double kWorkPerSourcePixel = 3;

@@ -115,7 +115,7 @@ void DrawScaled(Surface& dst, const TRect& dest, const TRect& clip, const Surfac
   }
 }
 
-std::vector<std::uint8_t> Encode(const Graphic& graphic) {
+std::vector<std::uint8_t> Encode(const Graphic& graphic, const MetafileDeviceFactory& metafiles) {
   if (const auto* bitmap = std::get_if<TBitmap>(&graphic)) {
     if (bitmap->Empty()) return {};
     return bitmap->ToBmp();
@@ -123,7 +123,7 @@ std::vector<std::uint8_t> Encode(const Graphic& graphic) {
   if (const auto* icon = std::get_if<TIcon>(&graphic))
     return codec::EncodeBmp(icon->Image(), 32, {});
   if (const auto* meta = std::get_if<TMetafile>(&graphic))
-    return codec::EncodeBmp(meta->Render(meta->Width(), meta->Height()), 32, {});
+    return codec::EncodeBmp(meta->Render(meta->Width(), meta->Height(), metafiles), 32, {});
   return {};
 }
 
@@ -204,15 +204,16 @@ void TPicture::LoadFromBytes(std::span<const std::uint8_t> bytes, const std::str
   Changed();
 }
 
-void TPicture::SaveToFile(const std::string& path) const {
-  const auto bytes = Encode(graphic_);
+void TPicture::SaveToFile(const std::string& path, const MetafileDeviceFactory& metafiles) const {
+  const auto bytes = Encode(graphic_, metafiles);
   if (bytes.empty()) return;  // an empty picture or bitmap has nothing to write
   // The target is replaced only once the new file is whole on the disk.
   if (!platform::WriteFileReplacing(path, bytes))
     throw EFCreateError(FormatMessage(msg::kCannotCreate, path));
 }
 
-void TPicture::Draw(Surface& dst, const TRect& dest, bool transparent, const TRect& clip) const {
+void TPicture::Draw(Surface& dst, const TRect& dest, bool transparent, const TRect& clip,
+                    const MetafileDeviceFactory& metafiles) const {
   if (const auto* bitmap = std::get_if<TBitmap>(&graphic_)) {
     const Surface& src = bitmap->Pixels();
     const bool alpha = bitmap->HasAlpha();
@@ -228,11 +229,19 @@ void TPicture::Draw(Surface& dst, const TRect& dest, bool transparent, const TRe
       DrawScaled(dst, dest, clip, src, [](Pixel s, Pixel) { return Opaque(s); });
     }
   } else if (const auto* icon = std::get_if<TIcon>(&graphic_)) {
-    DrawScaled(dst, dest, clip, icon->Image(), BlendOver);
+    if (icon->InvertsBelow()) {
+      // As Windows draws icons: below a masked pixel the screen is ANDed with 1 and XORed
+      // with the pixel's colour; elsewhere the colour replaces it.
+      DrawScaled(dst, dest, clip, icon->Image(), [](Pixel s, Pixel d) {
+        return PixelA(s) ? BlendOver(s, d) : d ^ (s & 0xFFFFFFu);
+      });
+    } else {
+      DrawScaled(dst, dest, clip, icon->Image(), BlendOver);
+    }
   } else if (const auto* meta = std::get_if<TMetafile>(&graphic_)) {
     if (dest.Width() <= 0 || dest.Height() <= 0) return;
     // Kept between paints: a repaint copies the pixels rendered for this size.
-    DrawScaled(dst, dest, clip, *meta->Rendered(dest.Width(), dest.Height()), BlendOver);
+    DrawScaled(dst, dest, clip, *meta->Rendered(dest.Width(), dest.Height(), metafiles), BlendOver);
   }
 }
 

@@ -48,13 +48,17 @@ class TPicture {
   // Decodes bytes as if read from a file of that name (used by LoadFromFile and tools).
   void LoadFromBytes(std::span<const std::uint8_t> bytes, const std::string& fileName,
                      std::stop_token stop = {});
-  // Writes a bitmap as BMP. Throws EFCreateError("Cannot create file <path>").
-  void SaveToFile(const std::string& path) const;
+  // Writes the picture as BMP, a metafile rendered at its own size on metafiles' devices.
+  // Throws EFCreateError("Cannot create file <path>").
+  void SaveToFile(const std::string& path, const MetafileDeviceFactory& metafiles = {}) const;
 
-  // Draws the whole picture into dest (scaled when sizes differ), clipped to clip.
+  // Draws the whole picture into dest (scaled when sizes differ), clipped to clip; a
+  // metafile is painted on metafiles' devices (transparent without any).
   // With transparent on, a bitmap leaves out its TransparentColor; icons and metafiles
-  // always keep their own transparency. A bitmap with alpha is blended by it.
-  void Draw(Surface& dst, const TRect& dest, bool transparent, const TRect& clip) const;
+  // always keep their own transparency (and an icon may XOR colours into what lies below,
+  // see TIcon). A bitmap with alpha is blended by it.
+  void Draw(Surface& dst, const TRect& dest, bool transparent, const TRect& clip,
+            const MetafileDeviceFactory& metafiles = {}) const;
 
   // Called after every change of the graphic (load, assign, clear, drawing on it).
   void SetOnChange(std::function<void()> handler) { onChange_ = std::move(handler); }

@@ -4,6 +4,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vcl/controls/Backend.h"
@@ -70,6 +71,8 @@ class HeadlessBackend : public IBackend {
 
   void SetExecutablePath(std::string path) { exePath_ = std::move(path); }
   void SetScreenDepth(int bits) { depth_ = bits; }
+  // Where metafile pictures are painted; none (transparent pictures) until set.
+  void SetMetafileDevices(MetafileDeviceFactory devices) { metafileDevices_ = std::move(devices); }
 
   // --- IBackend ----------------------------------------------------------------------------
   std::unique_ptr<IWindowPeer> CreateWindowPeer(TForm& form) override;
@@ -81,6 +84,7 @@ class HeadlessBackend : public IBackend {
   void QuitEventLoop() override {}
   std::string ExecutablePath() override { return exePath_; }
   int ScreenDepth() override { return depth_; }
+  const MetafileDeviceFactory& MetafileDevices() const override { return metafileDevices_; }
   void DrawText(Surface& dst, const TRect& box, const std::string& text, TAlignment alignment,
                 Pixel color, const TRect& clip) override;
 
@@ -95,6 +99,7 @@ class HeadlessBackend : public IBackend {
   std::vector<ErrorBox> errorBoxes_;
   std::string exePath_ = "/opt/vlmrqle/vlmrqle";
   int depth_ = 24;
+  MetafileDeviceFactory metafileDevices_;
   std::unique_ptr<State> state_;
 };
 

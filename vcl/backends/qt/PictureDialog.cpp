@@ -21,6 +21,7 @@
 #include <iterator>
 #include <memory>
 #include <stop_token>
+#include <utility>
 
 #include "vcl/controls/SysUtils.h"
 #include "vcl/graphics/Picture.h"
@@ -56,7 +57,8 @@ QStringList NameFiltersFromClassic(const std::string& filter) {
   return result;
 }
 
-PicturePreview LoadPicturePreview(const QString& path, QSize maxSize, std::stop_token stop) {
+PicturePreview LoadPicturePreview(const QString& path, QSize maxSize,
+                                  const MetafileDeviceFactory& metafiles, std::stop_token stop) {
   const std::string file = path.toStdString();
   if (path.isEmpty() || !FileExists(file)) return {};
   TPicture picture;
@@ -76,7 +78,7 @@ PicturePreview LoadPicturePreview(const QString& path, QSize maxSize, std::stop_
   const TRect all = Rect(0, 0, dw, dh);
   // A picture that fails to render previews as one that fails to load: nothing.
   try {
-    picture.Draw(surface, all, false, all);
+    picture.Draw(surface, all, false, all, metafiles);
   } catch (const std::exception&) {
     return {};
   }
@@ -133,7 +135,8 @@ class RussianFileDetails : public QIdentityProxyModel {
 // closing is told to stop.
 class PreviewPane : public QWidget {
  public:
-  explicit PreviewPane(QWidget* parent) : QWidget(parent) {
+  PreviewPane(QWidget* parent, MetafileDeviceFactory metafiles)
+      : QWidget(parent), metafiles_(std::move(metafiles)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     image_ = new QLabel(this);
@@ -164,9 +167,10 @@ class PreviewPane : public QWidget {
       if (!request->stop_requested()) Draw(watcher->result());
       watcher->deleteLater();
     });
-    watcher->setFuture(QtConcurrent::run([request = latest_, path] {
+    // The worker keeps its own copy of the factory: it may outlive the dialog.
+    watcher->setFuture(QtConcurrent::run([request = latest_, path, metafiles = metafiles_] {
       if (request->stop_requested()) return PicturePreview{};
-      return LoadPicturePreview(path, kPreviewSize, request->get_token());
+      return LoadPicturePreview(path, kPreviewSize, metafiles, request->get_token());
     }));
   }
 
@@ -179,6 +183,7 @@ class PreviewPane : public QWidget {
     size_->setText(PictureSizeText(preview));
   }
 
+  MetafileDeviceFactory metafiles_;
   QLabel* image_;
   QLabel* size_;
   // The latest choice's; shared with its worker, which may outlive the dialog.
@@ -187,7 +192,8 @@ class PreviewPane : public QWidget {
 
 }  // namespace
 
-OpenDialogResult RunPictureDialog(QWidget* parent, const OpenDialogRequest& request) {
+OpenDialogResult RunPictureDialog(QWidget* parent, const OpenDialogRequest& request,
+                                  const MetafileDeviceFactory& metafiles) {
   QFileDialog dialog(parent);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   // Typed names of files that do not exist come back too; the program checks them itself.
@@ -204,7 +210,7 @@ OpenDialogResult RunPictureDialog(QWidget* parent, const OpenDialogRequest& requ
     for (int column = 1; column < 4; ++column)
       details->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
 
-  auto* preview = new PreviewPane(&dialog);
+  auto* preview = new PreviewPane(&dialog, metafiles);
   if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
     grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1);
   auto showPreview = [preview](const QString& path) { preview->Show(path); };

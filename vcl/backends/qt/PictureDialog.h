@@ -18,13 +18,15 @@ namespace vcl::qt {
 QStringList NameFiltersFromClassic(const std::string& filter);
 
 // A picture file as the dialog previews it: drawn by our own loader into at most the
-// preview's size, with the picture's own size; a null image when the file cannot be shown
-// or stop was requested first.
+// preview's size (metafiles on metafiles' devices), with the picture's own size; a null
+// image when the file cannot be shown or stop was requested first.
 struct PicturePreview {
   QImage image;
   QSize pictureSize;
 };
-PicturePreview LoadPicturePreview(const QString& path, QSize maxSize, std::stop_token stop = {});
+PicturePreview LoadPicturePreview(const QString& path, QSize maxSize,
+                                  const MetafileDeviceFactory& metafiles,
+                                  std::stop_token stop = {});
 
 // The line under the preview: "40 × 60", or "(нет)" when there is nothing to show.
 QString PictureSizeText(const PicturePreview& preview);
@@ -34,6 +36,7 @@ inline constexpr const char* kPreviewName = "picturePreview";
 inline constexpr const char* kPreviewSizeName = "picturePreviewSize";
 
 // The modal open-picture dialog: a non-native QFileDialog with a preview pane.
-OpenDialogResult RunPictureDialog(QWidget* parent, const OpenDialogRequest& request);
+OpenDialogResult RunPictureDialog(QWidget* parent, const OpenDialogRequest& request,
+                                  const MetafileDeviceFactory& metafiles);
 
 }  // namespace vcl::qt

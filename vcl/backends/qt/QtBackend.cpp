@@ -39,7 +39,8 @@ Qt::Alignment AlignmentOf(TAlignment alignment) {
 
 }  // namespace
 
-QtBackend::QtBackend(int& argc, char** argv) : app_(std::make_unique<QApplication>(argc, argv)) {
+QtBackend::QtBackend(int& argc, char** argv)
+    : app_(std::make_unique<QApplication>(argc, argv)), metafileDevices_(&MakeQtPaintDevice) {
   // The library ends the loop when the main form closes; hiding the last window must not.
   QApplication::setQuitOnLastWindowClosed(false);
   // The program's texts are Russian, so Qt's own dialog texts are too.
@@ -57,20 +58,15 @@ QtBackend::QtBackend(int& argc, char** argv) : app_(std::make_unique<QApplicatio
   font.setFamily(QStringLiteral("DejaVu Sans"));
   font.setPointSize(8);
   QApplication::setFont(font);
-  previousMetafileDevice_ = SetMetafileDeviceFactory(&MakeQtPaintDevice);
 }
 
 QtBackend::~QtBackend() {
-  SetMetafileDeviceFactory(std::move(previousMetafileDevice_));
   for (auto* translator : {missingTexts_.get(), translator_.get()})
     if (translator) QApplication::removeTranslator(translator);
 }
 
 std::unique_ptr<IWindowPeer> QtBackend::CreateWindowPeer(TForm& form) {
-  auto peer = std::make_unique<WindowPeer>(form);
-  std::erase_if(windows_, [](const QPointer<ClientWidget>& w) { return w.isNull(); });
-  windows_.emplace_back(&peer->Widget());
-  return peer;
+  return std::make_unique<WindowPeer>(form);
 }
 
 std::unique_ptr<IButtonPeer> QtBackend::CreateButtonPeer(IWindowPeer& window, TButton& button) {
@@ -88,16 +84,13 @@ TPoint QtBackend::CursorPos() {
 
 QWidget* QtBackend::DialogParent() const {
   if (QWidget* active = QApplication::activeWindow()) return active;
-  if (Application && Application->MainForm())
-    if (auto* peer = dynamic_cast<WindowPeer*>(Application->MainForm()->Peer()))
-      return &peer->Widget();
-  for (const auto& w : windows_)
-    if (w) return w;
+  if (TForm* owner = Application ? Application->DialogOwner() : nullptr)
+    if (auto* peer = dynamic_cast<WindowPeer*>(owner->Peer())) return &peer->Widget();
   return nullptr;
 }
 
 OpenDialogResult QtBackend::RunOpenPictureDialog(const OpenDialogRequest& request) {
-  return RunPictureDialog(DialogParent(), request);
+  return RunPictureDialog(DialogParent(), request, metafileDevices_);
 }
 
 void QtBackend::ShowErrorBox(const std::string& title, const std::string& message) {
@@ -105,17 +98,10 @@ void QtBackend::ShowErrorBox(const std::string& title, const std::string& messag
 }
 
 void QtBackend::RunEventLoop() {
-  // A quit asked for before the loop started would otherwise be lost.
-  if (quitRequested_) {
-    quitRequested_ = false;
-    return;
-  }
   QApplication::exec();
-  quitRequested_ = false;
 }
 
 void QtBackend::QuitEventLoop() {
-  quitRequested_ = true;
   QCoreApplication::quit();
 }
 

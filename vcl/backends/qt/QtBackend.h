@@ -1,9 +1,7 @@
 #pragma once
 
-#include <QPointer>
 #include <QTranslator>
 #include <memory>
-#include <vector>
 
 #include "vcl/controls/Backend.h"
 #include "vcl/graphics/Graphic.h"
@@ -13,11 +11,9 @@ class QWidget;
 
 namespace vcl::qt {
 
-class ClientWidget;
-
 // The real window system: Qt 6 Widgets. Constructing it creates the QApplication (so it
 // must outlive every form and come before TApplication); argc and argv must outlive it too.
-// While it lives, metafile pictures are painted with QPainter.
+// It paints metafile pictures with QPainter.
 class QtBackend : public IBackend {
  public:
   QtBackend(int& argc, char** argv);
@@ -39,20 +35,19 @@ class QtBackend : public IBackend {
   std::string ExecutablePath() override;
   int ScreenDepth() override;
 
+  const MetafileDeviceFactory& MetafileDevices() const override { return metafileDevices_; }
   void DrawText(Surface& dst, const TRect& box, const std::string& text, TAlignment alignment,
                 Pixel color, const TRect& clip) override;
 
-  // The window modal boxes and dialogs belong to: the active one, else the first window
-  // still open, else none.
+  // The window modal boxes and dialogs belong to: the active one, else the application's
+  // dialog owner's, else none.
   QWidget* DialogParent() const;
 
  private:
   std::unique_ptr<QApplication> app_;
   std::unique_ptr<QTranslator> translator_;
-  MetafileDeviceFactory previousMetafileDevice_;
+  MetafileDeviceFactory metafileDevices_;
   std::unique_ptr<QTranslator> missingTexts_;
-  std::vector<QPointer<ClientWidget>> windows_;
-  bool quitRequested_ = false;
 };
 
 }  // namespace vcl::qt

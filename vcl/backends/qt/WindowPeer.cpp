@@ -74,9 +74,8 @@ void ClientWidget::RemoveButton(QPushButton* widget) {
 
 void ClientWidget::ReorderTabs() {
   std::vector<NativeButton> order = buttons_;
-  std::stable_sort(order.begin(), order.end(), [](const NativeButton& a, const NativeButton& b) {
-    return a.control->TabOrder() < b.control->TabOrder();
-  });
+  TWinControl::SortByTabOrder(
+      order, [](const NativeButton& b) -> auto& { return *b.control; });
   for (std::size_t i = 1; i < order.size(); ++i)
     QWidget::setTabOrder(order[i - 1].widget, order[i].widget);
 }

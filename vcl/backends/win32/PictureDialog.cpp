@@ -23,6 +23,8 @@ constexpr UINT kPollMs = 250;
 constexpr DWORD kNameCapacity = 32768;  // the longest path Windows accepts
 
 struct PreviewState {
+  explicit PreviewState(const MetafileDeviceFactory& devices) : metafiles(devices) {}
+  const MetafileDeviceFactory& metafiles;
   std::wstring shownPath;
   Surface image;
   TPoint pictureSize;  // the picture's own size, as the line under the preview gives it
@@ -103,8 +105,9 @@ void Refresh(HWND hook, PreviewState& state) {
   RECT r{};
   GetClientRect(preview, &r);
   const int dpi = WindowDpi(hook);
-  state.image =
-      path.empty() ? Surface() : PicturePreview(path, r.right, r.bottom, dpi, &state.pictureSize);
+  state.image = path.empty() ? Surface()
+                             : PicturePreview(path, r.right, r.bottom, state.metafiles, dpi,
+                                              &state.pictureSize);
   const std::wstring size = state.image.Empty() ? std::wstring()
                                                 : std::to_wstring(state.pictureSize.X) + L" × " +
                                                       std::to_wstring(state.pictureSize.Y);
@@ -207,8 +210,8 @@ std::wstring FilterFromClassic(const std::string& filter) {
   return out;
 }
 
-Surface PicturePreview(const std::wstring& path, int maxWidth, int maxHeight, int dpi,
-                       TPoint* pictureSize) {
+Surface PicturePreview(const std::wstring& path, int maxWidth, int maxHeight,
+                       const MetafileDeviceFactory& metafiles, int dpi, TPoint* pictureSize) {
   std::error_code ec;
   if (path.empty() || maxWidth <= 0 || maxHeight <= 0 ||
       !std::filesystem::is_regular_file(std::filesystem::path(path), ec))
@@ -231,14 +234,15 @@ Surface PicturePreview(const std::wstring& path, int maxWidth, int maxHeight, in
   const TRect all = Rect(0, 0, dw, dh);
   // A picture that fails to render previews as one that fails to load: nothing.
   try {
-    picture.Draw(surface, all, false, all);
+    picture.Draw(surface, all, false, all, metafiles);
   } catch (const std::exception&) {
     return {};
   }
   return surface;
 }
 
-OpenDialogResult RunPictureDialog(HWND owner, const OpenDialogRequest& request) {
+OpenDialogResult RunPictureDialog(HWND owner, const OpenDialogRequest& request,
+                                  const MetafileDeviceFactory& metafiles) {
   const std::wstring filter = FilterFromClassic(request.filter);
   const std::wstring initialDir = Widen(request.initialDir);
   std::wstring name(kNameCapacity, L'\0');
@@ -256,7 +260,7 @@ OpenDialogResult RunPictureDialog(HWND owner, const OpenDialogRequest& request) 
   layout.AddStatic(SS_CENTER | SS_NOPREFIX | WS_VISIBLE, 0, 12, 101, 106, 10, kSizeLineId);
   const HGLOBAL block = layout.Release();
 
-  PreviewState state;
+  PreviewState state(metafiles);
   OPENFILENAMEW ofn{};
   ofn.lStructSize = sizeof(ofn);
   ofn.hwndOwner = owner;

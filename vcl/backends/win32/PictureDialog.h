@@ -13,10 +13,12 @@ namespace vcl::win32 {
 // dropped.
 std::wstring FilterFromClassic(const std::string& filter);
 
-// The preview of a picture file, drawn by our own loader at dpi (its pixels taken as 96 to
-// the inch) and shrunk to fit maxWidth × maxHeight, or an empty surface when the file
-// cannot be shown. pictureSize, when given, receives the picture's own size.
-Surface PicturePreview(const std::wstring& path, int maxWidth, int maxHeight, int dpi = 96,
+// The preview of a picture file, drawn by our own loader (metafiles on metafiles' devices)
+// at dpi (its pixels taken as 96 to the inch) and shrunk to fit maxWidth × maxHeight, or an
+// empty surface when the file cannot be shown. pictureSize, when given, receives the
+// picture's own size.
+Surface PicturePreview(const std::wstring& path, int maxWidth, int maxHeight,
+                       const MetafileDeviceFactory& metafiles, int dpi = 96,
                        TPoint* pictureSize = nullptr);
 
 // The control IDs of the preview area and of the size line under it, for tests.
@@ -24,6 +26,7 @@ inline constexpr int kPreviewId = 0x4A0;
 inline constexpr int kSizeLineId = 0x4A1;
 
 // The modal open-picture dialog: GetOpenFileNameW with a preview beside the file list.
-OpenDialogResult RunPictureDialog(HWND owner, const OpenDialogRequest& request);
+OpenDialogResult RunPictureDialog(HWND owner, const OpenDialogRequest& request,
+                                  const MetafileDeviceFactory& metafiles);
 
 }  // namespace vcl::win32

@@ -3,7 +3,7 @@
 // - windows.h defines DrawText as a macro, which would rename IBackend::DrawText: Win.h
 //   undefines it, so every file takes windows.h through Win.h.
 // - A WM_QUIT left in the queue ends the next modal box at once: QuitEventLoop posts it only
-//   while a loop runs, and a quit asked for earlier ends the next loop before it starts.
+//   while a loop runs (the application remembers a quit asked for earlier).
 // - A modal box takes the mouse capture from the window: capture is set before a press's
 //   handler runs, so a box the handler opens still cancels it.
 // - The taskbar names a program by an unowned window: the application's own window (of no
@@ -92,17 +92,16 @@ void ThrowLastError(const std::string& what) {
   throw EWindowSystem(what + ": " + reason);
 }
 
-Win32Backend::Win32Backend(HINSTANCE instance) : instance_(instance) {
+Win32Backend::Win32Backend(HINSTANCE instance)
+    : instance_(instance), metafileDevices_(&MakeGdiPaintDevice) {
   if (!RegisterFormClass(instance_)) ThrowLastError("Cannot register the window class");
   appWindow_ = CreateAppWindow(instance_, this);
   if (!appWindow_) ThrowLastError("Cannot create the application window");
   font_ = CreateFontIndirectW(&layoutFont_);
   timers_ = std::make_unique<TimerHost>(instance);
-  previousMetafileDevice_ = SetMetafileDeviceFactory(&MakeGdiPaintDevice);
 }
 
 Win32Backend::~Win32Backend() {
-  SetMetafileDeviceFactory(std::move(previousMetafileDevice_));
   timers_.reset();
   // Forms still open go with their owner.
   if (appWindow_) DestroyWindow(appWindow_);
@@ -159,14 +158,13 @@ TPoint Win32Backend::CursorPos() {
 
 HWND Win32Backend::DialogOwner() const {
   if (const HWND active = GetActiveWindow(); active && active != appWindow_) return active;
-  if (Application && Application->MainForm())
-    if (auto* peer = dynamic_cast<WindowPeer*>(Application->MainForm()->Peer()))
-      return peer->Handle();
+  if (TForm* owner = Application ? Application->DialogOwner() : nullptr)
+    if (auto* peer = dynamic_cast<WindowPeer*>(owner->Peer())) return peer->Handle();
   return nullptr;
 }
 
 OpenDialogResult Win32Backend::RunOpenPictureDialog(const OpenDialogRequest& request) {
-  return RunPictureDialog(DialogOwner(), request);
+  return RunPictureDialog(DialogOwner(), request, metafileDevices_);
 }
 
 void Win32Backend::ShowErrorBox(const std::string& title, const std::string& message) {
@@ -174,11 +172,6 @@ void Win32Backend::ShowErrorBox(const std::string& title, const std::string& mes
 }
 
 void Win32Backend::RunEventLoop() {
-  // A quit asked for before the loop started would otherwise be lost.
-  if (quitRequested_) {
-    quitRequested_ = false;
-    return;
-  }
   ++loopDepth_;
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
@@ -189,11 +182,9 @@ void Win32Backend::RunEventLoop() {
     DispatchMessageW(&msg);
   }
   --loopDepth_;
-  quitRequested_ = false;
 }
 
 void Win32Backend::QuitEventLoop() {
-  quitRequested_ = true;
   // Only a running loop may see WM_QUIT: left in the queue, it would end the next modal
   // box at once.
   if (loopDepth_ > 0) PostQuitMessage(0);

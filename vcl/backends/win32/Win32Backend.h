@@ -25,8 +25,8 @@ class EWindowSystem : public std::runtime_error {
 [[noreturn]] void ThrowLastError(const std::string& what);
 
 // The real window system on Windows: plain Win32, UTF-16 at the API, UTF-8 inside. All
-// state lives in this object and in the windows it creates; nothing is global. While it
-// lives, metafile pictures are painted by GDI.
+// state lives in this object and in the windows it creates; nothing is global. It paints
+// metafile pictures with GDI.
 class Win32Backend : public IBackend {
  public:
   explicit Win32Backend(HINSTANCE instance = GetModuleHandleW(nullptr));
@@ -50,6 +50,7 @@ class Win32Backend : public IBackend {
   void SetApplicationTitle(const std::string& title) override;
   Pixel ResolveColor(Pixel color) override;
 
+  const MetafileDeviceFactory& MetafileDevices() const override { return metafileDevices_; }
   void DrawText(Surface& dst, const TRect& box, const std::string& text, TAlignment alignment,
                 Pixel color, const TRect& clip) override;
 
@@ -57,8 +58,8 @@ class Win32Backend : public IBackend {
   // Cyrillic. Windows draw with it scaled to their own DPI.
   HFONT Font() const { return font_; }
   // The window modal boxes and dialogs belong to: the active one of this thread, else the
-  // main form's, else none; never the application's own window, which has no place on the
-  // screen.
+  // application's dialog owner's, else none; never the application's own window, which has
+  // no place on the screen.
   HWND DialogOwner() const;
   // The application's window (AppWindow.h), which owns every form.
   HWND AppWindow() const { return appWindow_; }
@@ -73,9 +74,8 @@ class Win32Backend : public IBackend {
   HFONT font_ = nullptr;
   std::shared_ptr<PendingText> pendingText_ = std::make_shared<PendingText>();
   std::unique_ptr<TimerHost> timers_;
-  MetafileDeviceFactory previousMetafileDevice_;
+  MetafileDeviceFactory metafileDevices_;
   int loopDepth_ = 0;
-  bool quitRequested_ = false;
 };
 
 }  // namespace vcl::win32

@@ -166,7 +166,7 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORBTN: {
       // Classic push buttons fill around their edges with this: the form's face.
       const auto dc = reinterpret_cast<HDC>(wParam);
-      const Pixel face = ResolveColor(data->form.Color());
+      const Pixel face = data->form.ResolveColor(data->form.Color());
       SetDCBrushColor(dc, RGB(PixelR(face), PixelG(face), PixelB(face)));
       return reinterpret_cast<LRESULT>(GetStockObject(DC_BRUSH));
     }
@@ -348,9 +348,8 @@ void WindowData::RestoreFocus() {
 
 void WindowData::ReorderTabs() {
   std::vector<NativeButton> order = buttons;
-  std::stable_sort(order.begin(), order.end(), [](const NativeButton& a, const NativeButton& b) {
-    return a.button->TabOrder() < b.button->TabOrder();
-  });
+  TWinControl::SortByTabOrder(
+      order, [](const NativeButton& b) -> auto& { return *b.button; });
   HWND after = HWND_TOP;
   for (const auto& b : order) {
     SetWindowPos(b.hwnd, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

@@ -57,8 +57,7 @@ DecodeResult DecodeBmpFile(std::span<const std::uint8_t> file, const std::stop_t
   const std::uint32_t dataOffset = in.U32(file_header::kDataOffset);
   if (!in.Matches(file_header::kMagic, kMagic) || in.Short()) return DecodeError::Invalid;
   const auto dib = in.From(file_header::kSize);
-  auto header = bmp::ParseDibHeader(dib, {});
-  if (!header) return header.Error();
+  VCL_TRY(header, bmp::ParseDibHeader(dib, {}));
 
   // The data offset, counted from the information header like everything else here.
   const bool offsetInFile =
@@ -78,8 +77,7 @@ DecodeResult DecodeBmpFile(std::span<const std::uint8_t> file, const std::stop_t
 }
 
 DecodeResult DecodeDib(std::span<const std::uint8_t> packed, const DibOptions& options) {
-  auto header = bmp::ParseDibHeader(packed, options);
-  if (!header) return header.Error();
+  VCL_TRY(header, bmp::ParseDibHeader(packed, options));
   header->FitOptionalTable(packed.size());
   if (header->TableEnd() > packed.size()) return DecodeError::ReadError;
   return bmp::DecodePixels(*header, packed,
@@ -88,8 +86,7 @@ DecodeResult DecodeDib(std::span<const std::uint8_t> packed, const DibOptions& o
 
 DecodeResult DecodeDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits,
                        const DibOptions& options) {
-  auto header = bmp::ParseDibHeader(info, options);
-  if (!header) return header.Error();
+  VCL_TRY(header, bmp::ParseDibHeader(info, options));
   header->FitOptionalTable(info.size());
   if (header->TableEnd() > info.size()) return DecodeError::ReadError;
   return bmp::DecodePixels(*header, info, bits);

@@ -122,8 +122,7 @@ HeaderResult ParseDibHeader(std::span<const std::uint8_t> dib, const DibOptions&
   const Fields f = ReadFields(header, core);
   if (f.planes != 1 || !IsStoredDepth(f.bitsPerPixel)) return DecodeError::Invalid;
   h.bitsPerPixel = f.bitsPerPixel;
-  const auto maskBytesAfterHeader = ReadEncoding(h, f.compression, in, header, options);
-  if (!maskBytesAfterHeader) return maskBytesAfterHeader.Error();
+  VCL_TRY(maskBytesAfterHeader, ReadEncoding(h, f.compression, in, header, options));
   if (!SetSize(h, f.width, f.height, options)) return DecodeError::Invalid;
 
   h.tableOffset = h.headerSize + *maskBytesAfterHeader;

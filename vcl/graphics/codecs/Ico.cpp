@@ -67,8 +67,8 @@ bool Better(const Entry& a, const Entry& b) {
   return a.bitsPerPixel > b.bitsPerPixel;
 }
 
-// Pixels whose AND-mask bit is set are transparent.
-bool ApplyMask(const Entry& e, Surface& pixels) {
+// Pixels whose AND-mask bit is set are transparent, and keep their colour for XORing.
+bool ApplyMask(const Entry& e, IconImage& icon) {
   const std::uint64_t stride = (std::uint64_t(e.width) + 31) / 32 * 4;
   // Counted in 64 bits: on a 32-bit system the sum could wrap back inside the payload.
   const std::uint64_t at = e.dib.TableEnd() + e.dib.RasterBytes();
@@ -79,20 +79,23 @@ bool ApplyMask(const Entry& e, Surface& pixels) {
   if (mask.empty()) return false;
   for (int y = 0; y < e.height; ++y) {
     const std::uint8_t* row = mask.data() + stride * (e.dib.topDown ? y : e.height - 1 - y);
-    Pixel* out = pixels.Row(y);
+    Pixel* out = icon.pixels.Row(y);
     for (int x = 0; x < e.width; ++x) {
-      if (row[x >> 3] & (0x80 >> (x & 7))) out[x] &= 0x00FFFFFFu;
+      if (row[x >> 3] & (0x80 >> (x & 7))) {
+        out[x] &= 0x00FFFFFFu;
+        icon.invertsBelow = icon.invertsBelow || out[x] != 0;
+      }
     }
   }
   return true;
 }
 
-Result<Surface> DecodeEntry(const Entry& e) {
+Result<IconImage> DecodeEntry(const Entry& e) {
   if (e.png) {
     auto pixels = DecodePng(e.payload, limits::kMaxIconSide);
     if (!pixels || pixels->Width() != e.width || pixels->Height() != e.height)
       return DecodeError::Invalid;
-    return pixels;
+    return IconImage{std::move(*pixels)};
   }
   if (e.dib.TableEnd() > e.payload.size()) return DecodeError::Invalid;
   auto image = bmp::DecodePixels(e.dib, e.payload,
@@ -100,13 +103,14 @@ Result<Surface> DecodeEntry(const Entry& e) {
   if (!image) return DecodeError::Invalid;
   // A 32-bit entry with any alpha is drawn by it and its mask ignored; an all-zero alpha
   // channel (old icons) leaves the mask in charge.
-  if (!image->hasAlpha && !ApplyMask(e, image->pixels)) return DecodeError::Invalid;
-  return std::move(image->pixels);
+  IconImage icon{std::move(image->pixels)};
+  if (!image->hasAlpha && !ApplyMask(e, icon)) return DecodeError::Invalid;
+  return icon;
 }
 
 }  // namespace
 
-Result<Surface> DecodeIco(std::span<const std::uint8_t> file, std::stop_token stop) {
+Result<IconImage> DecodeIco(std::span<const std::uint8_t> file, std::stop_token stop) {
   const ByteReader in(file);
   const std::uint16_t reserved = in.U16(0);
   const std::uint16_t type = in.U16(2);  // 1 icon, 2 cursor
@@ -138,7 +142,7 @@ Result<Surface> DecodeIco(std::span<const std::uint8_t> file, std::stop_token st
     if (stop.stop_requested()) break;
     spent += e.work;
     if (spent > limits::kMaxIconBytesTried && &e != &entries.front()) break;
-    if (auto pixels = DecodeEntry(e)) return pixels;
+    if (auto icon = DecodeEntry(e)) return icon;
   }
   return DecodeError::Invalid;
 }

@@ -31,3 +31,9 @@ class Result : public std::variant<T, DecodeError> {
 };
 
 }  // namespace vcl::codec
+
+// Declares name as the Result of expr and returns its error from the enclosing function
+// when there is one; name then holds a value.
+#define VCL_TRY(name, expr) \
+  auto name = (expr);       \
+  if (!name) return name.Error()

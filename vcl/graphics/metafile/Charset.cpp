@@ -4,43 +4,43 @@
 
 namespace vcl::meta {
 
-unsigned CodePageOfCharset(int charset) {
-  switch (charset) {
-    case 0:  // ANSI
+unsigned CodePageOfCharset(int set) {
+  switch (set) {
+    case charset::kAnsi:
       return 1252;
-    case 2:  // SYMBOL
+    case charset::kSymbol:
       return 0;
-    case 77:  // MAC, as a Russian system reads it
+    case charset::kMac:  // as a Russian system reads it
       return 10007;
-    case 128:  // SHIFTJIS
+    case charset::kShiftJis:
       return 932;
-    case 129:  // HANGUL
+    case charset::kHangul:
       return 949;
-    case 130:  // JOHAB
+    case charset::kJohab:
       return 1361;
-    case 134:  // GB2312
+    case charset::kGb2312:
       return 936;
-    case 136:  // CHINESEBIG5
+    case charset::kChineseBig5:
       return 950;
-    case 161:  // GREEK
+    case charset::kGreek:
       return 1253;
-    case 162:  // TURKISH
+    case charset::kTurkish:
       return 1254;
-    case 163:  // VIETNAMESE
+    case charset::kVietnamese:
       return 1258;
-    case 177:  // HEBREW
+    case charset::kHebrew:
       return 1255;
-    case 178:  // ARABIC
+    case charset::kArabic:
       return 1256;
-    case 186:  // BALTIC
+    case charset::kBaltic:
       return 1257;
-    case 222:  // THAI
+    case charset::kThai:
       return 874;
-    case 238:  // EASTEUROPE
+    case charset::kEastEurope:
       return 1250;
-    case 255:  // OEM
+    case charset::kOem:
       return 866;
-    default:  // DEFAULT (1), RUSSIAN (204) and any unknown one: the system's
+    default:  // kDefault, kRussian and any unknown one: the system's
       return 1251;
   }
 }
@@ -66,6 +66,18 @@ std::u16string DecodeText(std::span<const std::uint8_t> bytes, int charset,
     advances = std::move(perCharacter);
   }
   return std::move(decoded.text);
+}
+
+std::string FaceName(const Bytes& record, std::size_t at, bool wide) {
+  constexpr std::size_t kMaxUnits = 32;
+  const std::size_t unit = wide ? 2 : 1;
+  std::string name;
+  for (std::size_t i = 0; i < kMaxUnits && record.Has(at + i * unit, unit); ++i) {
+    const unsigned c = wide ? record.U16(at + i * unit) : record.U8(at + i * unit);
+    if (c == 0) break;
+    name.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+  }
+  return name;
 }
 
 }  // namespace vcl::meta

@@ -17,39 +17,50 @@ bool Player::EmfBitmaps(Bytes r, std::uint32_t type) {
   switch (type) {
     case emr::kBitBlt:
     case emr::kStretchBlt:
+    case emr::kTransparentBlt:
     case emr::kAlphaBlend: {
-      const RectF dst = Box(r.S32(P + 16), r.S32(P + 20), r.S32(P + 24), r.S32(P + 28));
-      const std::uint32_t rop = r.U32(P + 32);
+      const RectF dst = Box(r.S32(kEmfParams + 16), r.S32(kEmfParams + 20), r.S32(kEmfParams + 24),
+                            r.S32(kEmfParams + 28));
+      const std::uint32_t operation = r.U32(kEmfParams + 32);
       const bool stretch = type != emr::kBitBlt;
-      const double cxSrc = stretch ? r.S32(P + 92) : dst.right - dst.left;
-      const double cySrc = stretch ? r.S32(P + 96) : dst.bottom - dst.top;
-      const RectF src = Box(r.S32(P + 36), r.S32(P + 40), cxSrc, cySrc);
-      const Dib dib{At(r, r.U32(P + 76), r.U32(P + 80)), At(r, r.U32(P + 84), r.U32(P + 88))};
+      const double cxSrc = stretch ? r.S32(kEmfParams + 92) : dst.right - dst.left;
+      const double cySrc = stretch ? r.S32(kEmfParams + 96) : dst.bottom - dst.top;
+      const RectF src = Box(r.S32(kEmfParams + 36), r.S32(kEmfParams + 40), cxSrc, cySrc);
+      const Dib dib{At(r, r.U32(kEmfParams + 76), r.U32(kEmfParams + 80)),
+                    At(r, r.U32(kEmfParams + 84), r.U32(kEmfParams + 88))};
       if (type == emr::kAlphaBlend) {
-        if (!dib.Empty()) Blit(dib, src, false, dst, 0, static_cast<int>(r.U8(P + 34)));
+        if (!dib.Empty()) Blit(dib, src, false, dst, 0, static_cast<int>(r.U8(kEmfParams + 34)));
+      } else if (type == emr::kTransparentBlt) {
+        // The raster operation's place holds the colour to leave out.
+        if (!dib.Empty())
+          Blit(dib, src, false, dst, rop::kSrcCopy, std::nullopt, ColorRef(operation));
       } else if (dib.Empty() || dib.bits.empty()) {
-        PatternBlit(dst, rop);
+        PatternBlit(dst, operation);
       } else {
-        Blit(dib, src, false, dst, rop);
+        Blit(dib, src, false, dst, operation);
       }
       return true;
     }
     case emr::kStretchDiBits: {
-      const RectF src = Box(r.S32(P + 24), r.S32(P + 28), r.S32(P + 32), r.S32(P + 36));
-      const RectF dst = Box(r.S32(P + 16), r.S32(P + 20), r.S32(P + 64), r.S32(P + 68));
-      const Dib dib{At(r, r.U32(P + 40), r.U32(P + 44)), At(r, r.U32(P + 48), r.U32(P + 52))};
+      const RectF src = Box(r.S32(kEmfParams + 24), r.S32(kEmfParams + 28), r.S32(kEmfParams + 32),
+                            r.S32(kEmfParams + 36));
+      const RectF dst = Box(r.S32(kEmfParams + 16), r.S32(kEmfParams + 20), r.S32(kEmfParams + 64),
+                            r.S32(kEmfParams + 68));
+      const Dib dib{At(r, r.U32(kEmfParams + 40), r.U32(kEmfParams + 44)),
+                    At(r, r.U32(kEmfParams + 48), r.U32(kEmfParams + 52))};
       if (dib.Empty() || dib.bits.empty())
-        PatternBlit(dst, r.U32(P + 60));
+        PatternBlit(dst, r.U32(kEmfParams + 60));
       else
-        Blit(dib, src, true, dst, r.U32(P + 60));
+        Blit(dib, src, true, dst, r.U32(kEmfParams + 60));
       return true;
     }
     case emr::kSetDiBitsToDevice: {
-      const double w = r.S32(P + 32), h = r.S32(P + 36);
-      const RectF src = Box(r.S32(P + 24), r.S32(P + 28), w, h);
-      const RectF dst = Box(r.S32(P + 16), r.S32(P + 20), w, h);
-      const Dib dib{At(r, r.U32(P + 40), r.U32(P + 44)), At(r, r.U32(P + 48), r.U32(P + 52))};
-      if (!dib.Empty() && !dib.bits.empty()) Blit(dib, src, true, dst, 0x00CC0020);  // SRCCOPY
+      const double w = r.S32(kEmfParams + 32), h = r.S32(kEmfParams + 36);
+      const RectF src = Box(r.S32(kEmfParams + 24), r.S32(kEmfParams + 28), w, h);
+      const RectF dst = Box(r.S32(kEmfParams + 16), r.S32(kEmfParams + 20), w, h);
+      const Dib dib{At(r, r.U32(kEmfParams + 40), r.U32(kEmfParams + 44)),
+                    At(r, r.U32(kEmfParams + 48), r.U32(kEmfParams + 52))};
+      if (!dib.Empty() && !dib.bits.empty()) Blit(dib, src, true, dst, rop::kSrcCopy);
       return true;
     }
     default:

@@ -10,10 +10,10 @@ using namespace emf;
 bool Player::EmfClipping(Bytes r, std::uint32_t type) {
   switch (type) {
     case emr::kExcludeClipRect:
-      AddClip({ClipStep::Kind::Exclude, RectPath(Rect32(r, P)).Mapped(ToDevice())});
+      AddClip({ClipStep::Kind::Exclude, RectPath(Rect32(r, kEmfParams)).Mapped(ToDevice())});
       return true;
     case emr::kIntersectClipRect:
-      AddClip({ClipStep::Kind::Intersect, RectPath(Rect32(r, P)).Mapped(ToDevice())});
+      AddClip({ClipStep::Kind::Intersect, RectPath(Rect32(r, kEmfParams)).Mapped(ToDevice())});
       return true;
     case emr::kExtSelectClipRgn:
       EmfClipRegion(r);
@@ -26,13 +26,14 @@ bool Player::EmfClipping(Bytes r, std::uint32_t type) {
 void Player::EmfClipRegion(Bytes r) {
   // Region size, mode, then the region: a 32-byte header and rectangles in the reference
   // device's pixels, untouched by any mapping or world transform.
-  const std::uint32_t size = r.U32(P);
-  const std::uint32_t mode = r.U32(P + 4);
+  const std::uint32_t size = r.U32(kEmfParams);
+  const std::uint32_t mode = r.U32(kEmfParams + 4);
   if (mode == 5 && size == 0) return AddClip({ClipStep::Kind::Reset, {}});
-  const std::size_t count = r.U32(P + 16);
-  if (size < 32 || !r.HasArray(P + 40, count, 16) || !ChargePoints(count)) return;
+  const std::size_t count = r.U32(kEmfParams + 16);
+  if (size < 32 || !r.HasArray(kEmfParams + 40, count, 16) || !ChargePoints(count)) return;
   Path area;
-  for (std::size_t i = 0; i < count; ++i) area.Append(RectPath(Rect32(r, P + 40 + i * 16)));
+  for (std::size_t i = 0; i < count; ++i)
+    area.Append(RectPath(Rect32(r, kEmfParams + 40 + i * 16)));
   area = area.Mapped(ReferenceToDevice());
   switch (mode) {
     case 1:  // AND

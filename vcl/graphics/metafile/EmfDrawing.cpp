@@ -32,19 +32,20 @@ bool Player::EmfDrawing(Bytes r, std::uint32_t type) {
       EmfPolyPoly(r, type);
       return true;
     case emr::kMoveToEx:
-      MoveTo(Point32(r, P));
+      MoveTo(Point32(r, kEmfParams));
       return true;
     case emr::kLineTo:
-      PolyTo({Point32(r, P)}, false);
+      PolyTo({Point32(r, kEmfParams)}, false);
       return true;
     case emr::kEllipse:
-      Shape(EllipsePath(Rect32(r, P)), true, true);
+      Shape(EllipsePath(Rect32(r, kEmfParams)), true, true);
       return true;
     case emr::kRectangle:
-      Shape(RectPath(Rect32(r, P)), true, true);
+      Shape(RectPath(Rect32(r, kEmfParams)), true, true);
       return true;
     case emr::kRoundRect:
-      Shape(RoundRectPath(Rect32(r, P), r.S32(P + 16), r.S32(P + 20)), true, true);
+      Shape(RoundRectPath(Rect32(r, kEmfParams), r.S32(kEmfParams + 16), r.S32(kEmfParams + 20)),
+            true, true);
       return true;
     case emr::kArc:
     case emr::kChord:
@@ -56,10 +57,10 @@ bool Player::EmfDrawing(Bytes r, std::uint32_t type) {
       EmfAngleArc(r);
       return true;
     case emr::kSetPixelV: {
-      const PointF d = ToDevice().Map(Point32(r, P));
+      const PointF d = ToDevice().Map(Point32(r, kEmfParams));
       Path px =
           RectPath({std::floor(d.x), std::floor(d.y), std::floor(d.x) + 1, std::floor(d.y) + 1});
-      DeviceFill(px, SolidBrush(ColorRef(r.U32(P + 8))), false);
+      DeviceFill(px, SolidBrush(ColorRef(r.U32(kEmfParams + 8))), false);
       return true;
     }
     case emr::kExtTextOutA:
@@ -92,10 +93,10 @@ bool Is16Bit(std::uint32_t type) {
 
 void Player::EmfPoly(Bytes r, std::uint32_t type) {
   // Bounds, point count, points.
-  const std::size_t count = r.U32(P + 16);
-  if (!r.HasArray(P + 20, count, Is16Bit(type) ? 4 : 8) || !ChargePoints(count)) return;
-  const auto points =
-      Is16Bit(type) ? ReadPoints16(r, P + 20, count) : ReadPoints32(r, P + 20, count);
+  const std::size_t count = r.U32(kEmfParams + 16);
+  if (!r.HasArray(kEmfParams + 20, count, Is16Bit(type) ? 4 : 8) || !ChargePoints(count)) return;
+  const auto points = Is16Bit(type) ? ReadPoints16(r, kEmfParams + 20, count)
+                                    : ReadPoints32(r, kEmfParams + 20, count);
   if (!points) return;
   switch (type) {
     case emr::kPolyBezier:
@@ -119,14 +120,15 @@ void Player::EmfPolyPoly(Bytes r, std::uint32_t type) {
   // Bounds, polygon count, total points, counts, points.
   const bool small = Is16Bit(type);
   const std::size_t pointSize = small ? 4 : 8;
-  const std::size_t n = r.U32(P + 16);
-  const std::size_t total = r.U32(P + 20);
-  if (!r.HasArray(P + 24, n, 4) || !r.HasArray(P + 24 + n * 4, total, pointSize)) return;
+  const std::size_t n = r.U32(kEmfParams + 16);
+  const std::size_t total = r.U32(kEmfParams + 20);
+  if (!r.HasArray(kEmfParams + 24, n, 4) || !r.HasArray(kEmfParams + 24 + n * 4, total, pointSize))
+    return;
   if (!ChargePoints(std::uint64_t{n} + total)) return;
   std::vector<std::vector<PointF>> polys;
-  std::size_t at = P + 24 + n * 4, used = 0;
+  std::size_t at = kEmfParams + 24 + n * 4, used = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    const std::size_t count = r.U32(P + 24 + i * 4);
+    const std::size_t count = r.U32(kEmfParams + 24 + i * 4);
     if (count > total - used) return;
     auto points = small ? ReadPoints16(r, at, count) : ReadPoints32(r, at, count);
     if (!points) return;
@@ -144,11 +146,12 @@ void Player::EmfArc(Bytes r, std::uint32_t type) {
                        : type == emr::kPie ? ArcKind::Pie
                                            : ArcKind::Open;
   const bool arcTo = type == emr::kArcTo;
-  const RectF box = Rect32(r, P);
+  const RectF box = Rect32(r, kEmfParams);
   Path path;
   if (arcTo) path.MoveTo(state_.current);
-  AddArc(path, box, Point32(r, P + 16), Point32(r, P + 24), state_.clockwise, kind, arcTo);
-  if (arcTo) state_.current = ArcEndPoint(box, Point32(r, P + 24));
+  AddArc(path, box, Point32(r, kEmfParams + 16), Point32(r, kEmfParams + 24), state_.clockwise,
+         kind, arcTo);
+  if (arcTo) state_.current = ArcEndPoint(box, Point32(r, kEmfParams + 24));
   if (arcTo && recording_) {
     path.elements.erase(path.elements.begin());
     path_.Append(path.Mapped(ToDevice()));
@@ -159,10 +162,10 @@ void Player::EmfArc(Bytes r, std::uint32_t type) {
 
 void Player::EmfAngleArc(Bytes r) {
   // Centre, radius, start and sweep in degrees.
-  const PointF c = Point32(r, P);
-  const double radius = r.U32(P + 8);
-  const double a0 = r.F32(P + 12) * std::numbers::pi / 180;
-  const double sweep = r.F32(P + 16) * std::numbers::pi / 180;
+  const PointF c = Point32(r, kEmfParams);
+  const double radius = r.U32(kEmfParams + 8);
+  const double a0 = r.F32(kEmfParams + 12) * std::numbers::pi / 180;
+  const double sweep = r.F32(kEmfParams + 16) * std::numbers::pi / 180;
   if (!std::isfinite(a0) || !std::isfinite(sweep) || sweep == 0) return;
   const RectF box{c.x - radius, c.y - radius, c.x + radius, c.y + radius};
   const PointF start{c.x + radius * std::cos(a0), c.y - radius * std::sin(a0)};
@@ -178,12 +181,12 @@ void Player::EmfText(Bytes r, std::uint32_t type) {
   // Bounds, graphics mode, x and y scale, then the text: reference point, length, string
   // offset, options, rectangle, advances offset. ExtTextOutA holds 8-bit characters.
   const bool wide = type == emr::kExtTextOutW;
-  const PointF at = Point32(r, P + 28);
-  const std::size_t count = r.U32(P + 36);
-  const std::uint32_t offString = r.U32(P + 40);
-  const unsigned options = r.U32(P + 44);
-  const RectF rect = Rect32(r, P + 48);
-  const std::uint32_t offDx = r.U32(P + 64);
+  const PointF at = Point32(r, kEmfParams + 28);
+  const std::size_t count = r.U32(kEmfParams + 36);
+  const std::uint32_t offString = r.U32(kEmfParams + 40);
+  const unsigned options = r.U32(kEmfParams + 44);
+  const RectF rect = Rect32(r, kEmfParams + 48);
+  const std::uint32_t offDx = r.U32(kEmfParams + 64);
   if (!r.HasArray(offString, count, wide ? 2 : 1) || !ChargeGlyphs(count)) return;
   std::vector<double> advances;
   if (offDx != 0 && r.HasArray(offDx, count, 4)) {

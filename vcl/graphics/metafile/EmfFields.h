@@ -4,11 +4,11 @@
 
 #include "vcl/graphics/metafile/Bytes.h"
 #include "vcl/graphics/metafile/Geometry.h"
+#include "vcl/graphics/metafile/Records.h"
 
 // Field readers shared by the EMF record groups.
 namespace vcl::meta::emf {
 
-inline constexpr std::size_t P = 8;  // parameters start after type and size
 inline constexpr std::uint32_t kStockObject = 0x80000000u;
 
 inline RectF Rect32(const Bytes& r, std::size_t at) {

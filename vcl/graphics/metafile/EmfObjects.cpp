@@ -10,7 +10,7 @@ using namespace emf;
 bool Player::EmfObjects(Bytes r, std::uint32_t type) {
   switch (type) {
     case emr::kSelectObject: {
-      const std::uint32_t index = r.U32(P);
+      const std::uint32_t index = r.U32(kEmfParams);
       if (index & kStockObject) {
         SelectStock(index & ~kStockObject);
       } else if (const GdiObject* object = FindObject(index)) {
@@ -19,7 +19,7 @@ bool Player::EmfObjects(Bytes r, std::uint32_t type) {
       return true;
     }
     case emr::kDeleteObject:
-      DeleteObject(r.U32(P));
+      DeleteObject(r.U32(kEmfParams));
       return true;
     case emr::kCreatePen:
     case emr::kCreateBrushIndirect:
@@ -36,36 +36,38 @@ bool Player::EmfObjects(Bytes r, std::uint32_t type) {
 }
 
 void Player::EmfCreateObject(Bytes r, std::uint32_t type) {
-  const std::uint32_t index = r.U32(P);
+  const std::uint32_t index = r.U32(kEmfParams);
   switch (type) {
     case emr::kCreatePen:
-      PutObject(index, MakeLogPen(r.U32(P + 4), r.S32(P + 8), ColorRef(r.U32(P + 16)), true));
+      PutObject(index, MakeLogPen(r.U32(kEmfParams + 4), r.S32(kEmfParams + 8),
+                                  ColorRef(r.U32(kEmfParams + 16)), true));
       return;
     case emr::kExtCreatePen: {
-      const std::uint32_t style = r.U32(P + 20);
-      LogPen pen = MakeLogPen(style, r.U32(P + 24), ColorRef(r.U32(P + 32)), style & 0x10000);
-      if (r.U32(P + 28) == 1) pen.style = PenStyle::Null;  // drawn with a hollow brush
+      const std::uint32_t style = r.U32(kEmfParams + 20);
+      LogPen pen = MakeLogPen(style, r.U32(kEmfParams + 24), ColorRef(r.U32(kEmfParams + 32)),
+                              (style & penstyle::kGeometric) != 0);
+      if (r.U32(kEmfParams + 28) == 1) pen.style = PenStyle::Null;  // drawn with a hollow brush
       PutObject(index, pen);
       return;
     }
     case emr::kCreateBrushIndirect:
-      PutObject(index, MakeLogBrush(r.U32(P + 4), ColorRef(r.U32(P + 8)),
-                                    static_cast<int>(r.U32(P + 12))));
+      PutObject(index, MakeLogBrush(r.U32(kEmfParams + 4), ColorRef(r.U32(kEmfParams + 8)),
+                                    static_cast<int>(r.U32(kEmfParams + 12))));
       return;
     case emr::kExtCreateFontIndirectW:
-      PutObject(index, EmfFont(r));
+      PutObject(index, ReadLogFont(r, kEmfParams + 4, true));
       return;
     case emr::kCreateMonoBrush:
     case emr::kCreateDibPatternBrushPt: {  // usage, offBmi, cbBmi, offBits, cbBits
       LogBrush brush;
       brush.style = BrushStyle::Solid;
       brush.color = clBlack;
-      const auto info = At(r, r.U32(P + 8), r.U32(P + 12));
-      const auto bits = At(r, r.U32(P + 16), r.U32(P + 20));
+      const auto info = At(r, r.U32(kEmfParams + 8), r.U32(kEmfParams + 12));
+      const auto bits = At(r, r.U32(kEmfParams + 16), r.U32(kEmfParams + 20));
       if (!info.empty()) {
         if (auto image = DecodeBudgeted(info, bits)) {
           brush.style = BrushStyle::Pattern;
-          brush.pattern = std::make_shared<const Surface>(std::move(image->pixels));
+          brush.pattern = std::make_shared<const Surface>(std::move(image->image.pixels));
         }
       }
       PutObject(index, brush);
@@ -75,22 +77,6 @@ void Player::EmfCreateObject(Bytes r, std::uint32_t type) {
       PutObject(index, std::monostate{});
       return;
   }
-}
-
-LogFont Player::EmfFont(Bytes r) {
-  LogFont font;
-  font.height = r.S32(P + 4);
-  font.escapement = r.S32(P + 12);
-  font.weight = r.S32(P + 20);
-  font.italic = r.U8(P + 24) != 0;
-  font.underline = r.U8(P + 25) != 0;
-  font.strikeOut = r.U8(P + 26) != 0;
-  font.charset = r.U8(P + 27);
-  std::u16string face;
-  for (std::size_t i = 0; i < 32 && r.Has(P + 32 + i * 2, 2) && r.U16(P + 32 + i * 2); ++i)
-    face.push_back(static_cast<char16_t>(r.U16(P + 32 + i * 2)));
-  for (char16_t c : face) font.family.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-  return font;
 }
 
 }  // namespace vcl::meta

@@ -31,7 +31,7 @@ bool Player::EmfPaths(Bytes r, std::uint32_t type) {
     case emr::kSelectClipPath: {
       recording_ = false;
       // RGN_AND, RGN_OR, RGN_XOR (taken as AND), RGN_DIFF, RGN_COPY
-      const std::uint32_t mode = r.U32(P);
+      const std::uint32_t mode = r.U32(kEmfParams);
       if (mode == 5) AddClip({ClipStep::Kind::Reset, {}});
       const auto kind = mode == 2   ? ClipStep::Kind::Unite
                         : mode == 4 ? ClipStep::Kind::Exclude

@@ -13,54 +13,55 @@ bool Player::EmfState(Bytes r, std::uint32_t type) {
   DcState& s = state_;
   switch (type) {
     case emr::kSetWindowExtEx:
-      s.windowExt = Point32(r, P);
+      s.windowExt = Point32(r, kEmfParams);
       return true;
     case emr::kSetWindowOrgEx:
-      s.windowOrg = Point32(r, P);
+      s.windowOrg = Point32(r, kEmfParams);
       return true;
     case emr::kSetViewportExtEx:
-      s.viewportExt = Point32(r, P);
+      s.viewportExt = Point32(r, kEmfParams);
       return true;
     case emr::kSetViewportOrgEx:
-      s.viewportOrg = Point32(r, P);
+      s.viewportOrg = Point32(r, kEmfParams);
       return true;
     case emr::kScaleViewportExtEx:
     case emr::kScaleWindowExtEx: {  // xNum, xDenom, yNum, yDenom
-      const double xn = r.S32(P), xd = r.S32(P + 4), yn = r.S32(P + 8), yd = r.S32(P + 12);
+      const double xn = r.S32(kEmfParams), xd = r.S32(kEmfParams + 4), yn = r.S32(kEmfParams + 8),
+                   yd = r.S32(kEmfParams + 12);
       if (xd == 0 || yd == 0) return true;
       PointF& ext = type == emr::kScaleViewportExtEx ? s.viewportExt : s.windowExt;
       ext = {ext.x * xn / xd, ext.y * yn / yd};
       return true;
     }
     case emr::kSetMapMode:
-      s.mapMode = static_cast<int>(r.U32(P));
+      s.mapMode = static_cast<int>(r.U32(kEmfParams));
       return true;
     case emr::kSetBkMode:
-      s.backOpaque = r.U32(P) == 2;
+      s.backOpaque = r.U32(kEmfParams) == kOpaqueBackground;
       return true;
     case emr::kSetPolyFillMode:
-      s.winding = r.U32(P) == 2;
+      s.winding = r.U32(kEmfParams) == kWindingFill;
       return true;
     case emr::kSetTextAlign:
-      s.textAlign = r.U32(P);
+      s.textAlign = r.U32(kEmfParams);
       return true;
     case emr::kSetTextColor:
-      s.textColor = ColorRef(r.U32(P));
+      s.textColor = ColorRef(r.U32(kEmfParams));
       return true;
     case emr::kSetBkColor:
-      s.backColor = ColorRef(r.U32(P));
+      s.backColor = ColorRef(r.U32(kEmfParams));
       return true;
     case emr::kSetArcDirection:
-      s.clockwise = r.U32(P) == 2;
+      s.clockwise = r.U32(kEmfParams) == 2;
       return true;
     case emr::kSetMiterLimit:
-      s.miterLimit = std::clamp<double>(r.U32(P), 1, 100);
+      s.miterLimit = std::clamp<double>(r.U32(kEmfParams), 1, 100);
       return true;
     case emr::kSaveDc:
       Save();
       return true;
     case emr::kRestoreDc:
-      Restore(r.S32(P));
+      Restore(r.S32(kEmfParams));
       return true;
     case emr::kSetWorldTransform:
     case emr::kModifyWorldTransform:
@@ -73,9 +74,9 @@ bool Player::EmfState(Bytes r, std::uint32_t type) {
 
 void Player::EmfWorldTransform(Bytes r, std::uint32_t type) {
   DcState& s = state_;
-  const Affine x = Xform(r, P);
+  const Affine x = Xform(r, kEmfParams);
   // MWT_IDENTITY, MWT_LEFTMULTIPLY, MWT_RIGHTMULTIPLY, MWT_SET (what SetWorldTransform does)
-  const std::uint32_t mode = type == emr::kSetWorldTransform ? 4 : r.U32(P + 24);
+  const std::uint32_t mode = type == emr::kSetWorldTransform ? 4 : r.U32(kEmfParams + 24);
   if (mode == 1)
     s.world = Affine{};
   else if (mode == 2)

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "vcl/graphics/metafile/Bytes.h"
+#include "vcl/graphics/metafile/EmfFields.h"
 #include "vcl/graphics/metafile/Records.h"
 
 namespace vcl::meta {
@@ -10,11 +11,54 @@ namespace vcl::meta {
 namespace {
 
 using Data = TMetafile::Data;
+using codec::DecodeError;
+using codec::Result;
 
-constexpr std::uint32_t kPlaceableKey = 0x9AC6CDD7;
-constexpr std::size_t kPlaceableSize = 22;
-constexpr std::size_t kWmfHeaderSize = 18;
-constexpr std::uint32_t kEmfSignature = 0x464D4520;  // " EMF"
+// Where the header fields lie, by name. All fields are little-endian.
+
+// The header some writers put before a WMF: the picture's rectangle and its scale.
+namespace placeable {
+constexpr std::uint32_t kKeyValue = 0x9AC6CDD7;
+constexpr std::size_t kKey = 0;            // u32
+constexpr std::size_t kLeft = 6;           // s16, logical units
+constexpr std::size_t kTop = 8;            // s16
+constexpr std::size_t kRight = 10;         // s16
+constexpr std::size_t kBottom = 12;        // s16
+constexpr std::size_t kUnitsPerInch = 14;  // u16
+constexpr std::size_t kSize = 22;
+}  // namespace placeable
+
+namespace wmf_header {
+constexpr std::size_t kType = 0;  // u16
+constexpr std::uint16_t kInMemory = 1;
+constexpr std::uint16_t kOnDisk = 2;
+constexpr std::size_t kHeaderWords = 2;  // u16: always 9
+constexpr std::size_t kHeaderWordsValue = 9;
+constexpr std::size_t kSize = 18;
+}  // namespace wmf_header
+
+namespace wmf_record {
+constexpr std::size_t kWords = 0;     // u32, the whole record's size in 16-bit words
+constexpr std::size_t kFunction = 4;  // u16
+}  // namespace wmf_record
+
+// The EMF header record, as far as every version has it.
+namespace emf_header {
+constexpr std::uint32_t kSignatureValue = 0x464D4520;  // " EMF"
+constexpr std::size_t kType = 0;                       // u32, the header record's type
+constexpr std::size_t kSize = 4;                       // u32
+constexpr std::size_t kBounds = 8;         // 4 x s32, reference-device pixels, edges inclusive
+constexpr std::size_t kFrame = 24;         // 4 x s32, hundredths of a millimetre
+constexpr std::size_t kSignature = 40;     // u32
+constexpr std::size_t kDevicePixels = 72;  // 2 x s32, the reference device's size
+constexpr std::size_t kDeviceMm = 80;      // 2 x s32, the same in millimetres
+constexpr std::size_t kMinSize = 88;
+}  // namespace emf_header
+
+namespace emf_record {
+constexpr std::size_t kType = 0;  // u32
+constexpr std::size_t kSize = 4;  // u32, bytes
+}  // namespace emf_record
 
 // Pixels at 96 per inch; zero when out of range.
 int ToPixels(double units, double unitsPerInch) {
@@ -26,15 +70,15 @@ int ToPixels(double units, double unitsPerInch) {
 // Logical units per inch of WMF's fixed mapping modes; the others count pixels.
 double UnitsPerInch(int mapMode) {
   switch (mapMode) {
-    case 2:
+    case mapmode::kLoMetric:
       return 254;
-    case 3:
+    case mapmode::kHiMetric:
       return 2540;
-    case 4:
+    case mapmode::kLoEnglish:
       return 100;
-    case 5:
+    case mapmode::kHiEnglish:
       return 1000;
-    case 6:
+    case mapmode::kTwips:
       return 1440;
     default:
       return 96;
@@ -46,124 +90,159 @@ bool Accept(Data& d) {
          std::int64_t{d.width} * d.height <= limits::kMaxMetafilePixels;
 }
 
-}  // namespace
-
-std::shared_ptr<const Data> ParseWmf(std::span<const std::uint8_t> file) {
-  const Bytes in(file);
-  auto d = std::make_shared<Data>();
-  std::size_t pos = 0;
-  bool placeable = false;
-  double unitsPerInch = 96;
-  if (in.U32(0) == kPlaceableKey) {
-    if (!in.Has(0, kPlaceableSize)) return nullptr;
-    const double left = in.S16(6), top = in.S16(8), right = in.S16(10), bottom = in.S16(12);
-    unitsPerInch = in.U16(14);
-    if (unitsPerInch == 0) return nullptr;
-    d->frame = {left, top, right, bottom};
-    placeable = true;
-    pos = kPlaceableSize;
-  }
-  if (!in.Has(pos, kWmfHeaderSize)) return nullptr;
-  const std::uint16_t type = in.U16(pos);
-  const std::uint16_t headerWords = in.U16(pos + 2);
-  if ((type != 1 && type != 2) || headerWords != 9) return nullptr;
-  pos += kWmfHeaderSize;
-
-  // Without a placeable header the picture's size comes from the first window the
-  // records set up, read in the units of the mapping mode set before it.
+// Without a placeable header the picture's size comes from the first window the records
+// set up, read in the units of the mapping mode set before it.
+struct FirstWindow {
   int mapMode = 1;
   bool haveOrg = false;
   bool haveExt = false;
-  while (pos < file.size()) {
-    if (!in.Has(pos, 6)) return nullptr;
-    const std::uint64_t size = std::uint64_t{in.U32(pos)} * 2;
-    const std::uint16_t function = in.U16(pos + 4);
+  PointF org{0, 0};
+  PointF ext{0, 0};
+
+  void See(const Bytes& in, std::size_t pos, std::uint64_t size, std::uint16_t function) {
+    // SetMapMode: the mode. SetWindowOrg and SetWindowExt: y, then x.
+    const std::size_t params = pos + kWmfParams;
+    if (function == wmf::kSetMapMode && size >= kWmfParams + 2 && !haveExt)
+      mapMode = in.S16(params);
+    if (size < kWmfParams + 4) return;
+    const PointF p{static_cast<double>(in.S16(params + 2)), static_cast<double>(in.S16(params))};
+    if (function == wmf::kSetWindowOrg && !haveOrg) {
+      org = p;
+      haveOrg = true;
+    }
+    if (function == wmf::kSetWindowExt && !haveExt) {
+      ext = p;
+      haveExt = true;
+    }
+  }
+  RectF Frame() const { return {org.x, org.y, org.x + ext.x, org.y + ext.y}; }
+};
+
+using Records = std::vector<Data::Record>;
+
+// Frames the records from pos to the end record. window, when given, watches them go by.
+Result<Records> FrameWmfRecords(const Bytes& in, std::size_t pos, FirstWindow* window) {
+  Records records;
+  const std::size_t end = in.Size();
+  while (pos < end) {
+    if (!in.Has(pos, kWmfParams)) return DecodeError::Invalid;
+    const std::uint64_t size = std::uint64_t{in.U32(pos + wmf_record::kWords)} * 2;
+    const std::uint16_t function = in.U16(pos + wmf_record::kFunction);
     // A record shorter than its own header would make us loop on the spot.
-    if (size < 6 || size > file.size() - pos) return nullptr;
+    if (size < kWmfParams || size > end - pos) return DecodeError::Invalid;
     if (function == wmf::kEof) break;
-    if (d->records.size() < kMaxRecords) {
-      d->records.push_back(
+    if (records.size() < kMaxRecords) {
+      records.push_back(
           {function, static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(size)});
     }
-    if (!placeable && function == wmf::kSetMapMode && size >= 8 && !haveExt)
-      mapMode = in.S16(pos + 6);
-    if (!placeable && size >= 10) {
-      if (function == wmf::kSetWindowOrg && !haveOrg) {
-        d->frame.left = in.S16(pos + 8);
-        d->frame.top = in.S16(pos + 6);
-        haveOrg = true;
-      }
-      if (function == wmf::kSetWindowExt && !haveExt) {
-        d->frame.right = in.S16(pos + 8);
-        d->frame.bottom = in.S16(pos + 6);
-        haveExt = true;
-      }
+    if (window) window->See(in, pos, size, function);
+    pos += static_cast<std::size_t>(size);  // no more than the bytes left
+  }
+  return records;
+}
+
+Result<Records> FrameEmfRecords(const Bytes& in, std::size_t pos) {
+  Records records;
+  const std::size_t end = in.Size();
+  while (pos < end) {
+    if (!in.Has(pos, kEmfParams)) return DecodeError::Invalid;
+    const std::uint32_t type = in.U32(pos + emf_record::kType);
+    const std::uint64_t size = in.U32(pos + emf_record::kSize);
+    if (size < kEmfParams || size % 4 != 0 || size > end - pos) return DecodeError::Invalid;
+    if (type == emr::kEof) break;
+    if (records.size() < kMaxRecords) {
+      records.push_back({type, static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(size)});
     }
     pos += static_cast<std::size_t>(size);  // no more than the bytes left
   }
+  return records;
+}
+
+}  // namespace
+
+ParseResult ParseWmf(std::span<const std::uint8_t> file) {
+  const Bytes in(file);
+  auto d = std::make_shared<Data>();
+  std::size_t pos = 0;
+  double unitsPerInch = 96;
+  const bool placeable = in.U32(placeable::kKey) == placeable::kKeyValue;
+  if (placeable) {
+    if (!in.Has(0, placeable::kSize)) return DecodeError::Invalid;
+    d->frame = {static_cast<double>(in.S16(placeable::kLeft)),
+                static_cast<double>(in.S16(placeable::kTop)),
+                static_cast<double>(in.S16(placeable::kRight)),
+                static_cast<double>(in.S16(placeable::kBottom))};
+    unitsPerInch = in.U16(placeable::kUnitsPerInch);
+    if (unitsPerInch == 0) return DecodeError::Invalid;
+    pos = placeable::kSize;
+  }
+  if (!in.Has(pos, wmf_header::kSize)) return DecodeError::Invalid;
+  const std::uint16_t type = in.U16(pos + wmf_header::kType);
+  const std::uint16_t headerWords = in.U16(pos + wmf_header::kHeaderWords);
+  if ((type != wmf_header::kInMemory && type != wmf_header::kOnDisk) ||
+      headerWords != wmf_header::kHeaderWordsValue)
+    return DecodeError::Invalid;
+  pos += wmf_header::kSize;
+
+  FirstWindow window;
+  VCL_TRY(records, FrameWmfRecords(in, pos, placeable ? nullptr : &window));
+  d->records = std::move(*records);
   if (!placeable) {
-    if (!haveExt) return nullptr;
-    d->frame.right += d->frame.left;
-    d->frame.bottom += d->frame.top;
-    unitsPerInch = UnitsPerInch(mapMode);
+    if (!window.haveExt) return DecodeError::Invalid;
+    d->frame = window.Frame();
+    unitsPerInch = UnitsPerInch(window.mapMode);
   }
   d->width = ToPixels(d->frame.right - d->frame.left, unitsPerInch);
   d->height = ToPixels(d->frame.bottom - d->frame.top, unitsPerInch);
-  if (!Accept(*d)) return nullptr;
+  if (!Accept(*d)) return DecodeError::Invalid;
   d->bytes.assign(file.begin(), file.end());
-  return d;
+  return std::shared_ptr<const Data>(std::move(d));
 }
 
-std::shared_ptr<const Data> ParseEmf(std::span<const std::uint8_t> file) {
+ParseResult ParseEmf(std::span<const std::uint8_t> file) {
   const Bytes in(file);
-  if (!in.Has(0, 88) || in.U32(0) != emr::kHeader || in.U32(40) != kEmfSignature) return nullptr;
-  const std::uint32_t headerSize = in.U32(4);
-  if (headerSize < 88 || headerSize > file.size() || headerSize % 4 != 0) return nullptr;
+  if (!in.Has(0, emf_header::kMinSize) || in.U32(emf_header::kType) != emr::kHeader ||
+      in.U32(emf_header::kSignature) != emf_header::kSignatureValue)
+    return DecodeError::Invalid;
+  const std::uint32_t headerSize = in.U32(emf_header::kSize);
+  if (headerSize < emf_header::kMinSize || headerSize > file.size() || headerSize % 4 != 0)
+    return DecodeError::Invalid;
 
   auto d = std::make_shared<Data>();
   d->emf = true;
   // The reference device's pixels over its millimetres, as GDI maps the frame when it plays
   // the file. The optional micrometre size is left alone as GDI leaves it: some writers
   // store it 25 times too large, and where it differs a little, far-off drawing would move.
-  const double devW = in.S32(72), devH = in.S32(76);
-  const double mmW = in.S32(80), mmH = in.S32(84);
-  if (devW > 0 && devH > 0 && mmW > 0 && mmH > 0) {
-    d->pixelsPerMmX = devW / mmW;
-    d->pixelsPerMmY = devH / mmH;
+  const PointF device = emf::Point32(in, emf_header::kDevicePixels);
+  const PointF mm = emf::Point32(in, emf_header::kDeviceMm);
+  if (device.x > 0 && device.y > 0 && mm.x > 0 && mm.y > 0) {
+    d->pixelsPerMmX = device.x / mm.x;
+    d->pixelsPerMmY = device.y / mm.y;
   }
 
   // The frame is in hundredths of a millimetre; some writers leave it empty, and then the
   // bounds (in reference-device pixels, both edges inclusive) stand in.
-  double left = in.S32(24), top = in.S32(28), right = in.S32(32), bottom = in.S32(36);
-  if (right > left && bottom > top) {
-    d->width = ToPixels((right - left) / 100.0, 25.4);
-    d->height = ToPixels((bottom - top) / 100.0, 25.4);
-    d->frame = {left / 100.0 * d->pixelsPerMmX, top / 100.0 * d->pixelsPerMmY,
-                right / 100.0 * d->pixelsPerMmX, bottom / 100.0 * d->pixelsPerMmY};
+  const RectF frame = emf::Rect32(in, emf_header::kFrame);
+  if (frame.right > frame.left && frame.bottom > frame.top) {
+    d->width = ToPixels((frame.right - frame.left) / 100.0, 25.4);
+    d->height = ToPixels((frame.bottom - frame.top) / 100.0, 25.4);
+    d->frame = {frame.left / 100.0 * d->pixelsPerMmX, frame.top / 100.0 * d->pixelsPerMmY,
+                frame.right / 100.0 * d->pixelsPerMmX, frame.bottom / 100.0 * d->pixelsPerMmY};
   } else {
-    left = in.S32(8), top = in.S32(12), right = in.S32(16) + 1.0, bottom = in.S32(20) + 1.0;
-    if (!(right > left && bottom > top)) return nullptr;
-    d->width = ToPixels((right - left) / d->pixelsPerMmX, 25.4);
-    d->height = ToPixels((bottom - top) / d->pixelsPerMmY, 25.4);
-    d->frame = {left, top, right, bottom};
+    RectF bounds = emf::Rect32(in, emf_header::kBounds);
+    bounds.right += 1.0;
+    bounds.bottom += 1.0;
+    if (!(bounds.right > bounds.left && bounds.bottom > bounds.top)) return DecodeError::Invalid;
+    d->width = ToPixels((bounds.right - bounds.left) / d->pixelsPerMmX, 25.4);
+    d->height = ToPixels((bounds.bottom - bounds.top) / d->pixelsPerMmY, 25.4);
+    d->frame = bounds;
   }
-  if (!Accept(*d)) return nullptr;
+  if (!Accept(*d)) return DecodeError::Invalid;
 
-  std::size_t pos = headerSize;
-  while (pos < file.size()) {
-    if (!in.Has(pos, 8)) return nullptr;
-    const std::uint32_t type = in.U32(pos);
-    const std::uint64_t size = in.U32(pos + 4);
-    if (size < 8 || size % 4 != 0 || size > file.size() - pos) return nullptr;
-    if (type == emr::kEof) break;
-    if (d->records.size() < kMaxRecords) {
-      d->records.push_back(
-          {type, static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(size)});
-    }
-    pos += static_cast<std::size_t>(size);  // no more than the bytes left
-  }
+  VCL_TRY(records, FrameEmfRecords(in, headerSize));
+  d->records = std::move(*records);
   d->bytes.assign(file.begin(), file.end());
-  return d;
+  return std::shared_ptr<const Data>(std::move(d));
 }
 
 }  // namespace vcl::meta

@@ -7,6 +7,7 @@
 
 #include "vcl/graphics/Graphic.h"
 #include "vcl/graphics/Limits.h"
+#include "vcl/graphics/codecs/Result.h"
 #include "vcl/graphics/metafile/Geometry.h"
 
 namespace vcl {
@@ -42,9 +43,10 @@ namespace meta {
 using limits::kMaxMetafileSide;
 using limits::kMaxRecords;
 
-// Nothing when the header or the record framing is broken.
-std::shared_ptr<const TMetafile::Data> ParseWmf(std::span<const std::uint8_t> file);
-std::shared_ptr<const TMetafile::Data> ParseEmf(std::span<const std::uint8_t> file);
+// Invalid when the header or the record framing is broken.
+using ParseResult = codec::Result<std::shared_ptr<const TMetafile::Data>>;
+ParseResult ParseWmf(std::span<const std::uint8_t> file);
+ParseResult ParseEmf(std::span<const std::uint8_t> file);
 
 }  // namespace meta
 }  // namespace vcl

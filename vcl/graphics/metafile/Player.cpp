@@ -1,9 +1,11 @@
 #include "vcl/graphics/metafile/Player.h"
+#include "vcl/graphics/metafile/Records.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "vcl/graphics/Limits.h"
+#include "vcl/graphics/codecs/BmpHeader.h"
 
 namespace vcl::meta {
 
@@ -93,27 +95,27 @@ Affine Player::PageTransform() const {
     sy = data_.pixelsPerMmY * mmPerUnit * (flipY ? -1 : 1);
   };
   switch (s.mapMode) {
-    case 2:
+    case mapmode::kLoMetric:
       metric(0.1, true);
       break;
-    case 3:
+    case mapmode::kHiMetric:
       metric(0.01, true);
       break;
-    case 4:
+    case mapmode::kLoEnglish:
       metric(0.254, true);
       break;
-    case 5:
+    case mapmode::kHiEnglish:
       metric(0.0254, true);
       break;
-    case 6:
+    case mapmode::kTwips:
       metric(25.4 / 1440, true);
       break;
-    case 7:
-    case 8: {
+    case mapmode::kIsotropic:
+    case mapmode::kAnisotropic: {
       if (s.windowExt.x == 0 || s.windowExt.y == 0) break;
       sx = s.viewportExt.x / s.windowExt.x;
       sy = s.viewportExt.y / s.windowExt.y;
-      if (s.mapMode == 7) {
+      if (s.mapMode == mapmode::kIsotropic) {
         const double m = std::min(std::abs(sx), std::abs(sy));
         sx = std::copysign(m, sx);
         sy = std::copysign(m, sy);
@@ -202,21 +204,18 @@ void Player::DeviceStroke(const Path& device, const DevPen& pen) {
   if (!cut.Empty() && work_.Charge(StrokeWork(cut, pen, outputRect_))) device_.Stroke(cut, pen);
 }
 
-std::optional<codec::DecodedImage> Player::DecodeBudgeted(std::span<const std::uint8_t> info,
-                                                          std::span<const std::uint8_t> bits) {
+std::optional<Player::BudgetedImage> Player::DecodeBudgeted(std::span<const std::uint8_t> info,
+                                                            std::span<const std::uint8_t> bits) {
   // The header's size is charged before decoding, so an over-budget bitmap costs nothing.
-  const Bytes header(info);
-  if (!header.Has(0, 12)) return std::nullopt;
-  const bool core = header.U32(0) == 12;
-  const std::int64_t w = core ? header.U16(4) : header.S32(4);
-  const std::int64_t h = core ? header.U16(6) : header.S32(8);
-  const std::int64_t pixels = std::abs(w) * std::abs(h);
+  const auto header = codec::bmp::ParseDibHeader(info, {});
+  if (!header) return std::nullopt;
   if (mode_ == Mode::Measure) {
     // A pattern's pixels do not move anything: a stand-in keeps the brush a pattern.
-    codec::DecodedImage stand;
-    stand.pixels = Surface(1, 1, clBlack);
+    BudgetedImage stand{{}, header->topDown};
+    stand.image.pixels = Surface(1, 1, clBlack);
     return stand;
   }
+  const std::int64_t pixels = header->PixelCount();
   if (pixels > limits::kMaxMetafileBitmapPixels - bitmapPixels_) {
     Reached(Budget::BitmapPixels);
     return std::nullopt;
@@ -226,7 +225,7 @@ std::optional<codec::DecodedImage> Player::DecodeBudgeted(std::span<const std::u
   auto decoded = bits.empty() ? codec::DecodeDib(info) : codec::DecodeDib(info, bits);
   auto* image = std::get_if<codec::DecodedImage>(&decoded);
   if (!image) return std::nullopt;
-  return std::move(*image);
+  return BudgetedImage{std::move(*image), header->topDown};
 }
 
 void Player::Shape(Path path, bool fill, bool stroke) {

@@ -9,6 +9,7 @@
 
 #include "vcl/graphics/codecs/Bmp.h"
 #include "vcl/graphics/metafile/Bytes.h"
+#include "vcl/graphics/metafile/Charset.h"
 #include "vcl/graphics/metafile/Device.h"
 #include "vcl/graphics/metafile/MetafileData.h"
 #include "vcl/graphics/metafile/Work.h"
@@ -38,8 +39,8 @@ struct LogFont {
   bool italic = false;
   bool underline = false;
   bool strikeOut = false;
-  double escapement = 0;  // tenths of a degree
-  int charset = 1;        // DEFAULT_CHARSET, as the stock fonts: the system's code page
+  double escapement = 0;                  // tenths of a degree
+  int charset = meta::charset::kDefault;  // as the stock fonts: the system's code page
 };
 
 // Palettes and regions take a slot in the object table but draw nothing here.
@@ -108,6 +109,8 @@ class Player {
   // Helpers for the bigger record groups.
   void WmfState(Bytes r, std::uint32_t function);
   void WmfDrawing(Bytes r, std::uint32_t function);
+  void WmfLines(Bytes r, std::uint32_t function);
+  void WmfShape(Bytes r, std::uint32_t function);
   void WmfCreateObject(Bytes r, std::uint32_t function);
   void WmfText(Bytes r, std::uint32_t function);
   void WmfBitmap(Bytes r, std::uint32_t function);
@@ -120,13 +123,23 @@ class Player {
   bool EmfBitmaps(Bytes r, std::uint32_t type);
   void EmfWorldTransform(Bytes r, std::uint32_t type);
   void EmfCreateObject(Bytes r, std::uint32_t type);
-  LogFont EmfFont(Bytes r);
   void EmfPoly(Bytes r, std::uint32_t type);
   void EmfPolyPoly(Bytes r, std::uint32_t type);
   void EmfArc(Bytes r, std::uint32_t type);
   void EmfAngleArc(Bytes r);
   void EmfText(Bytes r, std::uint32_t type);
   void EmfClipRegion(Bytes r);
+  bool EmfFills(Bytes r, std::uint32_t type);
+  void EmfPolyDraw(Bytes r, bool small);
+  // Fills the region at offset region of the record with a brush object, or the selected one.
+  void EmfFillRegion(Bytes r, std::size_t region, std::optional<std::uint32_t> brush);
+  void EmfGradientFill(Bytes r);
+  // One colour per corner, in output pixels; the triangle shades linearly between them.
+  struct GradientVertex {
+    PointF at;
+    double rgb[3];
+  };
+  void GradientTriangle(const GradientVertex& a, const GradientVertex& b, const GradientVertex& c);
 
   // Mapping from logical units to output pixels.
   Affine PageTransform() const;
@@ -141,8 +154,12 @@ class Player {
   void DeviceFill(const Path& device, const DevBrush& brush, bool winding);
   void DeviceStroke(const Path& device, const DevPen& pen);
   // A DIB decoded within the play's budget, or nothing (damaged, or over budget).
-  std::optional<codec::DecodedImage> DecodeBudgeted(std::span<const std::uint8_t> info,
-                                                    std::span<const std::uint8_t> bits = {});
+  struct BudgetedImage {
+    codec::DecodedImage image;
+    bool topDown = false;  // as the DIB stores its rows
+  };
+  std::optional<BudgetedImage> DecodeBudgeted(std::span<const std::uint8_t> info,
+                                              std::span<const std::uint8_t> bits = {});
   // Charges reading count points (or counts) of a record; false, and the play ends, when
   // they do not fit.
   bool ChargePoints(std::uint64_t count);
@@ -163,10 +180,13 @@ class Player {
     bool Empty() const { return info.empty(); }
   };
   // Source coordinates count from the DIB's last row when sourceFromBottom is set and the
-  // DIB is stored bottom-up (the DIB-to-device records).
+  // DIB is stored bottom-up (the DIB-to-device records). With transparent, source pixels of
+  // that colour leave the destination as it was.
   void Blit(Dib dib, RectF source, bool sourceFromBottom, RectF destination, std::uint32_t rop,
-            std::optional<int> blendAlpha = {});
+            std::optional<int> blendAlpha = {}, std::optional<Pixel> transparent = {});
   void PatternBlit(RectF destination, std::uint32_t rop);
+  // Charges the output pixels a bitmap lands on; false when they do not fit.
+  bool ChargeLanding(RectF destination);
 
   void Save();
   void Restore(int which);
@@ -213,5 +233,7 @@ Pixel ColorRef(std::uint32_t value);
 // Logical objects from the fields both formats share.
 LogPen MakeLogPen(unsigned style, double width, Pixel color, bool geometric);
 LogBrush MakeLogBrush(unsigned style, Pixel color, int hatch);
+// A LOGFONT from at: 16-bit integers and an 8-bit face name, or 32-bit and UTF-16 when wide.
+LogFont ReadLogFont(const Bytes& r, std::size_t at, bool wide);
 
 }  // namespace vcl::meta

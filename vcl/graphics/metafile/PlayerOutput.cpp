@@ -3,23 +3,14 @@
 
 #include "vcl/graphics/Limits.h"
 #include "vcl/graphics/metafile/Player.h"
+#include "vcl/graphics/metafile/Records.h"
 
 // Text and bitmaps: the two outputs that are not plain shapes.
 namespace vcl::meta {
 
 namespace {
 
-constexpr std::uint32_t kSrcCopy = 0x00CC0020;
-constexpr std::uint32_t kSrcAnd = 0x008800C6;
-constexpr std::uint32_t kSrcPaint = 0x00EE0086;
-constexpr std::uint32_t kSrcInvert = 0x00660046;
-constexpr std::uint32_t kNotSrcCopy = 0x00330008;
-constexpr std::uint32_t kPatCopy = 0x00F00021;
-constexpr std::uint32_t kBlackness = 0x00000042;
-constexpr std::uint32_t kWhiteness = 0x00FF0062;
-constexpr std::uint32_t kDstInvert = 0x00550009;
-constexpr std::uint32_t kNop = 0x00AA0029;
-constexpr std::uint32_t kPatInvert = 0x005A0049;
+using namespace rop;
 
 constexpr unsigned kEtoOpaque = 2;
 
@@ -96,8 +87,95 @@ void Player::PatternBlit(RectF destination, std::uint32_t rop) {
   DeviceFill(RectPath(destination).Mapped(t), brush, false);
 }
 
+namespace {
+
+// Source and destination corners with the source size made positive: a negative source
+// size mirrors, like a negative destination size.
+struct BlitGeometry {
+  double sx, sy, sw, sh;
+  double dx, dy, dw, dh;
+};
+
+BlitGeometry Unmirrored(RectF src, RectF dst) {
+  BlitGeometry g{src.left, src.top, src.right - src.left, src.bottom - src.top,
+                 dst.left, dst.top, dst.right - dst.left, dst.bottom - dst.top};
+  if (g.sw < 0) {
+    g.sx += g.sw;
+    g.sw = -g.sw;
+    g.dx += g.dw;
+    g.dw = -g.dw;
+  }
+  if (g.sh < 0) {
+    g.sy += g.sh;
+    g.sh = -g.sh;
+    g.dy += g.dh;
+    g.dh = -g.dh;
+  }
+  return g;
+}
+
+struct PixelBox {
+  int x0, y0, x1, y1;
+};
+
+// The bitmap's pixels the source touches; nothing when it misses the bitmap.
+std::optional<PixelBox> SourceBox(const BlitGeometry& g, const Surface& pixels) {
+  // A source this far out reaches no bitmap (sides stay under 2^20); the casts need int range.
+  if (!(std::abs(g.sx) < 1e9 && std::abs(g.sy) < 1e9 && g.sw < 1e9 && g.sh < 1e9))
+    return std::nullopt;
+  const PixelBox box{std::clamp(static_cast<int>(std::floor(g.sx)), 0, pixels.Width()),
+                     std::clamp(static_cast<int>(std::floor(g.sy)), 0, pixels.Height()),
+                     std::clamp(static_cast<int>(std::ceil(g.sx + g.sw)), 0, pixels.Width()),
+                     std::clamp(static_cast<int>(std::ceil(g.sy + g.sh)), 0, pixels.Height())};
+  if (box.x1 <= box.x0 || box.y1 <= box.y0) return std::nullopt;
+  return box;
+}
+
+// The whole bitmap is taken as it is; only a part is copied out.
+Surface Crop(Surface& pixels, const PixelBox& box) {
+  if (box.x0 == 0 && box.y0 == 0 && box.x1 == pixels.Width() && box.y1 == pixels.Height())
+    return std::move(pixels);
+  Surface crop(box.x1 - box.x0, box.y1 - box.y0, Surface::Uninitialized());
+  for (int y = box.y0; y < box.y1; ++y)
+    std::copy(pixels.Row(y) + box.x0, pixels.Row(y) + box.x1, crop.Row(y - box.y0));
+  return crop;
+}
+
+// How the device combines the source with what is there; a raster operation the device
+// lacks is applied to the source here.
+BlitOp SourceOp(std::uint32_t rop, Surface& source) {
+  switch (rop) {
+    case kSrcAnd:
+      return BlitOp::And;
+    case kSrcPaint:
+      return BlitOp::Or;
+    case kSrcInvert:
+      return BlitOp::Xor;
+    case kNotSrcCopy:
+      for (Pixel& p : source.Data()) p ^= 0x00FFFFFFu;
+      return BlitOp::Copy;
+    default:  // kSrcCopy and the rest
+      return BlitOp::Copy;
+  }
+}
+
+}  // namespace
+
+bool Player::ChargeLanding(RectF dst) {
+  const Affine t = ToDevice();
+  if (!t.Invertible()) return false;
+  RectF landing{1e300, 1e300, -1e300, -1e300};
+  for (PointF p : {PointF{dst.left, dst.top}, PointF{dst.right, dst.top},
+                   PointF{dst.left, dst.bottom}, PointF{dst.right, dst.bottom}}) {
+    const PointF d = t.Map(p);
+    landing = {std::min(landing.left, d.x), std::min(landing.top, d.y),
+               std::max(landing.right, d.x), std::max(landing.bottom, d.y)};
+  }
+  return work_.Charge(CoveredPixels(landing, outputRect_) * limits::kWorkPerImagePixel);
+}
+
 void Player::Blit(Dib dib, RectF src, bool sourceFromBottom, RectF dst, std::uint32_t rop,
-                  std::optional<int> blendAlpha) {
+                  std::optional<int> blendAlpha, std::optional<Pixel> transparent) {
   if (!blendAlpha) {
     if (rop == kNop || rop == kDstInvert || rop == kPatInvert) return;
     if (rop == kPatCopy || rop == kBlackness || rop == kWhiteness || dib.Empty())
@@ -111,88 +189,35 @@ void Player::Blit(Dib dib, RectF src, bool sourceFromBottom, RectF dst, std::uin
   }
   // The destination is paid for before anything is decoded: a bitmap of one pixel stretched
   // over the picture costs the picture.
-  {
-    const Affine t = ToDevice();
-    if (!t.Invertible()) return;
-    RectF landing{1e300, 1e300, -1e300, -1e300};
-    for (PointF p : {PointF{dst.left, dst.top}, PointF{dst.right, dst.top},
-                     PointF{dst.left, dst.bottom}, PointF{dst.right, dst.bottom}}) {
-      const PointF d = t.Map(p);
-      landing = {std::min(landing.left, d.x), std::min(landing.top, d.y),
-                 std::max(landing.right, d.x), std::max(landing.bottom, d.y)};
-    }
-    if (!work_.Charge(CoveredPixels(landing, outputRect_) * limits::kWorkPerImagePixel)) return;
-  }
-  auto image = DecodeBudgeted(dib.info, dib.bits);
-  if (!image) return;
-  const Surface& pixels = image->pixels;
+  if (!ChargeLanding(dst)) return;
+  auto decoded = DecodeBudgeted(dib.info, dib.bits);
+  if (!decoded) return;
+  codec::DecodedImage& image = decoded->image;
 
-  // A negative source size mirrors, like a negative destination size.
-  double sx = src.left, sy = src.top, sw = src.right - src.left, sh = src.bottom - src.top;
-  double dx = dst.left, dy = dst.top, dw = dst.right - dst.left, dh = dst.bottom - dst.top;
-  if (sw < 0) {
-    sx += sw;
-    sw = -sw;
-    dx += dw;
-    dw = -dw;
-  }
-  if (sh < 0) {
-    sy += sh;
-    sh = -sh;
-    dy += dh;
-    dh = -dh;
-  }
-  if (sw == 0 || sh == 0 || dw == 0 || dh == 0) return;
+  BlitGeometry g = Unmirrored(src, dst);
+  if (g.sw == 0 || g.sh == 0 || g.dw == 0 || g.dh == 0) return;
   // Source rows of a bottom-up DIB count from its last line.
-  const Bytes header(dib.info);
-  const bool bottomUp = header.U32(0) == 12 || header.S32(8) > 0;
-  if (sourceFromBottom && bottomUp) sy = pixels.Height() - (sy + sh);
+  if (sourceFromBottom && !decoded->topDown) g.sy = image.pixels.Height() - (g.sy + g.sh);
+  const std::optional<PixelBox> box = SourceBox(g, image.pixels);
+  if (!box) return;
+  Surface crop = Crop(image.pixels, *box);
 
-  // A source this far out reaches no bitmap (sides stay under 2^20); the casts need int range.
-  if (!(std::abs(sx) < 1e9 && std::abs(sy) < 1e9 && sw < 1e9 && sh < 1e9)) return;
-  const int x0 = std::clamp(static_cast<int>(std::floor(sx)), 0, pixels.Width());
-  const int y0 = std::clamp(static_cast<int>(std::floor(sy)), 0, pixels.Height());
-  const int x1 = std::clamp(static_cast<int>(std::ceil(sx + sw)), 0, pixels.Width());
-  const int y1 = std::clamp(static_cast<int>(std::ceil(sy + sh)), 0, pixels.Height());
-  if (x1 <= x0 || y1 <= y0) return;
-  // The whole bitmap is taken as it is; only a part is copied out.
-  Surface crop;
-  if (x0 == 0 && y0 == 0 && x1 == pixels.Width() && y1 == pixels.Height()) {
-    crop = std::move(image->pixels);
-  } else {
-    crop = Surface(x1 - x0, y1 - y0, Surface::Uninitialized());
-    for (int y = y0; y < y1; ++y)
-      std::copy(pixels.Row(y) + x0, pixels.Row(y) + x1, crop.Row(y - y0));
-  }
-
-  BlitOp op = blendAlpha ? BlitOp::AlphaBlend : BlitOp::Copy;
-  if (!blendAlpha) switch (rop) {
-      case kSrcCopy:
-        break;
-      case kSrcAnd:
-        op = BlitOp::And;
-        break;
-      case kSrcPaint:
-        op = BlitOp::Or;
-        break;
-      case kSrcInvert:
-        op = BlitOp::Xor;
-        break;
-      case kNotSrcCopy:
-        for (Pixel& p : crop.Data()) p ^= 0x00FFFFFFu;
-        break;
-      default:
-        break;
-    }
-  // Only a blend reads the source's alpha; every other copy takes the pixels as opaque.
-  if (!blendAlpha || !image->hasAlpha)
+  BlitOp op = blendAlpha ? BlitOp::AlphaBlend : SourceOp(rop, crop);
+  if (transparent) {
+    // The key colour becomes see-through and the rest is copied: a blend of opaque pixels.
+    const Pixel key = *transparent & 0xFFFFFFu;
+    for (Pixel& p : crop.Data()) p = (p & 0xFFFFFFu) == key ? 0 : p | 0xFF000000u;
+    op = BlitOp::AlphaBlend;
+  } else if (!blendAlpha || !image.hasAlpha) {
+    // Only a blend reads the source's alpha; every other copy takes the pixels as opaque.
     for (Pixel& p : crop.Data()) p |= 0xFF000000u;
+  }
 
   const Affine toDevice = ToDevice();
   if (!toDevice.Invertible()) return;
-  const Affine srcToDevice = Translate(x0 - sx, y0 - sy)
-                                 .Then(ScaleBy(dw / sw, dh / sh))
-                                 .Then(Translate(dx, dy))
+  const Affine srcToDevice = Translate(box->x0 - g.sx, box->y0 - g.sy)
+                                 .Then(ScaleBy(g.dw / g.sw, g.dh / g.sh))
+                                 .Then(Translate(g.dx, g.dy))
                                  .Then(toDevice);
   device_.Image(crop, srcToDevice, op, blendAlpha.value_or(255));
 }

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Record numbers of the two metafile formats, by the names the format gives them. The
 // parser, the players and the tests all name records through these.
 namespace vcl::meta {
+
+// Where a record's parameters start: after its header, which is also the shortest record.
+inline constexpr std::size_t kEmfParams = 8;  // type, size in bytes
+inline constexpr std::size_t kWmfParams = 6;  // size in words, function
 
 // EMF record types.
 namespace emr {
@@ -51,6 +56,7 @@ inline constexpr std::uint32_t kPie = 47;
 inline constexpr std::uint32_t kCreatePalette = 49;
 inline constexpr std::uint32_t kLineTo = 54;
 inline constexpr std::uint32_t kArcTo = 55;
+inline constexpr std::uint32_t kPolyDraw = 56;
 inline constexpr std::uint32_t kSetArcDirection = 57;
 inline constexpr std::uint32_t kSetMiterLimit = 58;
 inline constexpr std::uint32_t kBeginPath = 59;
@@ -62,6 +68,8 @@ inline constexpr std::uint32_t kStrokePath = 64;
 inline constexpr std::uint32_t kSelectClipPath = 67;
 inline constexpr std::uint32_t kAbortPath = 68;
 inline constexpr std::uint32_t kComment = 70;
+inline constexpr std::uint32_t kFillRgn = 71;
+inline constexpr std::uint32_t kPaintRgn = 74;
 inline constexpr std::uint32_t kExtSelectClipRgn = 75;
 inline constexpr std::uint32_t kBitBlt = 76;
 inline constexpr std::uint32_t kStretchBlt = 77;
@@ -77,10 +85,13 @@ inline constexpr std::uint32_t kPolyBezierTo16 = 88;
 inline constexpr std::uint32_t kPolylineTo16 = 89;
 inline constexpr std::uint32_t kPolyPolyline16 = 90;
 inline constexpr std::uint32_t kPolyPolygon16 = 91;
+inline constexpr std::uint32_t kPolyDraw16 = 92;
 inline constexpr std::uint32_t kCreateMonoBrush = 93;
 inline constexpr std::uint32_t kCreateDibPatternBrushPt = 94;
 inline constexpr std::uint32_t kExtCreatePen = 95;
 inline constexpr std::uint32_t kAlphaBlend = 114;
+inline constexpr std::uint32_t kTransparentBlt = 116;
+inline constexpr std::uint32_t kGradientFill = 118;
 }  // namespace emr
 
 // WMF function numbers (the low byte names the function, the high byte its size in
@@ -130,5 +141,58 @@ inline constexpr std::uint16_t kDibStretchBlt = 0x0B41;
 inline constexpr std::uint16_t kSetDibToDev = 0x0D33;
 inline constexpr std::uint16_t kStretchDib = 0x0F43;
 }  // namespace wmf
+
+// Numbers the records of both formats carry in their fields.
+// Raster operations of the bitmap records that have names.
+namespace rop {
+inline constexpr std::uint32_t kSrcCopy = 0x00CC0020;
+inline constexpr std::uint32_t kSrcAnd = 0x008800C6;
+inline constexpr std::uint32_t kSrcPaint = 0x00EE0086;
+inline constexpr std::uint32_t kSrcInvert = 0x00660046;
+inline constexpr std::uint32_t kNotSrcCopy = 0x00330008;
+inline constexpr std::uint32_t kPatCopy = 0x00F00021;
+inline constexpr std::uint32_t kBlackness = 0x00000042;
+inline constexpr std::uint32_t kWhiteness = 0x00FF0062;
+inline constexpr std::uint32_t kDstInvert = 0x00550009;
+inline constexpr std::uint32_t kNop = 0x00AA0029;
+inline constexpr std::uint32_t kPatInvert = 0x005A0049;
+}  // namespace rop
+
+// Mapping modes (SetMapMode).
+namespace mapmode {
+inline constexpr int kText = 1;
+inline constexpr int kLoMetric = 2;
+inline constexpr int kHiMetric = 3;
+inline constexpr int kLoEnglish = 4;
+inline constexpr int kHiEnglish = 5;
+inline constexpr int kTwips = 6;
+inline constexpr int kIsotropic = 7;
+inline constexpr int kAnisotropic = 8;
+}  // namespace mapmode
+
+namespace penstyle {
+inline constexpr unsigned kStyleMask = 0x000F;
+inline constexpr unsigned kDash = 1;
+inline constexpr unsigned kDot = 2;
+inline constexpr unsigned kDashDot = 3;
+inline constexpr unsigned kDashDotDot = 4;
+inline constexpr unsigned kNull = 5;
+inline constexpr unsigned kAlternate = 8;  // every other pixel: drawn as dots
+inline constexpr unsigned kCapMask = 0x0F00;
+inline constexpr unsigned kCapSquare = 0x0100;
+inline constexpr unsigned kCapFlat = 0x0200;
+inline constexpr unsigned kJoinMask = 0xF000;
+inline constexpr unsigned kJoinBevel = 0x1000;
+inline constexpr unsigned kJoinMiter = 0x2000;
+inline constexpr unsigned kGeometric = 0x00010000;
+}  // namespace penstyle
+
+namespace brushstyle {
+inline constexpr unsigned kNull = 1;
+inline constexpr unsigned kHatched = 2;
+}  // namespace brushstyle
+
+inline constexpr unsigned kOpaqueBackground = 2;  // background mode
+inline constexpr unsigned kWindingFill = 2;       // polygon fill mode
 
 }  // namespace vcl::meta

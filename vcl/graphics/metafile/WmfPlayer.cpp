@@ -11,8 +11,6 @@ namespace vcl::meta {
 
 namespace {
 
-constexpr std::size_t P = 6;  // parameters start after size and function
-
 RectF ReversedRect(const Bytes& r, std::size_t at) {
   return {static_cast<double>(r.S16(at + 6)), static_cast<double>(r.S16(at + 4)),
           static_cast<double>(r.S16(at + 2)), static_cast<double>(r.S16(at))};
@@ -23,17 +21,17 @@ PointF ReversedPoint(const Bytes& r, std::size_t at) {
 }
 
 PenStyle PenStyleOf(unsigned style) {
-  switch (style & 0xF) {
-    case 1:
+  switch (style & penstyle::kStyleMask) {
+    case penstyle::kDash:
       return PenStyle::Dash;
-    case 2:
-    case 8:
+    case penstyle::kDot:
+    case penstyle::kAlternate:
       return PenStyle::Dot;
-    case 3:
+    case penstyle::kDashDot:
       return PenStyle::DashDot;
-    case 4:
+    case penstyle::kDashDotDot:
       return PenStyle::DashDotDot;
-    case 5:
+    case penstyle::kNull:
       return PenStyle::Null;
     default:
       return PenStyle::Solid;
@@ -48,10 +46,32 @@ LogPen MakeLogPen(unsigned style, double width, Pixel color, bool geometric) {
   pen.width = width;
   pen.cosmetic = !geometric || width == 0;
   pen.color = color;
-  const unsigned cap = style & 0xF00, join = style & 0xF000;
-  pen.cap = cap == 0x100 ? PenCap::Square : cap == 0x200 ? PenCap::Flat : PenCap::Round;
-  pen.join = join == 0x1000 ? PenJoin::Bevel : join == 0x2000 ? PenJoin::Miter : PenJoin::Round;
+  const unsigned cap = style & penstyle::kCapMask, join = style & penstyle::kJoinMask;
+  pen.cap = cap == penstyle::kCapSquare ? PenCap::Square
+            : cap == penstyle::kCapFlat ? PenCap::Flat
+                                        : PenCap::Round;
+  pen.join = join == penstyle::kJoinBevel   ? PenJoin::Bevel
+             : join == penstyle::kJoinMiter ? PenJoin::Miter
+                                            : PenJoin::Round;
   return pen;
+}
+
+LogFont ReadLogFont(const Bytes& r, std::size_t at, bool wide) {
+  // Five integers (height, width, escapement, orientation, weight), then bytes: italic,
+  // underline, strike-out, charset and four more, then the face name.
+  const std::size_t intSize = wide ? 4 : 2;
+  auto integer = [&](std::size_t i) { return wide ? r.S32(at + i * 4) : r.S16(at + i * 2); };
+  const std::size_t flags = at + 5 * intSize;
+  LogFont font;
+  font.height = integer(0);
+  font.escapement = integer(2);
+  font.weight = integer(4);
+  font.italic = r.U8(flags) != 0;
+  font.underline = r.U8(flags + 1) != 0;
+  font.strikeOut = r.U8(flags + 2) != 0;
+  font.charset = r.U8(flags + 3);
+  font.family = FaceName(r, flags + 8, wide);
+  return font;
 }
 
 LogBrush MakeLogBrush(unsigned style, Pixel color, int hatch) {
@@ -59,10 +79,10 @@ LogBrush MakeLogBrush(unsigned style, Pixel color, int hatch) {
   brush.color = color;
   brush.hatch = hatch;
   switch (style) {
-    case 1:
+    case brushstyle::kNull:
       brush.style = BrushStyle::Null;
       break;
-    case 2:
+    case brushstyle::kHatched:
       brush.style = BrushStyle::Hatched;
       break;
     default:
@@ -75,28 +95,20 @@ LogBrush MakeLogBrush(unsigned style, Pixel color, int hatch) {
 void Player::WmfCreateObject(Bytes r, std::uint32_t function) {
   switch (function) {
     case wmf::kCreatePenIndirect:
-      return AddObject(MakeLogPen(r.U16(P), r.S16(P + 2), ColorRef(r.U32(P + 6)), true));
+      return AddObject(MakeLogPen(r.U16(kWmfParams), r.S16(kWmfParams + 2),
+                                  ColorRef(r.U32(kWmfParams + 6)), true));
     case wmf::kCreateBrushIndirect:
-      return AddObject(MakeLogBrush(r.U16(P), ColorRef(r.U32(P + 2)), r.U16(P + 6)));
-    case wmf::kCreateFontIndirect: {
-      LogFont font;
-      font.height = r.S16(P);
-      font.escapement = r.S16(P + 4);
-      font.weight = r.S16(P + 8);
-      font.italic = r.U8(P + 10) != 0;
-      font.underline = r.U8(P + 11) != 0;
-      font.strikeOut = r.U8(P + 12) != 0;
-      font.charset = r.U8(P + 13);
-      for (std::size_t i = P + 18; i < r.Size() && i < P + 18 + 32 && r.U8(i) != 0; ++i)
-        font.family.push_back(static_cast<char>(r.U8(i) < 0x80 ? r.U8(i) : '?'));
-      return AddObject(font);
-    }
+      return AddObject(
+          MakeLogBrush(r.U16(kWmfParams), ColorRef(r.U32(kWmfParams + 2)), r.U16(kWmfParams + 6)));
+    case wmf::kCreateFontIndirect:
+      return AddObject(ReadLogFont(r, kWmfParams, false));
     case wmf::kDibCreatePatternBrush: {
       LogBrush brush;
       brush.style = BrushStyle::Pattern;
       brush.color = clBlack;
-      if (auto image = DecodeBudgeted(r.Sub(P + 4, r.Size() - std::min(r.Size(), P + 4))))
-        brush.pattern = std::make_shared<const Surface>(std::move(image->pixels));
+      if (auto image =
+              DecodeBudgeted(r.Sub(kWmfParams + 4, r.Size() - std::min(r.Size(), kWmfParams + 4))))
+        brush.pattern = std::make_shared<const Surface>(std::move(image->image.pixels));
       else
         brush.style = BrushStyle::Solid;
       return AddObject(brush);
@@ -109,18 +121,18 @@ void Player::WmfCreateObject(Bytes r, std::uint32_t function) {
 void Player::WmfText(Bytes r, std::uint32_t function) {
   const int charset = state_.font.charset;
   if (function == wmf::kTextOut) {  // count, string (padded to a word), y, x
-    const std::size_t count = r.U16(P);
+    const std::size_t count = r.U16(kWmfParams);
     const std::size_t padded = (count + 1) & ~std::size_t{1};
-    if (!r.Has(P + 2, padded + 4) || !ChargeGlyphs(count)) return;
-    const PointF at = ReversedPoint(r, P + 2 + padded);
+    if (!r.Has(kWmfParams + 2, padded + 4) || !ChargeGlyphs(count)) return;
+    const PointF at = ReversedPoint(r, kWmfParams + 2 + padded);
     std::vector<double> none;
-    return Text(at, DecodeText(r.Sub(P + 2, count), charset, none), {}, 0, std::nullopt);
+    return Text(at, DecodeText(r.Sub(kWmfParams + 2, count), charset, none), {}, 0, std::nullopt);
   }
   // EXTTEXTOUT: y, x, count, options, [rectangle], string, [advances]
-  const PointF at = ReversedPoint(r, P);
-  const std::size_t count = r.U16(P + 4);
-  const unsigned options = r.U16(P + 6);
-  std::size_t pos = P + 8;
+  const PointF at = ReversedPoint(r, kWmfParams);
+  const std::size_t count = r.U16(kWmfParams + 4);
+  const unsigned options = r.U16(kWmfParams + 6);
+  std::size_t pos = kWmfParams + 8;
   std::optional<RectF> rect;
   if (options & 6) {
     rect = RectF{static_cast<double>(r.S16(pos)), static_cast<double>(r.S16(pos + 2)),
@@ -141,36 +153,42 @@ void Player::WmfBitmap(Bytes r, std::uint32_t function) {
   const std::size_t words = r.Size() / 2;
   auto rest = [&](std::size_t at) { return r.Sub(at, r.Size() - std::min(r.Size(), at)); };
   auto rect = [](double x, double y, double w, double h) { return RectF{x, y, x + w, y + h}; };
-  const std::uint32_t rop = r.U32(P);
+  const std::uint32_t rop = r.U32(kWmfParams);
   switch (function) {
     case wmf::kPatBlt:  // rop, h, w, y, x
-      return PatternBlit(rect(r.S16(P + 10), r.S16(P + 8), r.S16(P + 6), r.S16(P + 4)), rop);
+      return PatternBlit(rect(r.S16(kWmfParams + 10), r.S16(kWmfParams + 8), r.S16(kWmfParams + 6),
+                              r.S16(kWmfParams + 4)),
+                         rop);
     case wmf::kDibBitBlt: {  // rop, ySrc, xSrc, [reserved], h, w, yDst, xDst, [DIB]
       const bool noBitmap = words == (function >> 8) + 3;
-      const std::size_t at = P + 8 + (noBitmap ? 2 : 0);
+      const std::size_t at = kWmfParams + 8 + (noBitmap ? 2 : 0);
       const double h = r.S16(at), w = r.S16(at + 2);
       const RectF dst = rect(r.S16(at + 6), r.S16(at + 4), w, h);
       if (noBitmap) return PatternBlit(dst, rop);
-      return Blit({rest(at + 8), {}}, rect(r.S16(P + 6), r.S16(P + 4), w, h), false, dst, rop);
+      return Blit({rest(at + 8), {}}, rect(r.S16(kWmfParams + 6), r.S16(kWmfParams + 4), w, h),
+                  false, dst, rop);
     }
     case wmf::kDibStretchBlt: {  // rop, hSrc, wSrc, ySrc, xSrc, [reserved], hDst, wDst, y, x
       const bool noBitmap = words == (function >> 8) + 3;
-      const std::size_t at = P + 12 + (noBitmap ? 2 : 0);
+      const std::size_t at = kWmfParams + 12 + (noBitmap ? 2 : 0);
       const RectF dst = rect(r.S16(at + 6), r.S16(at + 4), r.S16(at + 2), r.S16(at));
       if (noBitmap) return PatternBlit(dst, rop);
-      const RectF src = rect(r.S16(P + 10), r.S16(P + 8), r.S16(P + 6), r.S16(P + 4));
+      const RectF src = rect(r.S16(kWmfParams + 10), r.S16(kWmfParams + 8), r.S16(kWmfParams + 6),
+                             r.S16(kWmfParams + 4));
       return Blit({rest(at + 8), {}}, src, false, dst, rop);
     }
     case wmf::kStretchDib: {  // rop, usage, hSrc, wSrc, ySrc, xSrc, hDst, wDst, y, x, DIB
-      const RectF src = rect(r.S16(P + 12), r.S16(P + 10), r.S16(P + 8), r.S16(P + 6));
-      const RectF dst = rect(r.S16(P + 20), r.S16(P + 18), r.S16(P + 16), r.S16(P + 14));
-      return Blit({rest(P + 22), {}}, src, true, dst, rop);
+      const RectF src = rect(r.S16(kWmfParams + 12), r.S16(kWmfParams + 10), r.S16(kWmfParams + 8),
+                             r.S16(kWmfParams + 6));
+      const RectF dst = rect(r.S16(kWmfParams + 20), r.S16(kWmfParams + 18), r.S16(kWmfParams + 16),
+                             r.S16(kWmfParams + 14));
+      return Blit({rest(kWmfParams + 22), {}}, src, true, dst, rop);
     }
     case wmf::kSetDibToDev: {  // usage, scans, start, ySrc, xSrc, h, w, y, x, DIB
-      const double w = r.S16(P + 12), h = r.S16(P + 10);
-      const RectF src = rect(r.S16(P + 8), r.S16(P + 6), w, h);
-      const RectF dst = rect(r.S16(P + 16), r.S16(P + 14), w, h);
-      return Blit({rest(P + 18), {}}, src, true, dst, 0x00CC0020);
+      const double w = r.S16(kWmfParams + 12), h = r.S16(kWmfParams + 10);
+      const RectF src = rect(r.S16(kWmfParams + 8), r.S16(kWmfParams + 6), w, h);
+      const RectF dst = rect(r.S16(kWmfParams + 16), r.S16(kWmfParams + 14), w, h);
+      return Blit({rest(kWmfParams + 18), {}}, src, true, dst, rop::kSrcCopy);
     }
     default:
       return;
@@ -188,45 +206,46 @@ void Player::WmfState(Bytes r, std::uint32_t function) {
     case wmf::kSetMapMode:  // the destination stays the viewport whatever the mode
       return;
     case wmf::kSetWindowOrg:
-      s.windowOrg = ReversedPoint(r, P);
+      s.windowOrg = ReversedPoint(r, kWmfParams);
       return;
     case wmf::kSetWindowExt:
-      s.windowExt = ReversedPoint(r, P);
+      s.windowExt = ReversedPoint(r, kWmfParams);
       return;
     case wmf::kOffsetWindowOrg: {
-      const PointF d = ReversedPoint(r, P);
+      const PointF d = ReversedPoint(r, kWmfParams);
       s.windowOrg = {s.windowOrg.x + d.x, s.windowOrg.y + d.y};
       return;
     }
     case wmf::kScaleWindowExt: {  // yDenom, yNum, xDenom, xNum
-      const double yd = r.S16(P), yn = r.S16(P + 2), xd = r.S16(P + 4), xn = r.S16(P + 6);
+      const double yd = r.S16(kWmfParams), yn = r.S16(kWmfParams + 2), xd = r.S16(kWmfParams + 4),
+                   xn = r.S16(kWmfParams + 6);
       if (xd != 0 && yd != 0) s.windowExt = {s.windowExt.x * xn / xd, s.windowExt.y * yn / yd};
       return;
     }
     case wmf::kSaveDc:
       return Save();
     case wmf::kRestoreDc:
-      return Restore(r.S16(P));
+      return Restore(r.S16(kWmfParams));
     case wmf::kSetBkColor:
-      s.backColor = ColorRef(r.U32(P));
+      s.backColor = ColorRef(r.U32(kWmfParams));
       return;
     case wmf::kSetBkMode:
-      s.backOpaque = r.U16(P) == 2;
+      s.backOpaque = r.U16(kWmfParams) == kOpaqueBackground;
       return;
     case wmf::kSetPolyFillMode:
-      s.winding = r.U16(P) == 2;
+      s.winding = r.U16(kWmfParams) == kWindingFill;
       return;
     case wmf::kSetTextColor:
-      s.textColor = ColorRef(r.U32(P));
+      s.textColor = ColorRef(r.U32(kWmfParams));
       return;
     case wmf::kSetTextAlign:
-      s.textAlign = r.U16(P);
+      s.textAlign = r.U16(kWmfParams);
       return;
     case wmf::kSelectObject:
-      if (const GdiObject* object = FindObject(r.U16(P))) Select(*object);
+      if (const GdiObject* object = FindObject(r.U16(kWmfParams))) Select(*object);
       return;
     case wmf::kDeleteObject:
-      return DeleteObject(r.U16(P));
+      return DeleteObject(r.U16(kWmfParams));
     case wmf::kCreatePenIndirect:
     case wmf::kCreateFontIndirect:
     case wmf::kCreateBrushIndirect:
@@ -243,56 +262,19 @@ void Player::WmfState(Bytes r, std::uint32_t function) {
 void Player::WmfDrawing(Bytes r, std::uint32_t function) {
   switch (function) {
     case wmf::kMoveTo:
-      return MoveTo(ReversedPoint(r, P));
     case wmf::kLineTo:
-      return PolyTo({ReversedPoint(r, P)}, false);
     case wmf::kPolyline:
-    case wmf::kPolygon: {
-      if (!r.HasArray(P + 2, r.U16(P), 4) || !ChargePoints(r.U16(P))) return;
-      const auto points = ReadPoints16(r, P + 2, r.U16(P));
-      if (points) Poly(*points, function == wmf::kPolygon, false);
-      return;
-    }
-    case wmf::kPolyPolygon: {  // polygon count, point counts, points
-      const std::size_t n = r.U16(P);
-      if (!r.HasArray(P + 2, n, 2) || !ChargePoints(n)) return;
-      std::vector<std::vector<PointF>> polys;
-      std::size_t at = P + 2 + n * 2;
-      for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t count = r.U16(P + 2 + i * 2);
-        if (!r.HasArray(at, count, 4) || !ChargePoints(count)) return;
-        auto points = ReadPoints16(r, at, count);
-        if (!points) return;
-        polys.push_back(std::move(*points));
-        at += count * 4;
-      }
-      return PolyPoly(polys, true);
-    }
+    case wmf::kPolygon:
+    case wmf::kPolyPolygon:
+      return WmfLines(r, function);
     case wmf::kRectangle:
-      return Shape(RectPath(ReversedRect(r, P)), true, true);
     case wmf::kRoundRect:
-      return Shape(RoundRectPath(ReversedRect(r, P + 4), r.S16(P + 2), r.S16(P)), true, true);
     case wmf::kEllipse:
-      return Shape(EllipsePath(ReversedRect(r, P)), true, true);
     case wmf::kArc:
     case wmf::kChord:
-    case wmf::kPie: {
-      Path path;
-      const ArcKind kind = function == wmf::kArc     ? ArcKind::Open
-                           : function == wmf::kChord ? ArcKind::Chord
-                                                     : ArcKind::Pie;
-      AddArc(path, ReversedRect(r, P + 8), ReversedPoint(r, P + 4), ReversedPoint(r, P),
-             state_.clockwise, kind);
-      return Shape(path, kind != ArcKind::Open, true);
-    }
-    case wmf::kSetPixel: {  // colour, y, x
-      const PointF p = ReversedPoint(r, P + 4);
-      const Affine t = ToDevice();
-      const PointF d = t.Map(p);
-      Path px =
-          RectPath({std::floor(d.x), std::floor(d.y), std::floor(d.x) + 1, std::floor(d.y) + 1});
-      return DeviceFill(px, SolidBrush(ColorRef(r.U32(P))), false);
-    }
+    case wmf::kPie:
+    case wmf::kSetPixel:
+      return WmfShape(r, function);
     case wmf::kTextOut:
     case wmf::kExtTextOut:
       return WmfText(r, function);
@@ -303,10 +285,80 @@ void Player::WmfDrawing(Bytes r, std::uint32_t function) {
     case wmf::kSetDibToDev:
       return WmfBitmap(r, function);
     case wmf::kIntersectClipRect:
-      return AddClip({ClipStep::Kind::Intersect, RectPath(ReversedRect(r, P)).Mapped(ToDevice())});
-    case wmf::kExcludeClipRect:
-      return AddClip({ClipStep::Kind::Exclude, RectPath(ReversedRect(r, P)).Mapped(ToDevice())});
+    case wmf::kExcludeClipRect: {
+      const auto kind =
+          function == wmf::kIntersectClipRect ? ClipStep::Kind::Intersect : ClipStep::Kind::Exclude;
+      return AddClip({kind, RectPath(ReversedRect(r, kWmfParams)).Mapped(ToDevice())});
+    }
     default:  // escapes, palettes and anything else draw nothing
+      return;
+  }
+}
+
+void Player::WmfLines(Bytes r, std::uint32_t function) {
+  switch (function) {
+    case wmf::kMoveTo:
+      return MoveTo(ReversedPoint(r, kWmfParams));
+    case wmf::kLineTo:
+      return PolyTo({ReversedPoint(r, kWmfParams)}, false);
+    case wmf::kPolyline:
+    case wmf::kPolygon: {
+      if (!r.HasArray(kWmfParams + 2, r.U16(kWmfParams), 4) || !ChargePoints(r.U16(kWmfParams)))
+        return;
+      const auto points = ReadPoints16(r, kWmfParams + 2, r.U16(kWmfParams));
+      if (points) Poly(*points, function == wmf::kPolygon, false);
+      return;
+    }
+    case wmf::kPolyPolygon: {  // polygon count, point counts, points
+      const std::size_t n = r.U16(kWmfParams);
+      if (!r.HasArray(kWmfParams + 2, n, 2) || !ChargePoints(n)) return;
+      std::vector<std::vector<PointF>> polys;
+      std::size_t at = kWmfParams + 2 + n * 2;
+      for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t count = r.U16(kWmfParams + 2 + i * 2);
+        if (!r.HasArray(at, count, 4) || !ChargePoints(count)) return;
+        auto points = ReadPoints16(r, at, count);
+        if (!points) return;
+        polys.push_back(std::move(*points));
+        at += count * 4;
+      }
+      return PolyPoly(polys, true);
+    }
+    default:
+      return;
+  }
+}
+
+void Player::WmfShape(Bytes r, std::uint32_t function) {
+  switch (function) {
+    case wmf::kRectangle:
+      return Shape(RectPath(ReversedRect(r, kWmfParams)), true, true);
+    case wmf::kRoundRect:
+      return Shape(
+          RoundRectPath(ReversedRect(r, kWmfParams + 4), r.S16(kWmfParams + 2), r.S16(kWmfParams)),
+          true, true);
+    case wmf::kEllipse:
+      return Shape(EllipsePath(ReversedRect(r, kWmfParams)), true, true);
+    case wmf::kArc:
+    case wmf::kChord:
+    case wmf::kPie: {
+      Path path;
+      const ArcKind kind = function == wmf::kArc     ? ArcKind::Open
+                           : function == wmf::kChord ? ArcKind::Chord
+                                                     : ArcKind::Pie;
+      AddArc(path, ReversedRect(r, kWmfParams + 8), ReversedPoint(r, kWmfParams + 4),
+             ReversedPoint(r, kWmfParams), state_.clockwise, kind);
+      return Shape(path, kind != ArcKind::Open, true);
+    }
+    case wmf::kSetPixel: {  // colour, y, x
+      const PointF p = ReversedPoint(r, kWmfParams + 4);
+      const Affine t = ToDevice();
+      const PointF d = t.Map(p);
+      Path px =
+          RectPath({std::floor(d.x), std::floor(d.y), std::floor(d.x) + 1, std::floor(d.y) + 1});
+      return DeviceFill(px, SolidBrush(ColorRef(r.U32(kWmfParams))), false);
+    }
+    default:
       return;
   }
 }

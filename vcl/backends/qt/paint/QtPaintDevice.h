@@ -48,8 +48,7 @@ class QtPaintDevice final : public meta::RasterDevice {
   std::vector<Pixel> saved_;  // the strip's pixels before draw
 };
 
-// The factory the library's metafile pictures use once installed with
-// vcl::SetMetafileDeviceFactory(&vcl::qt::MakeQtPaintDevice).
+// Makes the devices of the Qt backend's MetafileDeviceFactory.
 std::unique_ptr<meta::RasterDevice> MakeQtPaintDevice(int width, int height);
 
 }  // namespace vcl::qt

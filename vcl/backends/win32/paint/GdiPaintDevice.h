@@ -59,8 +59,7 @@ class GdiPaintDevice final : public meta::RasterDevice {
   Layer white_;
 };
 
-// The factory the library's metafile pictures use once installed with
-// vcl::SetMetafileDeviceFactory(&vcl::win32::MakeGdiPaintDevice); the Win32 backend does so.
+// Makes the devices of the Win32 backend's MetafileDeviceFactory.
 std::unique_ptr<meta::RasterDevice> MakeGdiPaintDevice(int width, int height);
 
 }  // namespace vcl::win32

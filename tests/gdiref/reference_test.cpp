@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "TestFiles.h"
+#include "tools/gdiref/Reference.h"
+#include "vcl/graphics/metafile/Records.h"
+
+// The judge itself: where it works around Wine or makes our program's choices, a fault
+// would pass wrong drawing or fail right drawing on every picture of that kind.
+namespace {
+
+namespace emr = vcl::meta::emr;
+namespace wmf = vcl::meta::wmf;
+using iconmeta::EmfBuilder;
+using iconmeta::WmfBuilder;
+using iconmeta::Writer;
+
+constexpr std::uint32_t kBlue = 0x0000FF, kGreen = 0x00FF00, kWhite = 0xFFFFFF;
+
+std::uint32_t At(const std::vector<std::uint32_t>& px, int w, int x, int y) {
+  return px[static_cast<std::size_t>(y) * w + x];
+}
+
+TEST(GdiReference, DrawsWithPensThatWineLeavesEmpty) {
+  // A geometric pen 9 pixels wide, blue, flat ends, along y = 50.
+  EmfBuilder b;
+  b.Record(emr::kExtCreatePen, Writer()
+                                   .U32(1)
+                                   .U32(0)
+                                   .U32(0)
+                                   .U32(0)
+                                   .U32(0)
+                                   .U32(0x10000 | 0x200)
+                                   .U32(9)
+                                   .U32(0)
+                                   .U32(0xFF0000)  // COLORREF: blue
+                                   .U32(0)
+                                   .U32(0));
+  b.Record(emr::kSelectObject, Writer().U32(1));
+  b.Record(emr::kPolyline,
+           Writer().S32(0).S32(0).S32(0).S32(0).U32(2).S32(10).S32(50).S32(90).S32(50));
+  const auto px = gdiref::Draw(b.Finish(100, 100), 100, 100, 0);
+  ASSERT_TRUE(px);
+  EXPECT_EQ(At(*px, 100, 50, 50), kBlue);
+  EXPECT_EQ(At(*px, 100, 50, 47), kBlue);
+  EXPECT_EQ(At(*px, 100, 50, 40), 0u);
+}
+
+TEST(GdiReference, MapsTheFrameOntoTheWholeOutput) {
+  // A rectangle as large as the frame fills every pixel, at the natural size and at twice it.
+  EmfBuilder b;
+  b.Record(emr::kCreateBrushIndirect, Writer().U32(1).U32(0).U32(0x00FF00).U32(0));
+  b.Record(emr::kSelectObject, Writer().U32(1));
+  b.Record(emr::kSelectObject, Writer().U32(0x80000008));  // no pen
+  b.Record(emr::kRectangle, Writer().S32(0).S32(0).S32(60).S32(40));
+  const std::vector<std::uint8_t> file = b.Finish(60, 40);
+  for (const int scale : {1, 2}) {
+    const int w = 60 * scale, h = 40 * scale;
+    const auto px = gdiref::Draw(file, w, h, 0);
+    ASSERT_TRUE(px);
+    for (const auto& [x, y] : {std::pair{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}})
+      EXPECT_EQ(At(*px, w, x, y), kGreen) << scale << ": " << x << ", " << y;
+  }
+}
+
+TEST(GdiReference, FitsAWmfDrawnOutsideItsBoxAsOurProgramDoes) {
+  // The box is 0..100 but the only rectangle lies at 100..200: fitted, it fills the output.
+  WmfBuilder b;
+  b.Record(wmf::kCreateBrushIndirect, {0, 0xFF00, 0x0000, 0});  // green
+  b.Record(wmf::kSelectObject, {0});
+  b.Record(wmf::kRectangle, {200, 200, 100, 100});  // bottom, right, top, left
+  const auto px = gdiref::Draw(b.Finish(100, 100), 100, 100, 0);
+  ASSERT_TRUE(px);
+  EXPECT_EQ(At(*px, 100, 50, 50), kGreen);
+  EXPECT_EQ(At(*px, 100, 5, 5), kGreen);
+}
+
+TEST(GdiReference, LetsABitmapsBottomLeftColourThrough) {
+  // 2 x 2, 24 bits, bottom-up: bottom row white, green; top row green, white.
+  Writer bmp;
+  bmp.U8('B').U8('M').U32(14 + 40 + 16).U32(0).U32(14 + 40);
+  bmp.U32(40).S32(2).S32(2).U16(1).U16(24).U32(0).U32(16).S32(0).S32(0).U32(0).U32(0);
+  for (const std::uint32_t row : {0u, 1u}) {
+    for (const std::uint32_t pixel : {row ? kGreen : kWhite, row ? kWhite : kGreen})
+      bmp.U8(pixel & 0xFF).U8((pixel >> 8) & 0xFF).U8(pixel >> 16);
+    bmp.U16(0);  // rows are whole 4-byte words
+  }
+  const auto px = gdiref::Draw(bmp.bytes, 2, 2, 0);
+  ASSERT_TRUE(px);
+  EXPECT_EQ(*px, (std::vector<std::uint32_t>{kGreen, 0, 0, kGreen}));
+}
+
+TEST(GdiReference, LeavesOutWhatWineCannotJudge) {
+  EmfBuilder metric;
+  metric.Record(emr::kSetMapMode, Writer().U32(2));  // MM_LOMETRIC
+  EXPECT_TRUE(gdiref::Unjudged(metric.Finish(10, 10)));
+  EmfBuilder plain;
+  plain.Record(emr::kSetMapMode, Writer().U32(8));  // MM_ANISOTROPIC
+  EXPECT_FALSE(gdiref::Unjudged(plain.Finish(10, 10)));
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+// write_fixtures DIR: writes the hand-made metafiles that are compared with GDI's drawing of
+// them. Each exercises drawing that GDI and our player must agree on pixel for pixel: fills
+// on GDI's fill rule, one-pixel and wide pens, clipping, a world transform, WMF mapping.
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "TestFiles.h"
+#include "vcl/graphics/metafile/Records.h"
+
+namespace {
+
+namespace emr = vcl::meta::emr;
+namespace wmf = vcl::meta::wmf;
+using iconmeta::EmfBuilder;
+using iconmeta::WmfBuilder;
+using iconmeta::Writer;
+
+constexpr std::uint32_t kStock = 0x80000000;
+constexpr std::uint32_t kNullBrush = kStock | 5, kNullPen = kStock | 8;
+
+Writer Points(const std::vector<std::pair<int, int>>& points) {
+  Writer w;
+  w.S32(0).S32(0).S32(0).S32(0).U32(static_cast<std::uint32_t>(points.size()));
+  for (const auto& [x, y] : points) w.S32(x).S32(y);
+  return w;
+}
+
+Writer Box(int left, int top, int right, int bottom) {
+  return Writer().S32(left).S32(top).S32(right).S32(bottom);
+}
+
+// Slot 1: a solid brush; slot 2: a cosmetic pen.
+void BrushAndPen(EmfBuilder& b, std::uint32_t brush, std::uint32_t pen) {
+  b.Record(emr::kCreateBrushIndirect, Writer().U32(1).U32(0).U32(brush).U32(0));
+  b.Record(emr::kCreatePen, Writer().U32(2).U32(0).S32(1).S32(0).U32(pen));
+  b.Record(emr::kSelectObject, Writer().U32(1));
+  b.Record(emr::kSelectObject, Writer().U32(2));
+}
+
+std::vector<std::uint8_t> Shapes() {
+  EmfBuilder b;
+  BrushAndPen(b, 0x0000C0, 0x000000);
+  b.Record(emr::kRectangle, Box(5, 5, 60, 40));
+  b.Record(emr::kEllipse, Box(70, 8, 150, 70));
+  b.Record(emr::kRoundRect, Box(10, 50, 60, 110).S32(16).S32(12));
+  // Triangles sharing edges: GDI's fill rule leaves no seam and no double pixel.
+  b.Record(emr::kCreateBrushIndirect, Writer().U32(3).U32(0).U32(0x00A000).U32(0));
+  b.Record(emr::kSelectObject, Writer().U32(3));
+  b.Record(emr::kSelectObject, Writer().U32(kNullPen));
+  b.Record(emr::kPolygon, Points({{80, 80}, {150, 80}, {80, 150}}));
+  b.Record(emr::kSelectObject, Writer().U32(1));
+  b.Record(emr::kPolygon, Points({{150, 80}, {150, 150}, {80, 150}}));
+  b.Record(emr::kSelectObject, Writer().U32(2));
+  b.Record(emr::kPolyline, Points({{5, 150}, {40, 120}, {70, 155}, {5, 150}}));
+  return b.Finish(160, 160);
+}
+
+std::vector<std::uint8_t> WidePens() {
+  EmfBuilder b;
+  // Geometric pens through EXTCREATEPEN: flat ends and mitred joins, then round ones.
+  const std::uint32_t geometric = 0x10000, flat = 0x200, miter = 0x2000;
+  b.Record(emr::kExtCreatePen, Writer()
+                                   .U32(1)
+                                   .U32(0)
+                                   .U32(0)
+                                   .U32(0)
+                                   .U32(0)
+                                   .U32(geometric | flat | miter)
+                                   .U32(9)
+                                   .U32(0)
+                                   .U32(0x800000)
+                                   .U32(0)
+                                   .U32(0));
+  b.Record(emr::kExtCreatePen, Writer()
+                                   .U32(2)
+                                   .U32(0)
+                                   .U32(0)
+                                   .U32(0)
+                                   .U32(0)
+                                   .U32(geometric)
+                                   .U32(7)
+                                   .U32(0)
+                                   .U32(0x0080FF)
+                                   .U32(0)
+                                   .U32(0));
+  b.Record(emr::kSelectObject, Writer().U32(kNullBrush));
+  b.Record(emr::kSelectObject, Writer().U32(1));
+  b.Record(emr::kPolyline, Points({{15, 15}, {100, 15}, {100, 60}, {40, 90}}));
+  b.Record(emr::kSelectObject, Writer().U32(2));
+  b.Record(emr::kPolyline, Points({{20, 110}, {70, 130}, {120, 105}}));
+  b.Record(emr::kRectangle, Box(110, 30, 150, 80));
+  return b.Finish(160, 140);
+}
+
+std::vector<std::uint8_t> Clipped() {
+  EmfBuilder b;
+  BrushAndPen(b, 0x00C0C0, 0x0000FF);
+  b.Record(emr::kIntersectClipRect, Box(10, 10, 110, 90));
+  b.Record(emr::kExcludeClipRect, Box(40, 30, 70, 60));
+  b.Record(emr::kEllipse, Box(0, 0, 120, 100));
+  b.Record(emr::kSaveDc, Writer());
+  b.Record(emr::kIntersectClipRect, Box(60, 0, 120, 100));
+  b.Record(emr::kSelectObject, Writer().U32(kStock | 4));  // black brush
+  b.Record(emr::kRectangle, Box(50, 70, 115, 95));
+  b.Record(emr::kRestoreDc, Writer().S32(-1));
+  b.Record(emr::kRectangle, Box(5, 70, 30, 95));
+  return b.Finish(120, 100);
+}
+
+std::vector<std::uint8_t> Transformed() {
+  EmfBuilder b;
+  BrushAndPen(b, 0xC000C0, 0x004000);
+  b.Record(emr::kRectangle, Box(2, 2, 30, 20));
+  // Twice the size, moved right: drawing lands on whole pixels either way.
+  b.Record(emr::kSetWorldTransform, Writer().F32(2).F32(0).F32(0).F32(2).F32(40).F32(10));
+  b.Record(emr::kRectangle, Box(0, 0, 30, 20));
+  b.Record(emr::kEllipse, Box(5, 25, 35, 45));
+  return b.Finish(120, 100);
+}
+
+std::vector<std::uint8_t> WmfShapes() {
+  WmfBuilder b;
+  b.Record(wmf::kCreateBrushIndirect, {0, 0x00C0, 0x0000, 0});
+  b.Record(wmf::kCreatePenIndirect, {0, 1, 0, 0x0000, 0x0000});
+  b.Record(wmf::kSelectObject, {0});
+  b.Record(wmf::kSelectObject, {1});
+  b.Record(wmf::kRectangle, {80, 100, 10, 10});  // bottom, right, top, left
+  b.Record(wmf::kEllipse, {115, 110, 60, 60});
+  b.Record(wmf::kPolygon, {3, 20, 100, 100, 100, 60, 20});
+  return b.Finish(120, 120);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: write_fixtures DIR\n";
+    return 2;
+  }
+  const std::vector<std::pair<std::string, std::function<std::vector<std::uint8_t>()>>> files = {
+      {"shapes.emf", Shapes},           {"wide_pens.emf", WidePens}, {"clipped.emf", Clipped},
+      {"transformed.emf", Transformed}, {"shapes.wmf", WmfShapes},
+  };
+  for (const auto& [name, make] : files) {
+    const std::vector<std::uint8_t> bytes = make();
+    std::ofstream out(std::string(argv[1]) + "/" + name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+      std::cerr << "cannot write " << name << "\n";
+      return 1;
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,210 @@
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "vcl/graphics/Limits.h"
+#include "vcl/graphics/metafile/EmfFields.h"
+#include "vcl/graphics/metafile/Player.h"
+#include "vcl/graphics/metafile/Records.h"
+
+// EMF records that fill by other means than a shape: regions, gradients, and point lists
+// that say per point how to go on.
+namespace vcl::meta {
+
+using namespace emf;
+
+namespace {
+
+// POLYDRAW point types.
+constexpr std::uint8_t kPtCloseFigure = 0x01;
+constexpr std::uint8_t kPtLineTo = 0x02;
+constexpr std::uint8_t kPtBezierTo = 0x04;
+constexpr std::uint8_t kPtMoveTo = 0x06;
+
+// GRADIENTFILL modes.
+constexpr std::uint32_t kGradientRectH = 0;
+constexpr std::uint32_t kGradientRectV = 1;
+constexpr std::uint32_t kGradientTriangle = 2;
+
+constexpr std::size_t kRegionHeader = 32;  // RGNDATAHEADER; its rectangle count at 8
+constexpr std::size_t kVertexSize = 16;    // TRIVERTEX: x, y, then 16-bit red, green, blue, alpha
+
+// Rows of a gradient raster handed to the device at once, so a picture-sized gradient never
+// needs a picture-sized raster of its own.
+constexpr int kBandPixels = 1 << 18;
+
+}  // namespace
+
+bool Player::EmfFills(Bytes r, std::uint32_t type) {
+  switch (type) {
+    case emr::kPolyDraw:
+    case emr::kPolyDraw16:
+      EmfPolyDraw(r, type == emr::kPolyDraw16);
+      return true;
+    case emr::kFillRgn:
+      EmfFillRegion(r, kEmfParams + 24, r.U32(kEmfParams + 20));
+      return true;
+    case emr::kPaintRgn:
+      EmfFillRegion(r, kEmfParams + 20, std::nullopt);
+      return true;
+    case emr::kGradientFill:
+      EmfGradientFill(r);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void Player::EmfPolyDraw(Bytes r, bool small) {
+  const std::size_t count = r.U32(kEmfParams + 16);
+  const std::size_t pointSize = small ? 4 : 8;
+  const std::size_t at = kEmfParams + 20;
+  if (!r.HasArray(at, count, pointSize + 1) || !ChargePoints(count)) return;
+  const auto points = small ? ReadPoints16(r, at, count) : ReadPoints32(r, at, count);
+  if (!points) return;
+  const std::size_t types = at + count * pointSize;
+  Path path;
+  PointF figureStart = state_.current;
+  if (count == 0 || (r.U8(types) & kPtMoveTo) != kPtMoveTo) path.MoveTo(state_.current);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint8_t kind = r.U8(types + i);
+    const PointF p = (*points)[i];
+    if ((kind & kPtMoveTo) == kPtMoveTo) {
+      path.MoveTo(p);
+      figureStart = p;
+    } else if ((kind & kPtMoveTo) == kPtLineTo) {
+      path.LineTo(p);
+    } else if ((kind & kPtMoveTo) == kPtBezierTo && i + 2 < count) {
+      path.CubicTo(p, (*points)[i + 1], (*points)[i + 2]);
+      i += 2;
+    } else {
+      return;  // GDI draws nothing for a list it cannot follow
+    }
+    state_.current = (*points)[i];
+    if (r.U8(types + i) & kPtCloseFigure) {
+      path.Close();
+      state_.current = figureStart;
+    }
+  }
+  Shape(std::move(path), false, true);
+}
+
+void Player::EmfFillRegion(Bytes r, std::size_t region, std::optional<std::uint32_t> brush) {
+  const std::size_t count = r.U32(region + 8);
+  if (!r.HasArray(region + kRegionHeader, count, 16) || !ChargePoints(count)) return;
+  // The region is in logical units, as the region calls take it.
+  Path area;
+  for (std::size_t i = 0; i < count; ++i)
+    area.Append(RectPath(Rect32(r, region + kRegionHeader + i * 16)));
+  const LogBrush selected = state_.brush;
+  if (brush) {
+    if (*brush & kStockObject) {
+      SelectStock(*brush & ~kStockObject);
+    } else if (const GdiObject* object = FindObject(*brush);
+               object && std::holds_alternative<LogBrush>(*object)) {
+      Select(*object);
+    } else {
+      return;
+    }
+  }
+  // Regions are filled whole: the winding rule makes overlapping rectangles one area.
+  const bool winding = state_.winding;
+  state_.winding = true;
+  Shape(std::move(area), true, false);
+  state_.winding = winding;
+  state_.brush = selected;
+}
+
+void Player::EmfGradientFill(Bytes r) {
+  const std::size_t vertices = r.U32(kEmfParams + 16);
+  const std::size_t shapes = r.U32(kEmfParams + 20);
+  const std::uint32_t mode = r.U32(kEmfParams + 24);
+  const std::size_t at = kEmfParams + 28;
+  const std::size_t indices = mode == kGradientTriangle ? 3 : 2;
+  if (mode > kGradientTriangle || !r.HasArray(at, vertices, kVertexSize) ||
+      !r.HasArray(at + vertices * kVertexSize, shapes, indices * 4) ||
+      !ChargePoints(vertices + shapes * indices))
+    return;
+  const Affine t = ToDevice();
+  if (!std::isfinite(t.m11 + t.m12 + t.m21 + t.m22 + t.dx + t.dy)) return;
+  auto vertex = [&](std::size_t i, PointF logical) {
+    const std::size_t o = at + i * kVertexSize;
+    GradientVertex out{t.Map(logical), {}};
+    for (int c = 0; c < 3; ++c) out.rgb[c] = r.U16(o + 8 + 2 * c) / 256.0;
+    return out;
+  };
+  const std::size_t list = at + vertices * kVertexSize;
+  for (std::size_t s = 0; s < shapes && !work_.Exhausted(); ++s) {
+    std::array<std::uint32_t, 3> k{};
+    for (std::size_t j = 0; j < indices; ++j) k[j] = r.U32(list + (s * indices + j) * 4);
+    if (k[0] >= vertices || k[1] >= vertices || (indices == 3 && k[2] >= vertices)) continue;
+    auto logical = [&](std::uint32_t i) { return Point32(r, at + i * kVertexSize); };
+    if (indices == 3) {
+      GradientTriangle(vertex(k[0], logical(k[0])), vertex(k[1], logical(k[1])),
+                       vertex(k[2], logical(k[2])));
+      continue;
+    }
+    // A rectangle from two corners, its colours running across (H) or down (V): two
+    // triangles with the corners' colours give the same straight ramp.
+    const PointF a = logical(k[0]), b = logical(k[1]);
+    const bool across = mode == kGradientRectH;
+    const GradientVertex topLeft = vertex(k[0], a), bottomRight = vertex(k[1], b);
+    const GradientVertex topRight = vertex(across ? k[1] : k[0], {b.x, a.y});
+    const GradientVertex bottomLeft = vertex(across ? k[0] : k[1], {a.x, b.y});
+    GradientTriangle(topLeft, topRight, bottomRight);
+    GradientTriangle(topLeft, bottomRight, bottomLeft);
+  }
+}
+
+void Player::GradientTriangle(const GradientVertex& a, const GradientVertex& b,
+                              const GradientVertex& c) {
+  const double area = (b.at.x - a.at.x) * (c.at.y - a.at.y) - (c.at.x - a.at.x) * (b.at.y - a.at.y);
+  if (!(std::abs(area) > 1e-9)) return;
+  const RectF box{std::min({a.at.x, b.at.x, c.at.x}), std::min({a.at.y, b.at.y, c.at.y}),
+                  std::max({a.at.x, b.at.x, c.at.x}), std::max({a.at.y, b.at.y, c.at.y})};
+  if (!work_.Charge(CoveredPixels(box, outputRect_) * limits::kWorkPerImagePixel)) return;
+  if (mode_ == Mode::Measure) {
+    Path outline;
+    outline.MoveTo(a.at);
+    outline.LineTo(b.at);
+    outline.LineTo(c.at);
+    outline.Close();
+    return DeviceFill(outline, SolidBrush(clBlack), false);
+  }
+  // Whole pixels whose centres the triangle holds, inside the output.
+  const int x0 = std::max(outputRect_.left, static_cast<int>(std::ceil(box.left - 0.5)));
+  const int x1 = std::min(outputRect_.right, static_cast<int>(std::floor(box.right - 0.5)) + 1);
+  const int y0 = std::max(outputRect_.top, static_cast<int>(std::ceil(box.top - 0.5)));
+  const int y1 = std::min(outputRect_.bottom, static_cast<int>(std::floor(box.bottom - 0.5)) + 1);
+  if (x1 <= x0 || y1 <= y0) return;
+  const int bandRows = std::max(1, kBandPixels / (x1 - x0));
+  for (int top = y0; top < y1; top += bandRows) {
+    const int rows = std::min(bandRows, y1 - top);
+    Surface band(x1 - x0, rows, 0);
+    for (int y = 0; y < rows; ++y) {
+      Pixel* out = band.Row(y);
+      const double py = top + y + 0.5;
+      for (int x = x0; x < x1; ++x) {
+        const double px = x + 0.5;
+        // Barycentric weights of b and c; the edges belong to the triangle.
+        const double wb =
+            ((px - a.at.x) * (c.at.y - a.at.y) - (c.at.x - a.at.x) * (py - a.at.y)) / area;
+        const double wc =
+            ((b.at.x - a.at.x) * (py - a.at.y) - (px - a.at.x) * (b.at.y - a.at.y)) / area;
+        const double wa = 1 - wb - wc;
+        constexpr double kEdge = -1e-9;
+        if (wa < kEdge || wb < kEdge || wc < kEdge) continue;
+        int rgb[3];
+        for (int ch = 0; ch < 3; ++ch)
+          rgb[ch] = std::clamp(static_cast<int>(wa * a.rgb[ch] + wb * b.rgb[ch] + wc * c.rgb[ch]),
+                               0, 255);
+        out[x - x0] =
+            MakePixel(static_cast<std::uint8_t>(rgb[0]), static_cast<std::uint8_t>(rgb[1]),
+                      static_cast<std::uint8_t>(rgb[2]));
+      }
+    }
+    device_.Image(band, Translate(x0, top), BlitOp::AlphaBlend, 255);
+  }
+}
+
+}  // namespace vcl::meta
