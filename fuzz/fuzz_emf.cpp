@@ -1,19 +1,18 @@
-// EMF reader and player: parse, then play every record into a small raster.
-#include <algorithm>
+// EMF reader and player: parse, then play every record into a small raster, keeping
+// the inputs that reach a budget.
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
-#include "DiscardDevice.h"
+#include "PlayBudget.h"
 #include "vcl/graphics/Exceptions.h"
-#include "vcl/graphics/Graphic.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::span<const std::uint8_t> input(data, size);
+  const auto parsed = vcl::meta::ParseEmf(input);
+  if (!parsed) return 0;
   try {
-    const vcl::TMetafile meta = vcl::TMetafile::FromEmf(std::span(data, size));
-    const vcl::Surface out =
-        meta.Render(std::min(meta.Width(), 256), std::min(meta.Height(), 256), DiscardDevices());
-    if (out.Width() != std::min(meta.Width(), 256)) __builtin_trap();
+    PlayForFuzzing(input, **parsed);
   } catch (const vcl::EInvalidGraphic&) {
   }
   return 0;

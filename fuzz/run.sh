@@ -15,6 +15,10 @@
 #             everything the run found, so it keeps only inputs that add coverage edges.
 # Inputs that once crashed or stalled a target live in fuzz/regressions/<target>; every run
 # replays them first, and minimising never drops them.
+# Inputs that run a metafile play out of a budget (work, bitmap pixels, clip work) are kept by
+# the target itself, one per budget and record type, the smallest found: in
+# build-fuzz/budget/<target> on every run, and with --keep also in fuzz/budget/<target>.
+# Every run starts from both folders as well as the corpus.
 # --no-build  use the targets already built (lets two runs share one build at a time).
 # --seed      rebuild every corpus from scratch: the shared test pictures of the target's
 #             kind plus every file the BMP and icon/metafile tests build (they write them
@@ -121,6 +125,20 @@ if ((seed)); then
   exit 0
 fi
 
+# Copies the budget inputs of folder $1 into folder $2 where $2 has none of that name or a
+# larger one.
+keep_budget_inputs() {
+  local file kept
+  for file in "$1"/*; do
+    [[ -f $file ]] || continue
+    kept=$2/$(basename "$file")
+    if [[ ! -f $kept ]] || (($(stat -c %s "$file") < $(stat -c %s "$kept"))); then
+      mkdir -p "$2"
+      cp "$file" "$kept"
+    fi
+  done
+}
+
 long=()
 if ((keep)); then long=(-fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1); fi
 failed=()
@@ -130,13 +148,18 @@ for target in "${targets[@]}"; do
   if [[ -d $corpora/$target ]]; then cp -r "$corpora/$target/." "$corpus/"; fi
   extra=()
   if [[ -d $root/fuzz/regressions/$target ]]; then extra=("$root/fuzz/regressions/$target"); fi
+  found=$build/budget/$target
+  mkdir -p "$found"
+  extra+=("$found")
+  if [[ -d $root/fuzz/budget/$target ]]; then extra+=("$root/fuzz/budget/$target"); fi
   echo "== $target: $(find "$corpus" "${extra[@]}" -type f | wc -l) inputs, ${seconds}s"
-  if ! (cd "$work" && "$build/bin/$target" "$corpus" "${extra[@]}" -max_total_time="$seconds" \
+  if ! (cd "$work" && VLMR_FUZZ_BUDGET=$found "$build/bin/$target" "$corpus" "${extra[@]}" -max_total_time="$seconds" \
     -max_len=$maxlen -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
     -artifact_prefix="$artifacts/$target-" "${long[@]}"); then
     failed+=("$target")
   fi
   if ((keep)); then
+    keep_budget_inputs "$found" "$root/fuzz/budget/$target"
     minimise "$target" "$corpora/$target" "$corpus"
     echo "   corpus now $(find "$corpora/$target" -type f | wc -l) files," \
       "$(du -sk --apparent-size "$corpora/$target" | cut -f1) KiB"

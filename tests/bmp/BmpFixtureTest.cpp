@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stop_token>
 #include <string>
 
 #include "BmpBuilder.h"
+#include "vcl/graphics/Exceptions.h"
+#include "vcl/graphics/Picture.h"
 #include "vcl/graphics/codecs/Bmp.h"
 #include "vcl/graphics/codecs/BmpHeader.h"
+#include "vcl/graphics/codecs/BmpRle.h"
 #include "vcl/graphics/codecs/BmpRows.h"
 
 namespace {
@@ -334,6 +338,72 @@ TEST(BmpRows, ScalarAndSimdDecodersAgree) {
         EXPECT_EQ(scalar.At(size.width - 1, y), expected);
       }
     }
+  }
+}
+
+// A preview that is cancelled stops its decode: the rows are left undecoded and the picture
+// is refused, in every layout and in RLE.
+TEST(BmpRows, AStoppedDecodeLeavesTheRowsAndFails) {
+  struct Case {
+    const char* what;
+    int bits;
+    std::uint32_t compression;
+    std::vector<std::uint32_t> masks;
+  } const cases[] = {
+      {"1-bit", 1, 0, {}},
+      {"8-bit", 8, 0, {}},
+      {"24-bit", 24, 0, {}},
+      {"32-bit", 32, 0, {}},
+      {"16-bit 5-6-5", 16, kBitFields, {0xF800, 0x07E0, 0x001F}},
+      {"RLE8", 8, kRle8, {}},
+  };
+  constexpr int kWidth = 16;
+  // Several bands of rows: enough that stopping at the first saves nearly all the work.
+  const int height = 3 * vcl::codec::bmp::StopBandRows(kWidth);
+  constexpr Pixel kUntouched = 0x12345678;
+  std::stop_source cancelled;
+  cancelled.request_stop();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BmpFields f;
+    f.width = kWidth;
+    f.height = height;
+    f.bitsPerPixel = static_cast<std::uint16_t>(c.bits);
+    f.compression = c.compression;
+    f.masks = c.masks;
+    if (c.bits <= 8) f.palette = kPalette;
+    if (c.compression == kRle8) {
+      // A run of colour 1 across each row, then its end.
+      for (int y = 0; y < height; ++y) f.bits.insert(f.bits.end(), {kWidth, 1, 0, 0});
+      f.bits.insert(f.bits.end(), {0, 1});
+    } else {
+      f.bits.assign(static_cast<std::size_t>((kWidth * c.bits + 31) / 32 * 4) * height, 0x55);
+    }
+    const Bytes dib = BuildDib(f);
+    auto header = vcl::codec::bmp::ParseDibHeader(dib, {});
+    ASSERT_TRUE(header);
+    const auto bits = std::span(dib).subspan(static_cast<std::size_t>(header->TableEnd()));
+    std::vector<Pixel> lut(256, vcl::clBlack);
+    std::copy(kPalette.begin(), kPalette.end(), lut.begin());
+    for (const bool stop : {true, false}) {
+      vcl::Surface out(kWidth, height, kUntouched);
+      const std::stop_token token = stop ? cancelled.get_token() : std::stop_token();
+      if (c.compression == kRle8)
+        vcl::codec::bmp::DecodeRle(*header, lut.data(), bits, out, token);
+      else
+        vcl::codec::bmp::DecodeRows(*header, lut.data(), bits.data(), out,
+                                    vcl::codec::bmp::RowDecoders::Fastest, token);
+      const auto untouched = std::count(out.Data().begin(), out.Data().end(), kUntouched);
+      EXPECT_EQ(untouched, stop ? std::ptrdiff_t{kWidth} * height : 0) << "stopped: " << stop;
+    }
+    const Bytes file = BuildBmp(f);
+    EXPECT_TRUE(DecodeBmpFile(file));
+    const DecodeResult stopped = DecodeBmpFile(file, cancelled.get_token());
+    ASSERT_FALSE(stopped);
+    EXPECT_EQ(stopped.Error(), DecodeError::Invalid);
+    vcl::TPicture picture;
+    EXPECT_THROW(picture.LoadFromBytes(file, "cancelled.bmp", cancelled.get_token()),
+                 vcl::EInvalidGraphic);
   }
 }
 

@@ -277,6 +277,35 @@ TEST_F(Counted, EveryClipChangeIsPaidForRestoresAndResetsIncluded) {
             vcl::limits::kMaxPlayWork);
 }
 
+TEST(MetafileWork, APlayTellsWhichBudgetItRanIntoAndWhere) {
+  // What the fuzzers key the inputs they keep by.
+  using Budget = vcl::meta::Player::Budget;
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    int side;
+    Budget budget;
+    std::uint32_t record;
+  } cases[] = {
+      {"fills", iconmeta::FloodEmf(8192, 100000, iconmeta::FloodKind::Solid), 2048, Budget::Work,
+       emr::kRectangle},
+      {"bitmaps", iconmeta::BitmapFloodEmf(3, false), 100, Budget::BitmapPixels,
+       emr::kStretchDiBits},
+      {"triangles", iconmeta::TinyPolygonsEmf(2000000), 100, Budget::Work, emr::kPolyPolygon16},
+      {"a path within the budget", iconmeta::LongPathEmf(1000), 100, Budget::None, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto parsed = vcl::meta::ParseEmf(c.bytes);
+    ASSERT_TRUE(parsed);
+    vcl::meta::BoundsDevice device;
+    vcl::meta::Player player(**parsed, device, c.side, c.side);
+    player.Run();
+    EXPECT_EQ(player.BudgetReached(), c.budget);
+    EXPECT_EQ(player.BudgetRecord(), c.record);
+  }
+}
+
 TEST(MetafileWork, CostsGrowWithWhatTheRasteriserDoes) {
   using vcl::meta::DevPen;
   using vcl::meta::FillWork;

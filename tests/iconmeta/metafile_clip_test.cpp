@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -239,6 +240,42 @@ namespace {
   for (int y = top; y < bottom; ++y)
     for (int x = left; x < right; ++x) n += s.At(x, y) != 0u;
   return n;
+}
+
+TEST(MetafileImages, AStretchedBitmapCoversEveryRowOfATallPicture) {
+  // Devices may put a large stretch down a band of rows at a time; no row may be lost or
+  // shifted where the bands meet. Smoothing devices blend the 2 x 2 bitmap's rows into a
+  // gradient, others keep a hard edge in the middle: either way each row follows on from
+  // the one above.
+  constexpr int kWidth = 4096, kHeight = 3000;
+  EmfBuilder emf;
+  emf.Record(emr::kStretchDiBits, StretchedDib(0, 0, 100, 100));
+  const Surface out =
+      TMetafile::FromEmf(emf.Finish(100, 100)).Render(kWidth, kHeight, PaintDevices());
+  ASSERT_EQ(out.Height(), kHeight);
+  auto near = [](Pixel a, Pixel b) {
+    return std::abs(vcl::PixelR(a) - vcl::PixelR(b)) <= 8 &&
+           std::abs(vcl::PixelG(a) - vcl::PixelG(b)) <= 8 &&
+           std::abs(vcl::PixelB(a) - vcl::PixelB(b)) <= 8 && vcl::PixelA(a) == vcl::PixelA(b);
+  };
+  const struct {
+    int x;
+    Pixel top, bottom;
+  } columns[] = {
+      {10, vcl::MakePixel(255, 0, 0), vcl::MakePixel(0, 0, 255)},
+      {kWidth - 10, vcl::MakePixel(255, 255, 255), vcl::MakePixel(0, 255, 0)},
+  };
+  for (const auto& c : columns) {
+    EXPECT_PRED2(near, out.At(c.x, 0), c.top);
+    EXPECT_PRED2(near, out.At(c.x, kHeight - 1), c.bottom);
+    for (int y = 1; y < kHeight; ++y) {
+      SCOPED_TRACE(testing::Message() << c.x << "," << y);
+      ASSERT_EQ(vcl::PixelA(out.At(c.x, y)), 255);
+      if (std::abs(y - kHeight / 2) > 1) {
+        ASSERT_PRED2(near, out.At(c.x, y), out.At(c.x, y - 1));
+      }
+    }
+  }
 }
 
 constexpr int kFar = 2147483647;

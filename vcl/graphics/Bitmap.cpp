@@ -188,10 +188,10 @@ Pixel TBitmap::TransparentColor() const {
   return Opaque(s.At(0, s.Height() - 1));
 }
 
-TBitmap TBitmap::FromBmp(std::span<const std::uint8_t> file) {
+TBitmap TBitmap::FromBmp(std::span<const std::uint8_t> file, const std::stop_token& stop) {
   // A file of no bytes is refused like any other broken header: loading it as an empty
   // picture would shrink a figure to nothing and lose it.
-  auto result = codec::DecodeBmpFile(file);
+  auto result = codec::DecodeBmpFile(file, stop);
   if (!result) {
     if (result.Error() == codec::DecodeError::ReadError) throw EReadError(msg::kStreamRead);
     throw EInvalidGraphic(msg::kInvalidBitmap);

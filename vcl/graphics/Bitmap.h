@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <stop_token>
 #include <vector>
 
 #include "vcl/graphics/Surface.h"
@@ -50,8 +51,9 @@ class TBitmap {
   Pixel TransparentColor() const;
 
   // Decodes a whole BMP file (file header included). Throws EInvalidGraphic or EReadError
-  // with the user-facing messages; on throw nothing is changed.
-  static TBitmap FromBmp(std::span<const std::uint8_t> file);
+  // with the user-facing messages; on throw nothing is changed. A stop request (a preview
+  // nobody waits for) ends the decode early, as an invalid file.
+  static TBitmap FromBmp(std::span<const std::uint8_t> file, const std::stop_token& stop = {});
   // Builds a bitmap from decoded parts (used by the codecs).
   static TBitmap FromPixels(Surface pixels, TPixelFormat pf, std::vector<Pixel> palette = {},
                             bool hasAlpha = false);

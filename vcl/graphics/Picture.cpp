@@ -40,7 +40,7 @@ using Graphic = std::variant<std::monostate, TBitmap, TIcon, TMetafile>;
 Graphic Decode(FileKind kind, std::span<const std::uint8_t> bytes, std::stop_token stop = {}) {
   switch (kind) {
     case FileKind::Bmp:
-      return TBitmap::FromBmp(bytes);
+      return TBitmap::FromBmp(bytes, stop);
     case FileKind::Ico:
       return TIcon::FromIco(bytes, std::move(stop));
     case FileKind::Wmf:

@@ -14,7 +14,8 @@ namespace vcl::codec {
 namespace bmp {
 
 DecodeResult DecodePixels(const DibHeader& header, std::span<const std::uint8_t> dib,
-                          std::span<const std::uint8_t> bits) {
+                          std::span<const std::uint8_t> bits, const std::stop_token& stop) {
+  if (stop.stop_requested()) return DecodeError::Invalid;
   DecodedImage image;
   image.bitsPerPixel = header.bitsPerPixel;
   image.palette = ReadPalette(dib, header);
@@ -29,13 +30,16 @@ DecodeResult DecodePixels(const DibHeader& header, std::span<const std::uint8_t>
                  limits::kRlePixelsPerByte * static_cast<std::int64_t>(bits.size()));
     if (header.PixelCount() > budget) return DecodeError::Invalid;
     image.pixels = Surface(header.width, header.height, lut[0]);
-    DecodeRle(header, lut.data(), bits, image.pixels);
+    DecodeRle(header, lut.data(), bits, image.pixels, stop);
+    if (stop.stop_requested()) return DecodeError::Invalid;
     return image;
   }
   if (header.RasterBytes() > bits.size()) return DecodeError::ReadError;
   // Every row is written below, so the raster skips its fill (a sizeable share of the time).
   image.pixels = Surface(header.width, header.height, Surface::Uninitialized{});
-  image.hasAlpha = DecodeRows(header, lut.data(), bits.data(), image.pixels);
+  image.hasAlpha =
+      DecodeRows(header, lut.data(), bits.data(), image.pixels, RowDecoders::Fastest, stop);
+  if (stop.stop_requested()) return DecodeError::Invalid;
   return image;
 }
 
@@ -47,7 +51,7 @@ namespace file_header = bmp::file_header;
 
 }  // namespace
 
-DecodeResult DecodeBmpFile(std::span<const std::uint8_t> file) {
+DecodeResult DecodeBmpFile(std::span<const std::uint8_t> file, const std::stop_token& stop) {
   const ByteReader in(file);
   static constexpr std::uint8_t kMagic[2] = {'B', 'M'};
   const std::uint32_t dataOffset = in.U32(file_header::kDataOffset);
@@ -69,7 +73,7 @@ DecodeResult DecodeBmpFile(std::span<const std::uint8_t> file) {
   const std::uint64_t tableEnd = header->TableEnd();
   if (tableEnd > dib.size()) return DecodeError::ReadError;
   const std::uint64_t start = offsetInFile && offset >= tableEnd ? offset : tableEnd;
-  return bmp::DecodePixels(*header, dib, dib.subspan(static_cast<std::size_t>(start)));
+  return bmp::DecodePixels(*header, dib, dib.subspan(static_cast<std::size_t>(start)), stop);
 }
 
 DecodeResult DecodeDib(std::span<const std::uint8_t> packed, const DibOptions& options) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <stop_token>
 #include <vector>
 
 #include "vcl/graphics/Surface.h"
@@ -45,8 +46,9 @@ struct DibOptions {
 //   file past the colour table; otherwise right after the colour table (or masks). A 12-byte
 //   header's colour table ends early when the offset says so.
 
-// A whole .bmp file, file header included.
-DecodeResult DecodeBmpFile(std::span<const std::uint8_t> file);
+// A whole .bmp file, file header included. Invalid when stop is requested before the
+// picture is whole (a preview nobody waits for any longer); asked between bands of rows.
+DecodeResult DecodeBmpFile(std::span<const std::uint8_t> file, const std::stop_token& stop = {});
 // A packed DIB: information header, colour table and pixel data back to back.
 DecodeResult DecodeDib(std::span<const std::uint8_t> packed, const DibOptions& options = {});
 // A DIB whose pixel data lies apart from its header and colour table (metafile records).

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <stop_token>
 
 #include "vcl/graphics/Limits.h"
 #include "vcl/graphics/codecs/Bmp.h"
@@ -51,9 +52,9 @@ HeaderResult ParseDibHeader(std::span<const std::uint8_t> dib, const DibOptions&
 std::vector<Pixel> ReadPalette(std::span<const std::uint8_t> dib, const DibHeader& header);
 
 // Decodes the pixels of a parsed header; dib holds the header and colour table, bits the
-// pixel data.
+// pixel data. Invalid when stop is requested before the last row is decoded.
 DecodeResult DecodePixels(const DibHeader& header, std::span<const std::uint8_t> dib,
-                          std::span<const std::uint8_t> bits);
+                          std::span<const std::uint8_t> bits, const std::stop_token& stop = {});
 
 // The depths a BMP stores without compression or bit fields making them up.
 constexpr bool IsStoredDepth(int bits) {

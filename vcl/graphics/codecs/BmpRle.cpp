@@ -12,8 +12,11 @@ enum Escape : std::uint8_t { kEndOfLine = 0, kEndOfBitmap = 1, kDelta = 2 };
 
 class RlePlayer {
  public:
-  RlePlayer(const DibHeader& header, const Pixel* lut, Surface& out)
-      : lut_(lut),
+  RlePlayer(const DibHeader& header, const Pixel* lut, Surface& out, const std::stop_token& stop)
+      : stop_(stop),
+        band_(StopBandRows(header.width)),
+        stopped_(stop.stop_requested()),
+        lut_(lut),
         out_(out),
         width_(header.width),
         height_(header.height),
@@ -25,7 +28,7 @@ class RlePlayer {
   void Play(std::span<const std::uint8_t> data) {
     const std::uint8_t* p = data.data();
     const std::uint8_t* const end = p + data.size();
-    while (end - p >= 2 && y_ < height_) {
+    while (end - p >= 2 && y_ < height_ && !stopped_) {
       const unsigned count = p[0];
       const unsigned value = p[1];
       p += 2;
@@ -33,16 +36,14 @@ class RlePlayer {
         Run(count, value);
       } else if (value == kEndOfLine) {
         x_ = 0;
-        ++y_;
-        SeekRow();
+        Down(1);
       } else if (value == kEndOfBitmap) {
         return;
       } else if (value == kDelta) {
         if (end - p < 2) return;
         x_ = std::min(x_ + p[0], width_);
-        y_ += p[1];
+        Down(p[1]);
         p += 2;
-        SeekRow();
       } else {
         // Absolute run: literal pixels, padded to a 16-bit boundary.
         const std::size_t bytes = rle4_ ? (value + 1) / 2 : value;
@@ -55,6 +56,16 @@ class RlePlayer {
   }
 
  private:
+  void Down(int rows) {
+    y_ += rows;
+    rowsUnchecked_ += rows;
+    if (rowsUnchecked_ >= band_) {
+      rowsUnchecked_ = 0;
+      stopped_ = stop_.stop_requested();
+    }
+    SeekRow();
+  }
+
   void SeekRow() {
     if (y_ < height_) row_ = out_.Row(topDown_ ? y_ : height_ - 1 - y_);
   }
@@ -82,6 +93,10 @@ class RlePlayer {
     x_ += n;
   }
 
+  const std::stop_token& stop_;
+  int band_;
+  int rowsUnchecked_ = 0;
+  bool stopped_;
   const Pixel* lut_;
   Surface& out_;
   int width_;
@@ -96,8 +111,8 @@ class RlePlayer {
 }  // namespace
 
 void DecodeRle(const DibHeader& header, const Pixel* lut, std::span<const std::uint8_t> data,
-               Surface& out) {
-  RlePlayer(header, lut, out).Play(data);
+               Surface& out, const std::stop_token& stop) {
+  RlePlayer(header, lut, out, stop).Play(data);
 }
 
 }  // namespace vcl::codec::bmp

@@ -266,6 +266,8 @@ struct Rows {
   const Pixel* lut;
   const std::uint8_t* bits;
   Surface& out;
+  const std::stop_token& stop;
+  int band;  // rows between looks at stop
 
   int Width() const { return header.width; }
   const std::uint8_t* FileRow(int y) const {
@@ -277,8 +279,10 @@ struct Rows {
   void Each(Row row) const {
     const auto stride = static_cast<std::ptrdiff_t>(header.rowBytes);
     const int h = header.height;
-    for (int y = 0; y < h; ++y) row(bits + y * stride, out.Row(header.topDown ? y : h - 1 - y));
+    for (int y = 0; y < h && !Stopped(y); ++y)
+      row(bits + y * stride, out.Row(header.topDown ? y : h - 1 - y));
   }
+  bool Stopped(int y) const { return y % band == 0 && stop.stop_requested(); }
   bool Alpha() const { return header.masks[3] != 0; }
   // The B G R X/A layout, which needs no bit-field scaling.
   bool Plain32() const {
@@ -292,7 +296,7 @@ void DecodeIndexed8(const Rows& rows) {
   // Output rows in address order, whichever way the file stores them: writing them
   // bottom-up made the loop nearly twice as slow.
   const int h = rows.header.height;
-  for (int y = 0; y < h; ++y)
+  for (int y = 0; y < h && !rows.Stopped(y); ++y)
     Indexed8RowAhead(rows.FileRow(y), rows.FileRow(std::min(y + 1, h - 1)), rows.out.Row(y),
                      rows.Width(), rows.lut);
 }
@@ -359,8 +363,8 @@ void DecodeScalar(const Rows& rows, std::uint32_t& seen) {
 }  // namespace
 
 bool DecodeRows(const DibHeader& header, const Pixel* lut, const std::uint8_t* bits, Surface& out,
-                RowDecoders decoders) {
-  const Rows rows{header, lut, bits, out};
+                RowDecoders decoders, const std::stop_token& stop) {
+  const Rows rows{header, lut, bits, out, stop, StopBandRows(header.width)};
   std::uint32_t seen = 0;
   if (header.bitsPerPixel == 8) {
     DecodeIndexed8(rows);
@@ -372,7 +376,7 @@ bool DecodeRows(const DibHeader& header, const Pixel* lut, const std::uint8_t* b
 #endif
     if (!simd) DecodeScalar(rows, seen);
   }
-  if (!rows.Alpha() || header.bitsPerPixel < 16) return false;
+  if (!rows.Alpha() || header.bitsPerPixel < 16 || stop.stop_requested()) return false;
   if (seen == 0) {
     for (Pixel& p : out.Data()) p |= 0xFF000000u;
     return false;

@@ -67,13 +67,15 @@ Player::Player(const TMetafile::Data& data, Device& device, int width, int heigh
 
 void Player::Run() {
   for (const auto& record : data_.records) {
-    if (!work_.Charge(limits::kWorkPerRecord)) break;
-    const Bytes r(data_.RecordBytes(record));
-    if (data_.emf)
-      PlayEmf(r, record.type);
-    else
-      PlayWmf(r, record.type);
-    if (work_.Exhausted()) break;
+    currentRecord_ = record.type;
+    if (work_.Charge(limits::kWorkPerRecord)) {
+      const Bytes r(data_.RecordBytes(record));
+      if (data_.emf)
+        PlayEmf(r, record.type);
+      else
+        PlayWmf(r, record.type);
+    }
+    if (work_.Exhausted()) return Reached(Budget::Work);
   }
 }
 
@@ -214,7 +216,10 @@ std::optional<Player::BudgetedImage> Player::DecodeBudgeted(std::span<const std:
     return stand;
   }
   const std::int64_t pixels = header->PixelCount();
-  if (pixels > limits::kMaxMetafileBitmapPixels - bitmapPixels_) return std::nullopt;
+  if (pixels > limits::kMaxMetafileBitmapPixels - bitmapPixels_) {
+    Reached(Budget::BitmapPixels);
+    return std::nullopt;
+  }
   if (!work_.Charge(static_cast<double>(pixels) * limits::kWorkPerSourcePixel)) return std::nullopt;
   bitmapPixels_ += pixels;
   auto decoded = bits.empty() ? codec::DecodeDib(info) : codec::DecodeDib(info, bits);
@@ -331,7 +336,7 @@ void Player::AddClip(ClipStep step) {
     return ApplyClip();
   }
   // Past the budget the clip stays as it is: a bound on what one picture may cost.
-  if (clipWork_ >= limits::kMaxClipWork) return;
+  if (clipWork_ >= limits::kMaxClipWork) return Reached(Budget::ClipWork);
   // Scanning the area may take what the play has left, and no more.
   const std::size_t before = clipWork_;
   const double affordable = work_.Left() / limits::kWorkPerClipSpan;

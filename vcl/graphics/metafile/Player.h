@@ -94,6 +94,13 @@ class Player {
   std::size_t ClipWork() const { return clipWork_; }
   // Whether the play stopped at a record whose work did not fit in what was left.
   bool OutOfWork() const { return work_.Exhausted(); }
+  // The first budget this play ran into, and the type of the record that did: inputs that
+  // reach a budget are worth keeping for fuzzing, one per budget and record type.
+  enum class Budget { None, Work, BitmapPixels, ClipWork };
+  Budget BudgetReached() const { return reached_; }
+  std::uint32_t BudgetRecord() const { return reachedRecord_; }
+  // A smaller work budget than the program's, so that a fuzzer's small inputs reach it.
+  void LimitWork(double units) { work_ = WorkBudget(units); }
 
  private:
   // Records of one format.
@@ -192,6 +199,10 @@ class Player {
   const GdiObject* FindObject(std::uint32_t index) const;
   void DeleteObject(std::uint32_t index);
 
+  void Reached(Budget budget) {
+    if (reached_ == Budget::None) reached_ = budget, reachedRecord_ = currentRecord_;
+  }
+
   const TMetafile::Data& data_;
   Device& device_;
   Mode mode_;
@@ -199,6 +210,9 @@ class Player {
   std::int64_t bitmapPixels_ = 0;
   std::size_t clipWork_ = 0;
   WorkBudget work_{limits::kMaxPlayWork};
+  Budget reached_ = Budget::None;
+  std::uint32_t reachedRecord_ = 0;
+  std::uint32_t currentRecord_ = 0;
   Affine output_;
   double defaultFontPixels_ = 16;
   DcState state_;

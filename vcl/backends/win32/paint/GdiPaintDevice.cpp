@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "vcl/graphics/platform/Utf16.h"
 
 namespace vcl::win32 {
 
@@ -123,14 +126,24 @@ HPEN CreatePen(const DevPen& p) {
   return ExtCreatePen(style, width, &brush, 0, nullptr);
 }
 
-// Font families are UTF-8 in the records' model; CreateFontW wants UTF-16. (This library
-// stands alone, without the backend's string helpers.)
-std::wstring FamilyOf(const std::string& utf8) {
-  const int size = static_cast<int>(utf8.size());
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(std::max(n, 0)), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, out.data(), n);
-  return out;
+// A stretched image is put down in bands of rows of about this many pixels: 16 MiB of
+// scratch at most.
+constexpr int kStretchBandPixels = 1 << 22;
+
+// Premultiplied colour: what the pixel leaves over black.
+Pixel OverBlack(Pixel p) {
+  const unsigned a = PixelA(p);
+  auto mul = [a](unsigned c) { return static_cast<std::uint8_t>((c * a + 127) / 255); };
+  return MakePixel(mul(PixelR(p)), mul(PixelG(p)), mul(PixelB(p)), static_cast<std::uint8_t>(a));
+}
+
+// The same pixel over white, from its premultiplied form: coverage a leaves 255 - a of the
+// white showing.
+Pixel OverWhite(Pixel overBlack) {
+  const auto rest = static_cast<std::uint8_t>(255 - PixelA(overBlack));
+  return MakePixel(static_cast<std::uint8_t>(PixelR(overBlack) + rest),
+                   static_cast<std::uint8_t>(PixelG(overBlack) + rest),
+                   static_cast<std::uint8_t>(PixelB(overBlack) + rest), 255);
 }
 
 // Per-character advances rounded so that their running sum stays on the exact one.
@@ -204,14 +217,18 @@ GdiPaintDevice::GdiPaintDevice(int width, int height) : width_(width), height_(h
 }
 
 GdiPaintDevice::~GdiPaintDevice() {
-  for (Layer* layer : {&black_, &white_}) {
-    if (layer->dc) {
-      SelectClipRgn(layer->dc, nullptr);
-      SelectObject(layer->dc, layer->oldBitmap);
-      DeleteDC(layer->dc);
-    }
-    if (layer->bitmap) DeleteObject(layer->bitmap);
+  Release(black_);
+  Release(white_);
+}
+
+void GdiPaintDevice::Release(Layer& layer) {
+  if (layer.dc) {
+    SelectClipRgn(layer.dc, nullptr);
+    SelectObject(layer.dc, layer.oldBitmap);
+    DeleteDC(layer.dc);
   }
+  if (layer.bitmap) DeleteObject(layer.bitmap);
+  layer = Layer{};
 }
 
 void GdiPaintDevice::SetClip(const meta::Region* clip) {
@@ -259,11 +276,11 @@ void GdiPaintDevice::Text(const TextRun& run) {
   if (run.text.empty()) return;
   // GDI turns text counter-clockwise in tenths of a degree, as the run's angle reads.
   const int escapement = Round(run.angle * 10);
-  const HFONT font = CreateFontW(-std::max(1, Round(run.font.pixelSize)), 0, escapement, escapement,
-                                 std::clamp(run.font.weight, 100, 900), run.font.italic,
-                                 run.font.underline, run.font.strikeOut, DEFAULT_CHARSET,
-                                 OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
-                                 DEFAULT_PITCH | FF_DONTCARE, FamilyOf(run.font.family).c_str());
+  const HFONT font = CreateFontW(
+      -std::max(1, Round(run.font.pixelSize)), 0, escapement, escapement,
+      std::clamp(run.font.weight, 100, 900), run.font.italic, run.font.underline,
+      run.font.strikeOut, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+      ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE, platform::Widen(run.font.family).c_str());
   if (!font) return;
   const std::wstring text(run.text.begin(), run.text.end());
   std::vector<INT> advances;
@@ -292,71 +309,92 @@ void GdiPaintDevice::Text(const TextRun& run) {
 void GdiPaintDevice::Image(const Surface& image, const meta::Affine& t, BlitOp op,
                            int constantAlpha) {
   if (image.Empty()) return;
-  const int w = image.Width(), h = image.Height();
   const XFORM xform{static_cast<FLOAT>(t.m11), static_cast<FLOAT>(t.m12), static_cast<FLOAT>(t.m21),
                     static_cast<FLOAT>(t.m22), static_cast<FLOAT>(t.dx),  static_cast<FLOAT>(t.dy)};
-  // Premultiplied colour: what the pixel leaves over black.
-  std::vector<Pixel> overBlack(image.Data().size());
-  std::transform(image.Data().begin(), image.Data().end(), overBlack.begin(), [](Pixel p) {
-    const unsigned a = PixelA(p);
-    auto mul = [a](unsigned c) { return static_cast<std::uint8_t>((c * a + 127) / 255); };
-    return MakePixel(mul(PixelR(p)), mul(PixelG(p)), mul(PixelB(p)), static_cast<std::uint8_t>(a));
+  if (op == BlitOp::AlphaBlend)
+    Blend(image, xform, constantAlpha);
+  else
+    Blit(image, xform, op);
+}
+
+// GDI stretches an image into a scratch bitmap the size of its destination before it clips:
+// drawn a band of rows at a time, that scratch stays a band's size.
+template <typename Draw>
+void GdiPaintDevice::InBands(HDC dc, const XFORM& xform, int w, int h, Draw&& draw) const {
+  const int band = std::max(1, kStretchBandPixels / std::max(1, width_));
+  double first = height_, last = 0;  // the rows the image lands on
+  for (const auto& [x, y] :
+       {std::pair{0.0, 0.0}, {double(w), 0.0}, {0.0, double(h)}, {double(w), double(h)}}) {
+    const double row = double{xform.eM12} * x + double{xform.eM22} * y + double{xform.eDy};
+    first = std::min(first, row);
+    last = std::max(last, row);
+  }
+  const int from = static_cast<int>(std::clamp(std::floor(first) - 1, 0.0, double(height_)));
+  const int to = static_cast<int>(std::clamp(std::ceil(last) + 1, 0.0, double(height_)));
+  for (int top = from; top < to; top += band) {
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, 0, top, width_, std::min(to, top + band));
+    SetWorldTransform(dc, &xform);
+    draw();
+    RestoreDC(dc, saved);
+  }
+}
+
+void GdiPaintDevice::Blend(const Surface& image, const XFORM& xform, int constantAlpha) {
+  const int w = image.Width(), h = image.Height();
+  Pixel* bits = nullptr;
+  const HBITMAP source = CreateDib(w, h, &bits);
+  if (!source) return;
+  std::transform(image.Data().begin(), image.Data().end(), bits, OverBlack);
+  const HDC sourceDc = CreateCompatibleDC(nullptr);
+  const HGDIOBJ old = SelectObject(sourceDc, source);
+  const BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(std::clamp(constantAlpha, 0, 255)),
+                            AC_SRC_ALPHA};
+  ForEachLayer([&](HDC dc, bool) {
+    InBands(dc, xform, w, h, [&] { GdiAlphaBlend(dc, 0, 0, w, h, sourceDc, 0, 0, w, h, blend); });
   });
+  SelectObject(sourceDc, old);
+  DeleteDC(sourceDc);
+  DeleteObject(source);
+}
+
+void GdiPaintDevice::Blit(const Surface& image, const XFORM& xform, BlitOp op) {
+  const int w = image.Width(), h = image.Height();
   const BITMAPINFO info = TopDownDib32(w, h);
-
-  if (op == BlitOp::AlphaBlend) {
-    Pixel* bits = nullptr;
-    const HBITMAP source = CreateDib(w, h, &bits);
-    if (!source) return;
-    std::copy(overBlack.begin(), overBlack.end(), bits);
-    const HDC sourceDc = CreateCompatibleDC(nullptr);
-    const HGDIOBJ old = SelectObject(sourceDc, source);
-    const BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(std::clamp(constantAlpha, 0, 255)),
-                              AC_SRC_ALPHA};
-    ForEachLayer([&](HDC dc, bool) {
-      SetWorldTransform(dc, &xform);
-      GdiAlphaBlend(dc, 0, 0, w, h, sourceDc, 0, 0, w, h, blend);
-      ModifyWorldTransform(dc, nullptr, MWT_IDENTITY);
-    });
-    SelectObject(sourceDc, old);
-    DeleteDC(sourceDc);
-    DeleteObject(source);
-    return;
-  }
-
-  // A copy puts the picture's own transparency into both layers: over white, a pixel of
-  // coverage a leaves 255 - a of the white showing.
-  std::vector<Pixel> overWhite = overBlack;
-  if (op == BlitOp::Copy) {
-    for (Pixel& p : overWhite) {
-      const std::uint8_t rest = static_cast<std::uint8_t>(255 - PixelA(p));
-      p = MakePixel(static_cast<std::uint8_t>(PixelR(p) + rest),
-                    static_cast<std::uint8_t>(PixelG(p) + rest),
-                    static_cast<std::uint8_t>(PixelB(p) + rest), 255);
-    }
-  } else {
-    // AND, OR and XOR combine colours; the source counts as opaque.
-    std::transform(image.Data().begin(), image.Data().end(), overBlack.begin(), Opaque);
-    overWhite = overBlack;
-  }
   const DWORD rop = op == BlitOp::And   ? SRCAND
                     : op == BlitOp::Or  ? SRCPAINT
                     : op == BlitOp::Xor ? SRCINVERT
                                         : SRCCOPY;
-  ForEachLayer([&](HDC dc, bool white) {
-    SetWorldTransform(dc, &xform);
-    StretchDIBits(dc, 0, 0, w, h, 0, 0, w, h, white ? overWhite.data() : overBlack.data(), &info,
-                  DIB_RGB_COLORS, rop);
-    ModifyWorldTransform(dc, nullptr, MWT_IDENTITY);
-  });
+  auto draw = [&](const Layer& layer, const Pixel* bits) {
+    if (!layer.dc) return;
+    InBands(layer.dc, xform, w, h, [&] {
+      StretchDIBits(layer.dc, 0, 0, w, h, 0, 0, w, h, bits, &info, DIB_RGB_COLORS, rop);
+    });
+  };
+  // The layers read colour only. AND, OR and XOR take the source as opaque, and so does a
+  // copy of an opaque picture: then both layers draw the picture's own pixels, uncopied.
+  const auto& pixels = image.Data();
+  if (op != BlitOp::Copy ||
+      std::all_of(pixels.begin(), pixels.end(), [](Pixel p) { return PixelA(p) == 255; })) {
+    draw(black_, pixels.data());
+    draw(white_, pixels.data());
+    return;
+  }
+  // A copy with transparency puts it into both layers, from one buffer turned over.
+  std::vector<Pixel> over(pixels.size());
+  std::transform(pixels.begin(), pixels.end(), over.begin(), OverBlack);
+  draw(black_, over.data());
+  std::transform(over.begin(), over.end(), over.begin(), OverWhite);
+  draw(white_, over.data());
 }
 
 Surface GdiPaintDevice::TakeResult() {
   if (!black_.bits || !white_.bits) return Surface(width_, height_);
   GdiFlush();
-  Surface out(width_, height_);
+  // Composed into the black layer in place, and the white one let go before the result is
+  // allocated: never three pictures' worth of memory at once.
   const std::size_t n = static_cast<std::size_t>(width_) * height_;
-  Pixel* dst = out.Data().data();
+  Pixel* const composed = black_.bits;
   for (std::size_t i = 0; i < n; ++i) {
     const Pixel b = black_.bits[i], w = white_.bits[i];
     // Coverage from the channel that shows the most of the background through.
@@ -364,15 +402,19 @@ Surface GdiPaintDevice::TakeResult() {
         std::max({PixelR(w) - PixelR(b), PixelG(w) - PixelG(b), PixelB(w) - PixelB(b), 0});
     const int a = 255 - std::min(through, 255);
     if (a == 0) {
-      dst[i] = 0;
+      composed[i] = 0;
       continue;
     }
     auto straight = [a](int c) {
       return static_cast<std::uint8_t>(std::min(255, (c * 255 + a / 2) / a));
     };
-    dst[i] = MakePixel(straight(PixelR(b)), straight(PixelG(b)), straight(PixelB(b)),
-                       static_cast<std::uint8_t>(a));
+    composed[i] = MakePixel(straight(PixelR(b)), straight(PixelG(b)), straight(PixelB(b)),
+                            static_cast<std::uint8_t>(a));
   }
+  Release(white_);
+  Surface out(width_, height_, Surface::Uninitialized{});
+  std::copy_n(composed, n, out.Data().data());
+  Release(black_);
   return out;
 }
 

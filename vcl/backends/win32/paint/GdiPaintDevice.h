@@ -40,6 +40,13 @@ class GdiPaintDevice final : public meta::RasterDevice {
     HGDIOBJ oldBitmap = nullptr;
     Pixel* bits = nullptr;
   };
+  static void Release(Layer& layer);
+  // The two kinds of image: blended by its alpha, or put with a raster operation.
+  void Blend(const Surface& image, const XFORM& xform, int constantAlpha);
+  void Blit(const Surface& image, const XFORM& xform, meta::BlitOp op);
+  // Runs draw for a w x h image put through xform on dc, once per band of the rows it lands on.
+  template <typename Draw>
+  void InBands(HDC dc, const XFORM& xform, int w, int h, Draw&& draw) const;
   template <typename F>
   void ForEachLayer(F&& draw) {
     for (Layer* layer : {&black_, &white_})
