@@ -1,11 +1,11 @@
 #include "tools/gdiref/Reference.h"
 
-#include <windows.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+#include "vcl/backends/win32/Win.h"
 
 namespace gdiref {
 
@@ -224,13 +224,7 @@ bool DrawBmp(HDC dc, const Bytes& file, int w, int h) {
 class DibDc {
  public:
   DibDc(int w, int h) : dc_(CreateCompatibleDC(nullptr)) {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO bi = TopDownDib32(w, h);
     void* bits = nullptr;
     dib_ = CreateDIBSection(dc_, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (dib_) old_ = SelectObject(dc_, dib_);

@@ -52,9 +52,9 @@ list=$work/gdi.list
 rows=$work/rows
 : >"$rows"
 n=0
-for spec in "${corpora[@]}"; do
-  corpus=${spec%%=*}
-  folder=${spec#*=}
+for entry in "${corpora[@]}"; do
+  corpus=${entry%%=*}
+  folder=${entry#*=}
   [[ -d $folder ]] || { echo "$corpus: no folder $folder, skipped" >&2; continue; }
   while IFS= read -r -d '' picture; do
     name=$corpus/$(basename "$picture")
