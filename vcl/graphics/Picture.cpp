@@ -245,4 +245,22 @@ void TPicture::Draw(Surface& dst, const TRect& dest, bool transparent, const TRe
   }
 }
 
+Surface PreviewSurface(const TPicture& picture, double largestScale, int maxWidth, int maxHeight,
+                       const MetafileDeviceFactory& metafiles) {
+  const int w = picture.Width(), h = picture.Height();
+  if (picture.Empty() || w <= 0 || h <= 0 || maxWidth <= 0 || maxHeight <= 0) return {};
+  const double scale = std::min({largestScale, double(maxWidth) / w, double(maxHeight) / h});
+  const int dw = std::max(1, static_cast<int>(w * scale));
+  const int dh = std::max(1, static_cast<int>(h * scale));
+  Surface surface(dw, dh, clWhite);
+  const TRect all = Rect(0, 0, dw, dh);
+  // A picture that fails to render previews as one that fails to load: nothing.
+  try {
+    picture.Draw(surface, all, false, all, metafiles);
+  } catch (const std::exception&) {
+    return {};
+  }
+  return surface;
+}
+
 }  // namespace vcl

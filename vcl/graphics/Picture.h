@@ -71,4 +71,9 @@ class TPicture {
   std::function<void()> onChange_;
 };
 
+// A picture as an open-picture dialog previews it: scaled by at most largestScale, shrunk to
+// fit maxWidth x maxHeight, drawn over white; empty when it has no size or fails to draw.
+Surface PreviewSurface(const TPicture& picture, double largestScale, int maxWidth, int maxHeight,
+                       const MetafileDeviceFactory& metafiles);
+
 }  // namespace vcl

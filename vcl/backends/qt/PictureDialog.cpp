@@ -68,24 +68,14 @@ PicturePreview LoadPicturePreview(const QString& path, QSize maxSize,
     return {};
   }
   if (stop.stop_requested()) return {};
-  const int w = picture.Width(), h = picture.Height();
-  if (picture.Empty() || w <= 0 || h <= 0) return {};
   // Shrink to fit, never enlarge: a small figure is shown at its own size.
-  const double scale = std::min({1.0, double(maxSize.width()) / w, double(maxSize.height()) / h});
-  const int dw = std::max(1, static_cast<int>(w * scale));
-  const int dh = std::max(1, static_cast<int>(h * scale));
-  Surface surface(dw, dh, clWhite);
-  const TRect all = Rect(0, 0, dw, dh);
-  // A picture that fails to render previews as one that fails to load: nothing.
-  try {
-    picture.Draw(surface, all, false, all, metafiles);
-  } catch (const std::exception&) {
-    return {};
-  }
-  return {QImage(reinterpret_cast<const uchar*>(surface.Data().data()), dw, dh, dw * 4,
-                 QImage::Format_ARGB32)
+  const Surface surface =
+      PreviewSurface(picture, 1.0, maxSize.width(), maxSize.height(), metafiles);
+  if (surface.Empty()) return {};
+  return {QImage(reinterpret_cast<const uchar*>(surface.Data().data()), surface.Width(),
+                 surface.Height(), surface.Width() * 4, QImage::Format_ARGB32)
               .copy(),
-          QSize(w, h)};
+          QSize(picture.Width(), picture.Height())};
 }
 
 QString PictureSizeText(const PicturePreview& preview) {

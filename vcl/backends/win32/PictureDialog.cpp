@@ -222,22 +222,10 @@ Surface PicturePreview(const std::wstring& path, int maxWidth, int maxHeight,
   } catch (const std::exception&) {
     return {};
   }
-  const int w = picture.Width(), h = picture.Height();
-  if (picture.Empty() || w <= 0 || h <= 0) return {};
-  if (pictureSize) *pictureSize = Point(w, h);
   // The picture's pixels are layout pixels: scaled to the dialog's DPI, shrunk to fit.
-  const double scale =
-      std::min({double(dpi) / kLayoutDpi, double(maxWidth) / w, double(maxHeight) / h});
-  const int dw = std::max(1, static_cast<int>(w * scale));
-  const int dh = std::max(1, static_cast<int>(h * scale));
-  Surface surface(dw, dh, clWhite);
-  const TRect all = Rect(0, 0, dw, dh);
-  // A picture that fails to render previews as one that fails to load: nothing.
-  try {
-    picture.Draw(surface, all, false, all, metafiles);
-  } catch (const std::exception&) {
-    return {};
-  }
+  Surface surface =
+      PreviewSurface(picture, double(dpi) / kLayoutDpi, maxWidth, maxHeight, metafiles);
+  if (!surface.Empty() && pictureSize) *pictureSize = Point(picture.Width(), picture.Height());
   return surface;
 }
 
