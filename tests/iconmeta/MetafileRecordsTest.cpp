@@ -283,7 +283,13 @@ TEST(EmfPlayer, RegionsFillWithTheirBrushOrTheSelectedOne) {
       emr::kPaintRgn,
       Rect(60, 10, 80, 30).U32(static_cast<std::uint32_t>(square.bytes.size())).Put(square.bytes));
   b.Record(emr::kRectangle, Rect(60, 60, 80, 80));
+  const Writer strip = RegionData({{60, 40, 80, 55}});
+  b.Record(emr::kFillRgn, Rect(60, 40, 80, 55)
+                              .U32(static_cast<std::uint32_t>(strip.bytes.size()))
+                              .U32(0x80000007)  // BLACK_PEN: no brush, so no fill
+                              .Put(strip.bytes));
   const Surface out = Play(b);
+  EXPECT_EQ(out.At(70, 47), 0u);
   EXPECT_EQ(out.At(15, 15), kRed);
   EXPECT_EQ(out.At(25, 25), kRed) << "where the rectangles overlap";
   EXPECT_EQ(out.At(35, 35), kRed);

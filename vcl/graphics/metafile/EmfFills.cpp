@@ -26,6 +26,10 @@ constexpr std::uint32_t kGradientRectH = 0;
 constexpr std::uint32_t kGradientRectV = 1;
 constexpr std::uint32_t kGradientTriangle = 2;
 
+// Stock objects that are brushes: WHITE_BRUSH (0) to NULL_BRUSH (5), and DC_BRUSH.
+constexpr std::uint32_t kLastStockBrush = 5;
+constexpr std::uint32_t kDcBrush = 18;
+
 constexpr std::size_t kRegionHeader = 32;  // RGNDATAHEADER; its rectangle count at 8
 constexpr std::size_t kVertexSize = 16;    // TRIVERTEX: x, y, then 16-bit red, green, blue, alpha
 
@@ -64,8 +68,8 @@ void Player::EmfPolyDraw(Bytes r, bool small) {
   if (!points) return;
   const std::size_t types = at + count * pointSize;
   Path path;
-  PointF figureStart = state_.current;
-  if (count == 0 || (r.U8(types) & kPtMoveTo) != kPtMoveTo) path.MoveTo(state_.current);
+  PointF current = state_.current, figureStart = current;
+  if (count == 0 || (r.U8(types) & kPtMoveTo) != kPtMoveTo) path.MoveTo(current);
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint8_t kind = r.U8(types + i);
     const PointF p = (*points)[i];
@@ -78,14 +82,15 @@ void Player::EmfPolyDraw(Bytes r, bool small) {
       path.CubicTo(p, (*points)[i + 1], (*points)[i + 2]);
       i += 2;
     } else {
-      return;  // GDI draws nothing for a list it cannot follow
+      return;  // GDI draws nothing, and moves nothing, for a list it cannot follow
     }
-    state_.current = (*points)[i];
+    current = (*points)[i];
     if (r.U8(types + i) & kPtCloseFigure) {
       path.Close();
-      state_.current = figureStart;
+      current = figureStart;
     }
   }
+  state_.current = current;
   Shape(std::move(path), false, true);
 }
 
@@ -96,10 +101,12 @@ void Player::EmfFillRegion(Bytes r, std::size_t region, std::optional<std::uint3
   Path area;
   for (std::size_t i = 0; i < count; ++i)
     area.Append(RectPath(Rect32(r, region + kRegionHeader + i * 16)));
+  // The brush is selected for this fill only; a handle that names no brush fills nothing.
   const LogBrush selected = state_.brush;
   if (brush) {
-    if (*brush & kStockObject) {
-      SelectStock(*brush & ~kStockObject);
+    const std::uint32_t stock = *brush & ~kStockObject;
+    if ((*brush & kStockObject) && (stock <= kLastStockBrush || stock == kDcBrush)) {
+      SelectStock(stock);
     } else if (const GdiObject* object = FindObject(*brush);
                object && std::holds_alternative<LogBrush>(*object)) {
       Select(*object);
