@@ -284,4 +284,20 @@ TEST(TernaryRops, RotatedBlitTouchesOnlyItsShapeAndStaysInTheClip) {
   EXPECT_EQ(out.At(56, 26), 0u);
 }
 
+TEST(TernaryRops, InvertRegionInvertsItsRectanglesOnly) {
+  EmfBuilder b = HalfDrawn();
+  Writer region;
+  region.S32(0).S32(0).S32(0).S32(0).U32(32 + 2 * 16);  // bounds, region size
+  region.U32(32).U32(1).U32(2).U32(2 * 16).S32(20).S32(10).S32(80).S32(40);
+  region.S32(20).S32(10).S32(80).S32(20).S32(40).S32(30).S32(80).S32(40);
+  b.Record(emr::kInvertRgn, region);
+  const Surface out = Play(b);
+  EXPECT_EQ(Hex(out.At(30, 15)), Hex(Ternary(0x55, 0, 0, kD)));
+  EXPECT_EQ(Hex(out.At(70, 15)), Hex(Untouched(kWhiteBg, kBlackBg)));
+  EXPECT_EQ(Hex(out.At(30, 25)), Hex(kD));  // between the two rectangles
+  EXPECT_EQ(Hex(out.At(45, 35)), Hex(Ternary(0x55, 0, 0, kD)));
+  EXPECT_EQ(Hex(out.At(35, 35)), Hex(kD));
+  EXPECT_EQ(out.At(70, 25), 0u);
+}
+
 }  // namespace

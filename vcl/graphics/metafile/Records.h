@@ -70,6 +70,7 @@ inline constexpr std::uint32_t kSelectClipPath = 67;
 inline constexpr std::uint32_t kAbortPath = 68;
 inline constexpr std::uint32_t kComment = 70;
 inline constexpr std::uint32_t kFillRgn = 71;
+inline constexpr std::uint32_t kInvertRgn = 73;
 inline constexpr std::uint32_t kPaintRgn = 74;
 inline constexpr std::uint32_t kExtSelectClipRgn = 75;
 inline constexpr std::uint32_t kBitBlt = 76;
