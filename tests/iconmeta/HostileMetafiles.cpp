@@ -196,16 +196,19 @@ std::vector<std::uint8_t> FloodEmf(int side, int records, FloodKind kind) {
     emf.Record(emr::kSelectObject, Writer().U32(1));
   }
   emf.Record(emr::kSelectObject, Writer().U32(0x80000008));  // no pen: fills only
+  if (kind == FloodKind::XorFill) emf.Record(emr::kSetRop2, Writer().U32(7));
   const Writer dib = SolidDib(1, 1, 0x00FF8000);
+  const bool blit = kind == FloodKind::StretchedDib || kind == FloodKind::InvertDib;
+  const std::uint32_t rop = kind == FloodKind::InvertDib ? 0x00660046 : kSrcCopy;
   for (int i = 0; i < records; ++i) {
-    if (kind != FloodKind::StretchedDib) {
+    if (!blit) {
       emf.Record(emr::kRectangle, Rect(0, 0, side, side));
       continue;
     }
     // Bounds, dest x/y, src x/y/w/h, offBmi, cbBmi, offBits, cbBits, usage, rop, dest w/h.
     Writer p = Rect(0, 0, side, side);
     p.S32(0).S32(0).S32(0).S32(0).S32(1).S32(1);
-    p.U32(8 + 72).U32(40).U32(8 + 72 + 40).U32(4).U32(0).U32(kSrcCopy).S32(side).S32(side);
+    p.U32(8 + 72).U32(40).U32(8 + 72 + 40).U32(4).U32(0).U32(rop).S32(side).S32(side);
     p.Put(dib.bytes);
     emf.Record(emr::kStretchDiBits, p);
   }
@@ -362,6 +365,8 @@ std::vector<HostileFile> HostileSet() {
       {"fillflood.emf", [] { return FloodEmf(8192, 100000, FloodKind::Solid); }},
       {"patternflood.emf", [] { return FloodEmf(8192, 100000, FloodKind::Pattern); }},
       {"stretchflood.emf", [] { return FloodEmf(8192, 100000, FloodKind::StretchedDib); }},
+      {"xorflood.emf", [] { return FloodEmf(8192, 100000, FloodKind::XorFill); }},
+      {"invertflood.emf", [] { return FloodEmf(8192, 100000, FloodKind::InvertDib); }},
       {"zigzag.emf", [] { return ZigzagPolygonEmf(4096, 100000); }},
       {"penstorm.emf", [] { return PenStormEmf(8192, 32); }},
       {"longpath.emf", [] { return LongPathEmf(4000000); }},

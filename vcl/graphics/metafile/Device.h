@@ -100,6 +100,9 @@ class Device {
   // (0,0)-(w,h) square onto the output.
   virtual void Image(const Surface& image, const Affine& srcToDevice, BlitOp op,
                      int constantAlpha) = 0;
+  // How many times over the device now draws each call (a device that keeps two layers
+  // pays twice); the player charges its work budget by it.
+  virtual double DrawCost() const { return 1; }
 };
 
 // A device that paints into a width x height raster, transparent where nothing was drawn.

@@ -166,31 +166,45 @@ void Player::StrokeDevice(const Path& device) {
   DeviceStroke(device, MakePen());
 }
 
+bool Player::ChargeDrawing(double units, bool readsBelow) {
+  // What reads what lies below has the device draw on two layers from then on, made once
+  // from the one it had and read back at the end: about as much as a few fills of all.
+  if (readsBelow && !layered_) {
+    layered_ = true;
+    const double area = static_cast<double>(outputRect_.right) * outputRect_.bottom;
+    if (!work_.Charge(area * limits::kWorkPerPixel * 4)) return false;
+  }
+  const double cost = std::max(device_.DrawCost(), readsBelow ? 2.0 : 1.0);
+  return work_.Charge(units * cost);
+}
+
 void Player::DeviceFill(const Path& device, const DevBrush& brush, bool winding) {
   if (brush.style == BrushStyle::Null) return;
   const bool patterned = brush.style != BrushStyle::Solid;
   if (mode_ == Mode::Measure) {
-    if (work_.Charge(FillWork(device, outputRect_, patterned)))
+    if (ChargeDrawing(FillWork(device, outputRect_, patterned), MixReadsDestination(brush.mix)))
       device_.Fill(device, brush, winding);
     return;
   }
   // Two pixels of margin keep anti-aliased edges as they were.
   const RectF box{-2.0, -2.0, outputRect_.right + 2.0, outputRect_.bottom + 2.0};
   if (PathInside(device, box)) {
-    if (work_.Charge(FillWork(device, outputRect_, patterned)))
+    if (ChargeDrawing(FillWork(device, outputRect_, patterned), MixReadsDestination(brush.mix)))
       device_.Fill(device, brush, winding);
     return;
   }
   if (!work_.Charge(CutPoints(device) * limits::kWorkPerPoint)) return;
   const Path cut = CutForFill(device, box);
-  if (!cut.Empty() && work_.Charge(FillWork(cut, outputRect_, patterned)))
+  if (!cut.Empty() &&
+      ChargeDrawing(FillWork(cut, outputRect_, patterned), MixReadsDestination(brush.mix)))
     device_.Fill(cut, brush, winding);
 }
 
 void Player::DeviceStroke(const Path& device, const DevPen& pen) {
   if (pen.style == PenStyle::Null) return;
   if (mode_ == Mode::Measure) {
-    if (work_.Charge(StrokeWork(device, pen, outputRect_))) device_.Stroke(device, pen);
+    if (ChargeDrawing(StrokeWork(device, pen, outputRect_), MixReadsDestination(pen.mix)))
+      device_.Stroke(device, pen);
     return;
   }
   // Beyond half the pen's width (and its joins) nothing outside can reach the output; a pen
@@ -198,12 +212,15 @@ void Player::DeviceStroke(const Path& device, const DevPen& pen) {
   const double reach = std::min(pen.width, 2.0 * (outputRect_.right + outputRect_.bottom)) + 4;
   const RectF box{-reach, -reach, outputRect_.right + reach, outputRect_.bottom + reach};
   if (PathInside(device, box)) {
-    if (work_.Charge(StrokeWork(device, pen, outputRect_))) device_.Stroke(device, pen);
+    if (ChargeDrawing(StrokeWork(device, pen, outputRect_), MixReadsDestination(pen.mix)))
+      device_.Stroke(device, pen);
     return;
   }
   if (!work_.Charge(CutPoints(device) * limits::kWorkPerPoint)) return;
   const Path cut = CutForStroke(device, box);
-  if (!cut.Empty() && work_.Charge(StrokeWork(cut, pen, outputRect_))) device_.Stroke(cut, pen);
+  if (!cut.Empty() &&
+      ChargeDrawing(StrokeWork(cut, pen, outputRect_), MixReadsDestination(pen.mix)))
+    device_.Stroke(cut, pen);
 }
 
 std::optional<Player::BudgetedImage> Player::DecodeBudgeted(std::span<const std::uint8_t> info,

@@ -165,6 +165,8 @@ class Player {
   // they do not fit.
   bool ChargePoints(std::uint64_t count);
   bool ChargeGlyphs(std::uint64_t count);
+  // Charges drawing work as the device will do it.
+  bool ChargeDrawing(double units, bool readsBelow = false);
   DevPen MakePen() const;
   DevBrush MakeBrush() const;
   void MoveTo(PointF p);
@@ -189,7 +191,7 @@ class Player {
   // A raster operation that reads no source, over the destination rectangle.
   void PatternBlit(RectF destination, std::uint32_t rop);
   // Charges the output pixels a bitmap lands on; false when they do not fit.
-  bool ChargeLanding(RectF destination);
+  bool ChargeLanding(RectF destination, const BlitOp& op = {});
 
   void Save();
   void Restore(int which);
@@ -225,7 +227,8 @@ class Player {
   std::set<std::uint32_t> freeSlots_;
   std::uint32_t nextSlot_ = 0;
   bool recording_ = false;
-  Path path_;  // in output pixels, as GDI keeps paths in device space
+  bool layered_ = false;  // the split into two layers is paid for
+  Path path_;             // in output pixels, as GDI keeps paths in device space
 };
 
 // Reads a 16-bit point list; nothing when count points do not fit.

@@ -12,6 +12,9 @@ namespace {
 
 constexpr unsigned kEtoOpaque = 2;
 
+// How much more a raster operation evaluated per pixel costs than a copy of the same area.
+constexpr double kPerPixelRopCost = 2;
+
 double AxisScale(double a, double b) {
   return std::sqrt(a * a + b * b);
 }
@@ -61,7 +64,7 @@ void Player::Text(PointF logical, std::u16string text, std::vector<double> logic
   // Each character's cell is painted; the characters themselves were charged when read.
   const double outputArea = static_cast<double>(outputRect_.right) * outputRect_.bottom;
   const double cell = std::min(run.font.pixelSize * run.font.pixelSize, outputArea);
-  if (!work_.Charge(static_cast<double>(run.text.size()) * cell * limits::kWorkPerPixel)) return;
+  if (!ChargeDrawing(static_cast<double>(run.text.size()) * cell * limits::kWorkPerPixel)) return;
   device_.Text(run);
 }
 
@@ -91,13 +94,13 @@ void Player::PatternBlit(RectF destination, std::uint32_t rop) {
       DeviceFill(RectPath(destination).Mapped(ToDevice()), SolidBrush(clBlack), false);
     return;
   }
-  if (!ChargeLanding(destination)) return;
-  const Affine toDevice = ToDevice();
-  if (!toDevice.Invertible()) return;
   // The code reads no source: one pixel stands for it, stretched over the destination.
   BlitOp op;
   op.rop = code;
   op.brush = PatternBrush();
+  if (!ChargeLanding(destination, op)) return;
+  const Affine toDevice = ToDevice();
+  if (!toDevice.Invertible()) return;
   const Affine srcToDevice =
       ScaleBy(destination.right - destination.left, destination.bottom - destination.top)
           .Then(Translate(destination.left, destination.top))
@@ -161,7 +164,7 @@ Surface Crop(Surface& pixels, const PixelBox& box) {
 
 }  // namespace
 
-bool Player::ChargeLanding(RectF dst) {
+bool Player::ChargeLanding(RectF dst, const BlitOp& op) {
   const Affine t = ToDevice();
   if (!t.Invertible()) return false;
   RectF landing{1e300, 1e300, -1e300, -1e300};
@@ -171,7 +174,12 @@ bool Player::ChargeLanding(RectF dst) {
     landing = {std::min(landing.left, d.x), std::min(landing.top, d.y),
                std::max(landing.right, d.x), std::max(landing.bottom, d.y)};
   }
-  return work_.Charge(CoveredPixels(landing, outputRect_) * limits::kWorkPerImagePixel);
+  // A raster operation other than a copy is evaluated pixel by pixel, a few times slower;
+  // one that reads what lies below draws on two layers.
+  const bool perPixel = !op.blend && op.rop != 0xCC;
+  const double units = CoveredPixels(landing, outputRect_) * limits::kWorkPerImagePixel *
+                       (perPixel ? kPerPixelRopCost : 1);
+  return ChargeDrawing(units, !op.blend && Rop3ReadsDestination(op.rop));
 }
 
 void Player::Blit(Dib dib, RectF src, bool sourceFromBottom, RectF dst, std::uint32_t rop,
@@ -186,7 +194,10 @@ void Player::Blit(Dib dib, RectF src, bool sourceFromBottom, RectF dst, std::uin
   }
   // The destination is paid for before anything is decoded: a bitmap of one pixel stretched
   // over the picture costs the picture.
-  if (!ChargeLanding(dst)) return;
+  BlitOp charged;
+  charged.blend = blendAlpha || transparent;
+  charged.rop = code;
+  if (!ChargeLanding(dst, charged)) return;
   auto decoded = DecodeBudgeted(dib.info, dib.bits);
   if (!decoded) return;
   codec::DecodedImage& image = decoded->image;

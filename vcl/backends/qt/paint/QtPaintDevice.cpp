@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <tuple>
 
 namespace vcl::qt {
 
@@ -463,19 +464,47 @@ void QtPaintDevice::Combine(const Surface& image, const QTransform& back, const 
   rowS_.resize(static_cast<std::size_t>(area.width()));
   // Runs x0 .. x1 - 1 of row y: the source sampled at each pixel's centre, nearest pixel.
   auto run = [&](int y, int x0, int x1) {
-    int from = x1, to = x0;
-    for (int x = x0; x < x1; ++x) {
-      const QPointF at = back.map(QPointF(x + 0.5, y + 0.5));
-      const double u = std::floor(at.x()), v = std::floor(at.y());
-      const bool inside = u >= 0 && u < w && v >= 0 && v < h;
-      if (inside) {
-        from = std::min(from, x);
-        to = x + 1;
+    const QPointF start = back.map(QPointF(x0 + 0.5, y + 0.5));
+    const double du = back.m11(), dv = back.m12();
+    auto sample = [&](int x, int* u, int* v) {
+      const double fu = std::floor(start.x() + du * (x - x0)),
+                   fv = std::floor(start.y() + dv * (x - x0));
+      *u = static_cast<int>(std::clamp(fu, -1.0, double(w)));
+      *v = static_cast<int>(std::clamp(fv, -1.0, double(h)));
+      return fu >= 0 && fu < w && fv >= 0 && fv < h;
+    };
+    // An affine image covers one stretch of each row: found from the line's equations,
+    // then trimmed to the pixels whose centres sample inside.
+    double lo = x0, hi = x1;
+    for (const auto& [c0, step, size] : {std::tuple{start.x(), du, w}, {start.y(), dv, h}}) {
+      if (step == 0) {
+        if (c0 < 0 || c0 >= size) return;
+        continue;
+      }
+      const double a = x0 + (0 - c0) / step, b = x0 + (size - c0) / step;
+      lo = std::max(lo, std::floor(std::min(a, b)) - 1);
+      hi = std::min(hi, std::ceil(std::max(a, b)) + 1);
+    }
+    int from = static_cast<int>(std::max<double>(lo, x0)),
+        to = static_cast<int>(std::min<double>(hi, x1));
+    int u = 0, v = 0;
+    while (from < to && !sample(from, &u, &v)) ++from;
+    while (to > from && !sample(to - 1, &u, &v)) --to;
+    if (dv == 0) {
+      sample(from, &u, &v);
+      const Pixel* line = image.Row(v);
+      for (int x = from; x < to; ++x) {
+        const int at =
+            std::clamp(static_cast<int>(std::floor(start.x() + du * (x - x0))), 0, w - 1);
+        rowS_[static_cast<std::size_t>(x - x0)] = line[at] | 0xFF000000u;
+      }
+    } else {
+      for (int x = from; x < to; ++x) {
+        sample(x, &u, &v);
         rowS_[static_cast<std::size_t>(x - x0)] =
-            image.At(static_cast<int>(u), static_cast<int>(v)) | 0xFF000000u;
+            image.At(std::clamp(u, 0, w - 1), std::clamp(v, 0, h - 1)) | 0xFF000000u;
       }
     }
-    // An affine image covers one stretch of each row.
     if (from >= to) return;
     const std::size_t n = static_cast<std::size_t>(to - from);
     if (readsP) BrushRow(op.brush, from, y, rowP_.data(), static_cast<int>(n));
