@@ -300,4 +300,25 @@ TEST(TernaryRops, InvertRegionInvertsItsRectanglesOnly) {
   EXPECT_EQ(out.At(70, 25), 0u);
 }
 
+TEST(TernaryRops, MaskBlitChoosesTheCodeByTheMask) {
+  // Four source pixels (red, green, blue, white) through the mask 1 0 1 1: the set bits put
+  // the source inverted, the clear one leaves what lies below (MAKEROP4(NOTSRCCOPY, 0xAA)).
+  EmfBuilder b = HalfDrawn();
+  Writer p;
+  p.S32(0).S32(0).S32(0).S32(0).S32(48).S32(10).S32(4).S32(1).U32(0xAA330008).S32(0).S32(0);
+  p.F32(1).F32(0).F32(0).F32(1).F32(0).F32(0).U32(0).U32(0);
+  p.U32(128).U32(40).U32(168).U32(12).S32(0).S32(0).U32(0).U32(180).U32(48).U32(228).U32(4);
+  p.U32(40).S32(4).S32(1).U16(1).U16(24).U32(0).U32(12).S32(0).S32(0).U32(0).U32(0);
+  p.U8(0).U8(0).U8(255).U8(0).U8(255).U8(0).U8(255).U8(0).U8(0).U8(255).U8(255).U8(255);
+  p.U32(40).S32(4).S32(1).U16(1).U16(1).U32(0).U32(4).S32(0).S32(0).U32(2).U32(0);
+  p.U32(0x000000).U32(0xFFFFFF).U8(0xB0).U8(0).U8(0).U8(0);
+  b.Record(emr::kMaskBlt, p);
+  const Surface out = Play(b);
+  EXPECT_EQ(Hex(out.At(48, 10)), Hex(MakePixel(0, 255, 255)));
+  EXPECT_EQ(Hex(out.At(49, 10)), Hex(kD));
+  EXPECT_EQ(Hex(out.At(50, 10)), Hex(MakePixel(255, 255, 0)));
+  EXPECT_EQ(Hex(out.At(51, 10)), Hex(MakePixel(0, 0, 0)));
+  EXPECT_EQ(out.At(52, 10), 0u);
+}
+
 }  // namespace

@@ -187,6 +187,10 @@ class Player {
   // that colour leave the destination as it was.
   void Blit(Dib dib, RectF source, bool sourceFromBottom, RectF destination, std::uint32_t rop,
             std::optional<int> blendAlpha = {}, std::optional<Pixel> transparent = {});
+  // MASKBLT: the mask's set bits take the foreground code (bits 16-23 of rop), the others
+  // the background one (bits 24-31); no stretching.
+  void MaskBlit(Dib source, PointF sourceAt, Dib mask, PointF maskAt, RectF destination,
+                std::uint32_t rop);
   DevBrush PatternBrush() const;
   // A raster operation that reads no source, over the destination rectangle.
   void PatternBlit(RectF destination, std::uint32_t rop);

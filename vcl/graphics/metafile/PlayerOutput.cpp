@@ -236,4 +236,65 @@ void Player::Blit(Dib dib, RectF src, bool sourceFromBottom, RectF dst, std::uin
   device_.Image(crop, srcToDevice, op, blendAlpha.value_or(255));
 }
 
+void Player::MaskBlit(Dib source, PointF sourceAt, Dib mask, PointF maskAt, RectF dst,
+                      std::uint32_t rop) {
+  const std::uint32_t fore = rop & 0x00FF0000u, back = (rop >> 8) & 0x00FF0000u;
+  if (mask.Empty() || mask.bits.empty() || mode_ == Mode::Measure || fore == back)
+    return Blit(source,
+                {sourceAt.x, sourceAt.y, sourceAt.x + dst.right - dst.left,
+                 sourceAt.y + dst.bottom - dst.top},
+                false, dst, fore);
+  // Whole pixels only, as the record counts them; a box past the bitmaps' sides is cut.
+  const int w = static_cast<int>(std::clamp(dst.right - dst.left, 0.0, 1e6));
+  const int h = static_cast<int>(std::clamp(dst.bottom - dst.top, 0.0, 1e6));
+  if (w == 0 || h == 0) return;
+  BlitOp charged;
+  charged.rop = static_cast<std::uint8_t>(fore >> 16);
+  if (!Rop3ReadsDestination(charged.rop)) charged.rop = static_cast<std::uint8_t>(back >> 16);
+  if (!ChargeLanding(dst, charged)) return;
+  auto maskImage = DecodeBudgeted(mask.info, mask.bits);
+  if (!maskImage) return;
+  std::optional<BudgetedImage> sourceImage;
+  if (!source.Empty() && !source.bits.empty())
+    sourceImage = DecodeBudgeted(source.info, source.bits);
+  const Surface& bits = maskImage->image.pixels;
+  const Affine toDevice = ToDevice();
+  if (!toDevice.Invertible()) return;
+  // Each run of equal mask bits along a row is one blit of its own code.
+  const int mx = static_cast<int>(std::clamp(maskAt.x, -1e6, 1e6));
+  const int my = static_cast<int>(std::clamp(maskAt.y, -1e6, 1e6));
+  const int sx = static_cast<int>(std::clamp(sourceAt.x, -1e6, 1e6));
+  const int sy = static_cast<int>(std::clamp(sourceAt.y, -1e6, 1e6));
+  auto maskBit = [&](int i, int j) {
+    const int x = mx + i, y = my + j;
+    // Set where the mask's colour is not black (its second palette entry); none outside.
+    return x >= 0 && y >= 0 && x < bits.Width() && y < bits.Height() &&
+           (bits.At(x, y) & 0x00FFFFFFu) != 0;
+  };
+  for (int j = 0; j < h; ++j) {
+    for (int i = 0; i < w;) {
+      const bool set = maskBit(i, j);
+      int end = i + 1;
+      while (end < w && maskBit(end, j) == set) ++end;
+      if (!work_.Charge(limits::kWorkPerRecord)) return;
+      BlitOp op;
+      op.rop = static_cast<std::uint8_t>((set ? fore : back) >> 16);
+      if (op.rop != 0xAA) {
+        if (Rop3ReadsPattern(op.rop)) op.brush = PatternBrush();
+        Surface run(end - i, 1, clBlack);
+        if (sourceImage) {
+          const Surface& src = sourceImage->image.pixels;
+          for (int k = i; k < end; ++k) {
+            const int x = sx + k, y = sy + j;
+            if (x >= 0 && y >= 0 && x < src.Width() && y < src.Height())
+              run.Row(0)[k - i] = src.At(x, y) | 0xFF000000u;
+          }
+        }
+        device_.Image(run, Translate(dst.left + i, dst.top + j).Then(toDevice), op, 255);
+      }
+      i = end;
+    }
+  }
+}
+
 }  // namespace vcl::meta
