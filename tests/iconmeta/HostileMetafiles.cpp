@@ -215,6 +215,23 @@ std::vector<std::uint8_t> FloodEmf(int side, int records, FloodKind kind) {
   return emf.Finish(side, side);
 }
 
+std::vector<std::uint8_t> MaskFloodEmf(int side, int box) {
+  const std::uint32_t rowBytes = static_cast<std::uint32_t>(box / 8 + 3) / 4 * 4;
+  const std::uint32_t bitsSize = rowBytes * static_cast<std::uint32_t>(box);
+  Writer p = Rect(0, 0, side, side);
+  p.S32(0).S32(0).S32(box).S32(box).U32(0x55F00021).S32(0).S32(0);  // PATCOPY / DSTINVERT
+  p.F32(1).F32(0).F32(0).F32(1).F32(0).F32(0).U32(0).U32(0);
+  p.U32(0).U32(0).U32(0).U32(0).S32(0).S32(0).U32(0);  // no source
+  p.U32(8 + 120).U32(48).U32(8 + 120 + 48).U32(bitsSize);
+  p.U32(40).S32(box).S32(box).U16(1).U16(1).U32(0).U32(bitsSize).S32(0).S32(0).U32(2).U32(0);
+  p.U32(0x000000).U32(0xFFFFFF);
+  for (int y = 0; y < box; ++y)
+    for (std::uint32_t i = 0; i < rowBytes; ++i) p.U8(y % 2 ? 0x55 : 0xAA);
+  EmfBuilder emf;
+  emf.Record(emr::kMaskBlt, p);
+  return emf.Finish(side, side);
+}
+
 std::vector<std::uint8_t> ZigzagPolygonEmf(int side, int edges) {
   Writer p = Rect(0, 0, side, side);
   p.U32(static_cast<std::uint32_t>(edges));
@@ -365,6 +382,7 @@ std::vector<HostileFile> HostileSet() {
       {"fillflood.emf", [] { return FloodEmf(8192, 100000, FloodKind::Solid); }},
       {"patternflood.emf", [] { return FloodEmf(8192, 100000, FloodKind::Pattern); }},
       {"stretchflood.emf", [] { return FloodEmf(8192, 100000, FloodKind::StretchedDib); }},
+      {"maskflood.emf", [] { return MaskFloodEmf(8192, 2048); }},
       {"xorflood.emf", [] { return FloodEmf(8192, 100000, FloodKind::XorFill); }},
       {"invertflood.emf", [] { return FloodEmf(8192, 100000, FloodKind::InvertDib); }},
       {"zigzag.emf", [] { return ZigzagPolygonEmf(4096, 100000); }},

@@ -36,6 +36,9 @@ std::vector<std::uint8_t> FarPolygonEmf(int points, int reach);
 // last two read what lies below (XOR pen, SRCINVERT), so the picture is drawn twice.
 enum class FloodKind { Solid, Pattern, StretchedDib, XorFill, InvertDib };
 std::vector<std::uint8_t> FloodEmf(int side, int records, FloodKind kind);
+// A side x side EMF with one MASKBLT of box x box pixels through a checkered 1-bit mask:
+// every pixel a run of its own.
+std::vector<std::uint8_t> MaskFloodEmf(int side, int box);
 // A side x side EMF filling one polygon whose edges zigzag from the top row to the bottom
 // one and back, so every edge crosses every row.
 std::vector<std::uint8_t> ZigzagPolygonEmf(int side, int edges);

@@ -174,7 +174,8 @@ bool Player::ChargeDrawing(double units, bool readsBelow) {
     const double area = static_cast<double>(outputRect_.right) * outputRect_.bottom;
     if (!work_.Charge(area * limits::kWorkPerPixel * 4)) return false;
   }
-  const double cost = std::max(device_.DrawCost(), readsBelow ? 2.0 : 1.0);
+  // Reading and writing both layers costs about three plain fills (measured on the XOR flood).
+  const double cost = readsBelow ? 3.0 : device_.DrawCost();
   return work_.Charge(units * cost);
 }
 

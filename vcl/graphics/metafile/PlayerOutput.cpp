@@ -13,7 +13,9 @@ namespace {
 constexpr unsigned kEtoOpaque = 2;
 
 // How much more a raster operation evaluated per pixel costs than a copy of the same area.
-constexpr double kPerPixelRopCost = 2;
+constexpr double kPerPixelRopCost = 1.25;
+// Each run of a mask is a drawing call of its own, a few microseconds whatever its length.
+constexpr double kWorkPerMaskRun = 3000;
 
 double AxisScale(double a, double b) {
   return std::sqrt(a * a + b * b);
@@ -276,7 +278,7 @@ void Player::MaskBlit(Dib source, PointF sourceAt, Dib mask, PointF maskAt, Rect
       const bool set = maskBit(i, j);
       int end = i + 1;
       while (end < w && maskBit(end, j) == set) ++end;
-      if (!work_.Charge(limits::kWorkPerRecord)) return;
+      if (!work_.Charge(kWorkPerMaskRun)) return;
       BlitOp op;
       op.rop = static_cast<std::uint8_t>((set ? fore : back) >> 16);
       if (op.rop != 0xAA) {
