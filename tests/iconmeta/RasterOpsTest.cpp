@@ -265,9 +265,32 @@ TEST(TernaryRops, HatchedBrushIsAnchoredAtTheOrigin) {
   // Two lines each way in a 20 x 20 square, and gaps between.
   EXPECT_GE(lines, 60);
   EXPECT_GE(gaps, 200);
+
+  // With a transparent background the gaps keep what lies below: a red hatch ORed onto D.
+  EmfBuilder clear = HalfDrawn();
+  clear.Record(emr::kCreateBrushIndirect, Writer().U32(4).U32(2).U32(0x0000FF).U32(4));
+  clear.Record(emr::kSelectObject, Writer().U32(4));
+  clear.Record(emr::kSetBkMode, Writer().U32(1));
+  clear.Record(emr::kBitBlt, NoBitmapBlit(3, 5, 20, 20, 0x00FA0089));
+  const Surface through = Play(clear);
+  const Pixel redLine = Ternary(0xFA, MakePixel(255, 0, 0), 0, kD);
+  int red = 0, kept = 0;
+  for (int y = 5; y < 25; ++y)
+    for (int x = 3; x < 23; ++x) {
+      const Pixel p = through.At(x, y);
+      EXPECT_TRUE(p == redLine || p == kD) << x << ", " << y << ": " << Hex(p);
+      red += p == redLine;
+      kept += p == kD;
+    }
+  EXPECT_GE(red, 60);
+  EXPECT_GE(kept, 200);
 }
 
 TEST(TernaryRops, RotatedBlitTouchesOnlyItsShapeAndStaysInTheClip) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Wine's GDI, which the Windows device runs on here, draws no turned raster "
+                  "operation";
+#endif
   // SRCINVERT of white through a 45-degree turn about 50, 50: a diamond; clipped to the
   // left 60 columns.
   EmfBuilder b = HalfDrawn();

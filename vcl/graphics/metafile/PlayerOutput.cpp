@@ -70,12 +70,10 @@ void Player::Text(PointF logical, std::u16string text, std::vector<double> logic
   device_.Text(run);
 }
 
-// The brush a raster operation reads as its pattern: GDI paints a hatch's gaps in the
-// background colour whatever the background mode.
+// The brush a raster operation reads as its pattern, whatever the mix mode.
 DevBrush Player::PatternBrush() const {
   DevBrush brush = MakeBrush();
   brush.mix = Mix::CopyPen;
-  brush.background = state_.backColor;
   return brush;
 }
 

@@ -508,10 +508,19 @@ void QtPaintDevice::Combine(const Surface& image, const QTransform& back, const 
     if (from >= to) return;
     const std::size_t n = static_cast<std::size_t>(to - from);
     if (readsP) BrushRow(op.brush, from, y, rowP_.data(), static_cast<int>(n));
+    // A hatch without a background leaves its gaps as they were.
+    const std::uint8_t* gaps = nullptr;
+    if (readsP && op.brush.style == BrushStyle::Hatched && !op.brush.background)
+      gaps = &kHatchRows[op.brush.hatch >= 0 && op.brush.hatch < 6 ? op.brush.hatch : 0][y & 7];
     for (Layer* layer : {black_.get(), white_.get()}) {
       if (!layer) continue;
+      Pixel* d = layer->pixels.Row(y) + from;
+      if (gaps) saved_.assign(d, d + n);
       Rop3Row(op.rop, readsP ? rowP_.data() : nullptr,
-              readsS ? rowS_.data() + (from - x0) : nullptr, layer->pixels.Row(y) + from, n);
+              readsS ? rowS_.data() + (from - x0) : nullptr, d, n);
+      if (gaps)
+        for (std::size_t k = 0; k < n; ++k)
+          if (!((*gaps >> (7 - ((from + static_cast<int>(k)) & 7))) & 1)) d[k] = saved_[k];
     }
   };
   for (int y = area.top(); y <= area.bottom(); ++y) {

@@ -359,12 +359,17 @@ void GdiPaintDevice::Blit(const Surface& image, const XFORM& xform, const BlitOp
     if (brush) {
       old = SelectObject(layer.dc, brush);
       SetBrushOrgEx(layer.dc, 0, 0, nullptr);
-      SetBkColor(layer.dc, ColorOf(op.brush.background.value_or(clWhite)));
+      // A hatch's gaps take the background colour in opaque mode, else keep what is there.
+      if (op.brush.background) {
+        SetBkMode(layer.dc, OPAQUE);
+        SetBkColor(layer.dc, ColorOf(*op.brush.background));
+      }
     }
     InBands(layer.dc, xform, w, h, [&] {
       StretchDIBits(layer.dc, 0, 0, w, h, 0, 0, w, h, bits, &info, DIB_RGB_COLORS, rop);
     });
     if (brush) SelectObject(layer.dc, old);
+    SetBkMode(layer.dc, TRANSPARENT);
   };
   // The layers read colour only. Raster operations take the source as opaque, and so does
   // a copy of an opaque picture: then both layers draw the picture's own pixels, uncopied.
