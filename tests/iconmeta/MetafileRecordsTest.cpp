@@ -298,6 +298,42 @@ TEST(EmfPlayer, RegionsFillWithTheirBrushOrTheSelectedOne) {
   EXPECT_EQ(out.At(70, 70), kBlue) << "the selected brush stays selected";
 }
 
+TEST(EmfPlayer, FrameRgnOutlinesTheRegionByTheBrushsWidthAndHeight) {
+  // An L: a 40 x 20 bar with a 20 x 20 leg below its left half; frame 2 wide, 3 high.
+  const Writer ell = RegionData({{10, 10, 50, 30}, {10, 30, 30, 50}});
+  EmfBuilder b = Emf();
+  b.Record(emr::kSelectObject, U32(2));
+  b.Record(emr::kFrameRgn, Rect(10, 10, 50, 50)
+                               .U32(static_cast<std::uint32_t>(ell.bytes.size()))
+                               .U32(1)
+                               .S32(2)
+                               .S32(3)
+                               .Put(ell.bytes));
+  b.Record(emr::kRectangle, Rect(70, 70, 80, 80));
+  const Surface out = Play(b);
+  const struct {
+    int x, y;
+    Pixel want;
+    const char* what;
+  } pixels[] = {
+      {11, 20, kRed, "left side, two wide"},
+      {12, 20, 0u, "inside the left side"},
+      {20, 12, kRed, "top, three high"},
+      {20, 13, 0u, "below the top"},
+      {48, 20, kRed, "right side"},
+      {47, 20, 0u, "inside the right side"},
+      {40, 27, kRed, "the bar's underside"},
+      {40, 26, 0u, "above the underside"},
+      {28, 40, kRed, "the leg's inner side"},
+      {27, 40, 0u, "inside the leg"},
+      {20, 47, kRed, "the leg's foot"},
+      {20, 46, 0u, "above the foot"},
+      {60, 20, 0u, "outside"},
+      {75, 75, kBlue, "the selected brush stays"},
+  };
+  for (const auto& p : pixels) EXPECT_EQ(out.At(p.x, p.y), p.want) << p.what;
+}
+
 TEST(EmfPlayer, GradientsShadeBetweenTheirCornersColours) {
   struct Vertex {
     int x, y;
@@ -426,6 +462,88 @@ TEST(WmfPlayer, PolyPolygonFillsRingsByTheFillMode) {
     const Surface out = TMetafile::FromWmf(b.Finish(100, 100)).Render(100, 100, PaintDevices());
     EXPECT_EQ(out.At(20, 20), kRed) << "mode " << mode;
     EXPECT_EQ(out.At(50, 50), mode == 1 ? 0u : kRed) << "mode " << mode;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+namespace wmf = vcl::meta::wmf;
+
+struct Band {
+  int top, bottom;
+  std::vector<int> xs;  // left, right pairs
+};
+
+// A region object's words: header, bounds, then its bands, each closed by its count.
+std::vector<int> RegionWords(const std::vector<Band>& bands) {
+  std::vector<int> scans;
+  for (const Band& b : bands) {
+    scans.push_back(static_cast<int>(b.xs.size()));
+    scans.insert(scans.end(), {b.top, b.bottom});
+    scans.insert(scans.end(), b.xs.begin(), b.xs.end());
+    scans.push_back(static_cast<int>(b.xs.size()));
+  }
+  std::vector<int> words = {
+      0, 6, 0,   0,  static_cast<int>(22 + scans.size() * 2), static_cast<int>(bands.size()), 2,
+      0, 0, 100, 100};
+  words.insert(words.end(), scans.begin(), scans.end());
+  return words;
+}
+
+// Red brush in slot 0, blue in 1, a null pen selected from slot 2.
+WmfBuilder WmfWithBrushes() {
+  WmfBuilder b;
+  b.Record(wmf::kCreateBrushIndirect, {0, 0x00FF, 0, 0})
+      .Record(wmf::kCreateBrushIndirect, {0, 0, 0x00FF, 0})
+      .Record(wmf::kCreatePenIndirect, {5, 0, 0, 0, 0})
+      .Record(wmf::kSelectObject, {2});
+  return b;
+}
+
+Surface PlayWmf(const WmfBuilder& b, int size = 100) {
+  return TMetafile::FromWmf(b.Finish(100, 100, 16)).Render(size, size, PaintDevices());
+}
+
+TEST(WmfPlayer, RegionsFillPaintAndFrameWithTheirBrushes) {
+  WmfBuilder b = WmfWithBrushes();
+  b.Record(wmf::kCreateRegion, RegionWords({{10, 30, {10, 30}}}));                      // slot 3
+  b.Record(wmf::kCreateRegion, RegionWords({{10, 20, {60, 90}}, {20, 40, {60, 70}}}));  // 4
+  b.Record(wmf::kCreateRegion, RegionWords({{60, 90, {10, 50}}}));                      // slot 5
+  b.Record(wmf::kFillRegion, {0, 3});                                                   // red
+  b.Record(wmf::kSelectObject, {1});
+  b.Record(wmf::kPaintRegion, {4});           // the selected blue
+  b.Record(wmf::kFrameRegion, {2, 3, 0, 5});  // red, 3 wide and 2 high
+  b.Record(wmf::kFillRegion, {2, 3});         // a pen is no brush: nothing
+  b.Record(wmf::kRectangle, {100, 100, 95, 95});
+  const Surface out = PlayWmf(b);
+  const struct {
+    int x, y;
+    Pixel want;
+  } pixels[] = {{20, 20, kRed}, {35, 20, 0u},   {80, 15, kBlue}, {65, 35, kBlue},
+                {80, 35, 0u},   {12, 75, kRed}, {13, 75, 0u},    {30, 61, kRed},
+                {30, 62, 0u},   {47, 75, kRed}, {46, 75, 0u},    {97, 97, kBlue}};
+  for (const auto& p : pixels) EXPECT_EQ(out.At(p.x, p.y), p.want) << p.x << "," << p.y;
+}
+
+TEST(WmfPlayer, SelectingARegionClipsInDevicePixels) {
+  // Drawn at twice the natural size: the clip's 50 pixels are a quarter of the picture.
+  const struct {
+    const char* what;
+    unsigned function;
+  } cases[] = {{"SelectClipRgn", wmf::kSelectClipRegion}, {"SelectObject", wmf::kSelectObject}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WmfBuilder b = WmfWithBrushes();
+    b.Record(wmf::kCreateRegion, {0, 6, 0, 0, 22, 1, 2, 0, 0, 0, 0, 2, 0, 50, 0, 50, 3});  // bad
+    b.Record(wmf::kCreateRegion, RegionWords({{0, 200, {0, 50}}}));                        // slot 4
+    b.Record(wmf::kSelectObject, {0});
+    b.Record(c.function, {4});
+    b.Record(wmf::kRectangle, {100, 100, 0, 0});
+    const Surface out = PlayWmf(b, 200);
+    EXPECT_EQ(out.At(25, 100), kRed);
+    EXPECT_EQ(out.At(75, 100), 0u) << "inside 50 logical units, outside 50 pixels";
   }
 }
 

@@ -366,6 +366,19 @@ void Player::AddClip(ClipStep step) {
   ApplyClip();
 }
 
+void Player::SelectClipRects(const std::vector<RectF>* deviceRects) {
+  AddClip({ClipStep::Kind::Reset, {}});
+  if (!deviceRects) return;
+  Path area;
+  for (const RectF& rect : *deviceRects) area.Append(RectPath(rect));
+  AddClip({ClipStep::Kind::Intersect, std::move(area)});
+}
+
+void Player::InvertRects(const std::vector<RectF>&) {
+  // Inverting what lies below needs the device's mix modes, which it does not have yet: the
+  // region is left as it is, as on a transparent canvas.
+}
+
 void Player::Select(const GdiObject& object) {
   if (const auto* pen = std::get_if<LogPen>(&object)) state_.pen = *pen;
   if (const auto* brush = std::get_if<LogBrush>(&object)) state_.brush = *brush;
@@ -376,7 +389,11 @@ void Player::SelectStock(std::uint32_t index) {
   auto brush = [&](BrushStyle style, std::uint8_t grey) {
     state_.brush = {style, MakePixel(grey, grey, grey), 0, nullptr};
   };
-  auto pen = [&](PenStyle style, Pixel color) { state_.pen = {style, 0, true, color}; };
+  auto pen = [&](PenStyle style, Pixel color) {
+    state_.pen = LogPen{};
+    state_.pen.style = style;
+    state_.pen.color = color;
+  };
   switch (index) {
     case 0:
       return brush(BrushStyle::Solid, 255);

@@ -102,6 +102,9 @@ void Player::WmfCreateObject(Bytes r, std::uint32_t function) {
           MakeLogBrush(r.U16(kWmfParams), ColorRef(r.U32(kWmfParams + 2)), r.U16(kWmfParams + 6)));
     case wmf::kCreateFontIndirect:
       return AddObject(ReadLogFont(r, kWmfParams, false));
+    case wmf::kCreateRegion:
+      if (auto region = WmfReadRegion(r)) return AddObject(std::move(*region));
+      return AddObject(std::monostate{});
     case wmf::kDibCreatePatternBrush: {
       LogBrush brush;
       brush.style = BrushStyle::Pattern;
@@ -113,7 +116,7 @@ void Player::WmfCreateObject(Bytes r, std::uint32_t function) {
         brush.style = BrushStyle::Solid;
       return AddObject(brush);
     }
-    default:  // palettes, regions, old bitmap brushes: they still take a slot
+    default:  // palettes and old bitmap brushes: they still take a slot
       return AddObject(std::monostate{});
   }
 }
@@ -242,7 +245,11 @@ void Player::WmfState(Bytes r, std::uint32_t function) {
       s.textAlign = r.U16(kWmfParams);
       return;
     case wmf::kSelectObject:
-      if (const GdiObject* object = FindObject(r.U16(kWmfParams))) Select(*object);
+      if (const GdiObject* object = FindObject(r.U16(kWmfParams))) {
+        // Selecting a region makes it the clip, as SelectClipRgn does.
+        if (std::holds_alternative<LogRegion>(*object)) return WmfRegion(r, wmf::kSelectClipRegion);
+        Select(*object);
+      }
       return;
     case wmf::kDeleteObject:
       return DeleteObject(r.U16(kWmfParams));
@@ -284,6 +291,12 @@ void Player::WmfDrawing(Bytes r, std::uint32_t function) {
     case wmf::kStretchDib:
     case wmf::kSetDibToDev:
       return WmfBitmap(r, function);
+    case wmf::kFillRegion:
+    case wmf::kPaintRegion:
+    case wmf::kFrameRegion:
+    case wmf::kInvertRegion:
+    case wmf::kSelectClipRegion:
+      return WmfRegion(r, function);
     case wmf::kIntersectClipRect:
     case wmf::kExcludeClipRect: {
       const auto kind =
@@ -292,6 +305,72 @@ void Player::WmfDrawing(Bytes r, std::uint32_t function) {
     }
     default:  // escapes, palettes and anything else draw nothing
       return;
+  }
+}
+
+std::optional<LogRegion> Player::WmfReadRegion(Bytes r) {
+  // Chain link, object type, object count, size, band count, widest band, bounds; then the
+  // bands: a count of x values, top, bottom, the x values (left, right pairs), the count again.
+  constexpr std::size_t kBands = kWmfParams + 22;
+  const std::size_t bands = r.U16(kWmfParams + 10);
+  if (!r.Has(kBands, 0) || !ChargePoints(bands)) return std::nullopt;
+  LogRegion region;
+  std::size_t at = kBands;
+  for (std::size_t band = 0; band < bands; ++band) {
+    const std::size_t xs = r.U16(at);
+    // Pairs only, each band closed by its count: anything else is no region.
+    if (xs % 2 != 0 || !r.HasArray(at, xs + 4, 2) || r.U16(at + 6 + xs * 2) != xs ||
+        !ChargePoints(xs / 2))
+      return std::nullopt;
+    const double top = r.S16(at + 2), bottom = r.S16(at + 4);
+    for (std::size_t k = 0; k < xs; k += 2)
+      region.rects.push_back({static_cast<double>(r.S16(at + 6 + k * 2)), top,
+                              static_cast<double>(r.S16(at + 8 + k * 2)), bottom});
+    at += 8 + xs * 2;
+  }
+  return region;
+}
+
+void Player::WmfRegion(Bytes r, std::uint32_t function) {
+  // The handles stand last-first, as the call's arguments: FillRgn(region, brush) is stored
+  // brush, region; FrameRgn(region, brush, width, height) as height, width, brush, region.
+  const std::size_t handles = function == wmf::kFillRegion    ? 2
+                              : function == wmf::kFrameRegion ? 4
+                                                              : 1;
+  if (!r.Has(kWmfParams, handles * 2)) return;
+  const GdiObject* object = FindObject(r.U16(kWmfParams + (handles - 1) * 2));
+  const auto* region = object ? std::get_if<LogRegion>(object) : nullptr;
+  if (!region) return;
+  auto brushAt = [&](std::size_t at) -> const LogBrush* {
+    const GdiObject* brush = FindObject(r.U16(at));
+    return brush ? std::get_if<LogBrush>(brush) : nullptr;
+  };
+  switch (function) {
+    case wmf::kFillRegion:
+      if (const LogBrush* brush = brushAt(kWmfParams)) FillRects(region->rects, *brush, {});
+      return;
+    case wmf::kPaintRegion:
+      return FillRects(region->rects, state_.brush, {});
+    case wmf::kFrameRegion:
+      if (const LogBrush* brush = brushAt(kWmfParams + 4))
+        FillRects(region->rects, *brush,
+                  PointF{static_cast<double>(r.S16(kWmfParams + 2)),
+                         static_cast<double>(r.S16(kWmfParams))});
+      return;
+    case wmf::kInvertRegion:
+      return InvertRects(region->rects);
+    default: {
+      // A clip region is in device units: only the output's own scaling applies.
+      std::vector<RectF> device;
+      device.reserve(region->rects.size());
+      const Affine t = ReferenceToDevice();
+      for (const RectF& rect : region->rects) {
+        const PointF a = t.Map({rect.left, rect.top}), b = t.Map({rect.right, rect.bottom});
+        device.push_back(
+            {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)});
+      }
+      return SelectClipRects(&device);
+    }
   }
 }
 
