@@ -334,6 +334,70 @@ TEST(EmfPlayer, FrameRgnOutlinesTheRegionByTheBrushsWidthAndHeight) {
   for (const auto& p : pixels) EXPECT_EQ(out.At(p.x, p.y), p.want) << p.what;
 }
 
+// EXTCREATEPEN: a geometric pen 20 wide, flat ends, in slot 5, with a hatch (red) or the
+// 2 x 2 pattern of StretchedDib.
+Writer WidePen(std::uint32_t brushStyle, std::uint32_t hatch) {
+  const bool pattern = brushStyle != 2;
+  Writer w;
+  w.U32(5);
+  if (pattern)
+    w.U32(52).U32(40).U32(92).U32(16);
+  else
+    w.U32(0).U32(0).U32(0).U32(0);
+  w.U32(0x10200).U32(20).U32(brushStyle).U32(0x0000FF).U32(hatch).U32(0);
+  if (pattern) {
+    const Writer dib = StretchedDib(0, 0, 2, 2);
+    w.bytes.insert(w.bytes.end(), dib.bytes.end() - 56, dib.bytes.end());  // header and bits
+  }
+  return w;
+}
+
+TEST(EmfPlayer, WidePensFillTheirStrokeWithAHatchOrAPattern) {
+  const struct {
+    const char* what;
+    std::uint32_t brushStyle;
+    bool opaque;
+  } cases[] = {{"hatch, transparent gaps", 2, false},
+               {"hatch, gaps in the background colour", 2, true},
+               {"DIB pattern", 6, false},
+               {"pattern", 3, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EmfBuilder b;
+    b.Record(emr::kExtCreatePen, WidePen(c.brushStyle, 0))
+        .Record(emr::kSelectObject, U32(5))
+        .Record(emr::kSetBkMode, U32(c.opaque ? 2 : 1))
+        .Record(emr::kSetBkColor, U32(0xFF0000))
+        .Record(emr::kMoveToEx, Writer().S32(50).S32(10))
+        .Record(emr::kLineTo, Writer().S32(50).S32(90));
+    const Surface out = Play(b);
+    EXPECT_EQ(out.At(35, 50), 0u);
+    EXPECT_EQ(out.At(65, 50), 0u);
+    if (c.brushStyle != 2) {
+      // Tiled from the picture's origin: even rows red and white, odd ones blue and green.
+      EXPECT_EQ(out.At(46, 50), kRed);
+      EXPECT_EQ(out.At(47, 50), MakePixel(255, 255, 255));
+      EXPECT_EQ(out.At(46, 51), kBlue);
+      EXPECT_EQ(out.At(53, 51), MakePixel(0, 255, 0));
+      continue;
+    }
+    // Horizontal hatch lines: one row in eight, across the whole stroke.
+    int lines = 0;
+    for (int y = 24; y < 72; ++y) {
+      const Pixel row = out.At(50, y);
+      SCOPED_TRACE(y);
+      EXPECT_EQ(out.At(42, y), row);
+      EXPECT_EQ(out.At(57, y), row);
+      EXPECT_EQ(out.At(50, y + 8), row);
+      if (row == kRed)
+        ++lines;
+      else
+        EXPECT_EQ(row, c.opaque ? kBlue : 0u);
+    }
+    EXPECT_EQ(lines, 6);
+  }
+}
+
 TEST(EmfPlayer, GradientsShadeBetweenTheirCornersColours) {
   struct Vertex {
     int x, y;

@@ -19,6 +19,8 @@ enum class PenStyle { Solid, Dash, Dot, DashDot, DashDotDot, Null };
 enum class PenCap { Round, Square, Flat };
 enum class PenJoin { Round, Bevel, Miter };
 
+struct DevBrush;
+
 struct DevPen {
   PenStyle style = PenStyle::Solid;
   double width = 1;
@@ -26,6 +28,7 @@ struct DevPen {
   PenCap cap = PenCap::Round;
   PenJoin join = PenJoin::Round;
   double miterLimit = 10;
+  std::shared_ptr<const DevBrush> brush;  // fills the stroke's area instead of color
 };
 
 enum class BrushStyle { Solid, Null, Hatched, Pattern };

@@ -143,15 +143,22 @@ DevPen Player::MakePen() const {
   if (!std::isfinite(pen.width) || pen.width > 1e5) pen.width = 1;
   // Dashes exist only for thin pens; wider ones draw solid.
   if (pen.width > 1 && p.style != PenStyle::Null) pen.style = PenStyle::Solid;
+  // Only geometric pens take a brush other than a colour.
+  if (p.brush && !p.cosmetic && p.brush->style != BrushStyle::Solid)
+    pen.brush = std::make_shared<const DevBrush>(MakeBrush(*p.brush));
   return pen;
 }
 
 DevBrush Player::MakeBrush() const {
+  return MakeBrush(state_.brush);
+}
+
+DevBrush Player::MakeBrush(const LogBrush& brush) const {
   DevBrush b;
-  b.style = state_.brush.style;
-  b.color = state_.brush.color;
-  b.hatch = state_.brush.hatch;
-  b.pattern = state_.brush.pattern;
+  b.style = brush.style;
+  b.color = brush.color;
+  b.hatch = brush.hatch;
+  b.pattern = brush.pattern;
   if (state_.backOpaque) b.background = state_.backColor;
   return b;
 }

@@ -132,6 +132,9 @@ class Player {
   bool EmfBitmaps(Bytes r, std::uint32_t type);
   void EmfWorldTransform(Bytes r, std::uint32_t type);
   void EmfCreateObject(Bytes r, std::uint32_t type);
+  // A pattern brush from a DIB within the play's budget; nothing when it does not decode.
+  std::optional<LogBrush> PatternBrush(std::span<const std::uint8_t> info,
+                                       std::span<const std::uint8_t> bits);
   void EmfPoly(Bytes r, std::uint32_t type);
   void EmfPolyPoly(Bytes r, std::uint32_t type);
   void EmfArc(Bytes r, std::uint32_t type);
@@ -192,6 +195,7 @@ class Player {
   bool ChargeGlyphs(std::uint64_t count);
   DevPen MakePen() const;
   DevBrush MakeBrush() const;
+  DevBrush MakeBrush(const LogBrush& brush) const;
   void MoveTo(PointF p);
   void PolyTo(const std::vector<PointF>& points, bool bezier);
   void Poly(const std::vector<PointF>& points, bool closed, bool bezier);

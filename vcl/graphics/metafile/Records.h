@@ -198,6 +198,9 @@ inline constexpr unsigned kGeometric = 0x00010000;
 namespace brushstyle {
 inline constexpr unsigned kNull = 1;
 inline constexpr unsigned kHatched = 2;
+inline constexpr unsigned kPattern = 3;
+inline constexpr unsigned kDibPattern = 5;
+inline constexpr unsigned kDibPatternPt = 6;
 }  // namespace brushstyle
 
 inline constexpr unsigned kOpaqueBackground = 2;  // background mode

@@ -227,7 +227,20 @@ void QtPaintDevice::Stroke(const Path& path, const DevPen& pen) {
   const QPainterPath qpath = ToQPath(path, true, 0);
   // A miter reaches out miterLimit pen widths from its corner; caps and joins less.
   const double reach = pen.width * std::max(pen.miterLimit, 1.0) + 2;
-  Clipped(Grown(qpath.controlPointRect(), reach), [&] { painter_.strokePath(qpath, qpen); });
+  // A pen with a brush fills its stroke's area with it; a hatch's gaps take the background
+  // first, as in a fill.
+  std::optional<QPen> gaps;
+  if (pen.brush) {
+    if (pen.brush->style == BrushStyle::Hatched && pen.brush->background) {
+      gaps = qpen;
+      gaps->setColor(ToQColor(*pen.brush->background));
+    }
+    qpen.setBrush(ToQBrush(*pen.brush));
+  }
+  Clipped(Grown(qpath.controlPointRect(), reach), [&] {
+    if (gaps) painter_.strokePath(qpath, *gaps);
+    painter_.strokePath(qpath, qpen);
+  });
 }
 
 void QtPaintDevice::Text(const TextRun& run) {
