@@ -611,4 +611,60 @@ TEST(WmfPlayer, SelectingARegionClipsInDevicePixels) {
   }
 }
 
+TEST(WmfPlayer, DeviceBitmapBlitsDrawTheirBitmapOrTheBrush) {
+  constexpr Pixel kGreen = MakePixel(0, 255, 0);
+  const struct {
+    const char* what;
+    unsigned function;
+    std::vector<int> words;
+    std::vector<std::tuple<int, int, Pixel>> pixels;
+    int tolerance = 0;  // per channel: a stretch may be smoothed
+  } cases[] = {
+      {"monochrome: 0 bits in the text colour, 1 bits in the background",
+       wmf::kBitBlt,
+       {0x20, 0xCC, 0, 0, 2, 8, 10, 10, 0, 8, 2, 2, 0x0101, 0x00F0, 0x000F},
+       {{10, 10, kBlue}, {14, 10, kRed}, {10, 11, kRed}, {17, 11, kBlue}, {10, 12, 0u}}},
+      // Stretched 11 times, so that the pixels looked at sample their source pixel's centre.
+      {"monochrome, stretched",
+       wmf::kStretchBlt,
+       {0x20, 0xCC, 2, 8, 0, 0, 22, 88, 30, 0, 0, 8, 2, 2, 0x0101, 0x00F0, 0x000F},
+       {{5, 35, kBlue}, {49, 35, kRed}, {5, 46, kRed}, {82, 46, kBlue}, {5, 55, 0u}},
+       2},
+      {"24 bits",
+       wmf::kBitBlt,
+       {0x20, 0xCC, 0, 0, 1, 2, 60, 50, 0, 2, 1, 6, 0x1801, 0, 0xFF, 0xFF},
+       {{50, 60, kRed}, {51, 60, kGreen}, {52, 60, 0u}}},
+      {"4 bits, the system's colours",
+       wmf::kBitBlt,
+       {0x20, 0xCC, 0, 0, 1, 2, 70, 60, 0, 2, 1, 2, 0x0401, 0x009C},
+       {{60, 70, kRed}, {61, 70, kBlue}}},
+      {"no bitmap: the brush",
+       wmf::kBitBlt,
+       {0x21, 0xF0, 0, 0, 0, 10, 10, 80, 80},
+       {{85, 85, kGreen}, {79, 85, 0u}}},
+      {"a bitmap shorter than its rows: nothing",
+       wmf::kBitBlt,
+       {0x20, 0xCC, 0, 0, 1, 2, 60, 50, 0, 2, 4, 6, 0x1801, 0, 0xFF, 0xFF},
+       {{50, 60, 0u}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WmfBuilder b;
+    b.Record(wmf::kSetTextColor, {0x00FF, 0})
+        .Record(wmf::kSetBkColor, {0, 0x00FF})
+        .Record(wmf::kCreateBrushIndirect, {0, 0xFF00, 0, 0})
+        .Record(wmf::kSelectObject, {0})
+        .Record(c.function, c.words);
+    const Surface out = PlayWmf(b);
+    for (const auto& [x, y, want] : c.pixels) {
+      SCOPED_TRACE(testing::Message() << x << "," << y << std::hex << " got " << out.At(x, y));
+      const Pixel got = out.At(x, y);
+      EXPECT_EQ(vcl::PixelA(got), vcl::PixelA(want));
+      EXPECT_NEAR(vcl::PixelR(got), vcl::PixelR(want), c.tolerance);
+      EXPECT_NEAR(vcl::PixelG(got), vcl::PixelG(want), c.tolerance);
+      EXPECT_NEAR(vcl::PixelB(got), vcl::PixelB(want), c.tolerance);
+    }
+  }
+}
+
 }  // namespace

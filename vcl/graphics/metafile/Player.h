@@ -123,6 +123,7 @@ class Player {
   void WmfCreateObject(Bytes r, std::uint32_t function);
   void WmfText(Bytes r, std::uint32_t function);
   void WmfBitmap(Bytes r, std::uint32_t function);
+  void WmfDeviceBitmap(Bytes r, std::uint32_t function);
   // EMF record groups, each in its own file; true when the record was one of the group's.
   bool EmfState(Bytes r, std::uint32_t type);
   bool EmfObjects(Bytes r, std::uint32_t type);

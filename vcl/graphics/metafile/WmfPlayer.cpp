@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "vcl/graphics/metafile/Charset.h"
 #include "vcl/graphics/metafile/Player.h"
@@ -36,6 +38,52 @@ PenStyle PenStyleOf(unsigned style) {
     default:
       return PenStyle::Solid;
   }
+}
+
+// The colours a 4-bit device bitmap's values stand for: the system's first sixteen.
+constexpr std::uint32_t kVgaColours[16] = {
+    0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
+    0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+
+void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+// The 16-bit device bitmap at at (type, width, height, bytes per row, planes, bits per pixel,
+// then its rows top first) as a packed top-down DIB; a monochrome one takes fore (its 0 bits)
+// and back (its 1 bits), as GDI draws it on a colour surface. Nothing for what it cannot be.
+std::optional<std::vector<std::uint8_t>> DibFromBitmap16(const Bytes& r, std::size_t at, Pixel fore,
+                                                         Pixel back) {
+  const int width = r.S16(at + 2), height = r.S16(at + 4);
+  const std::size_t stride = r.U16(at + 6);
+  const unsigned planes = r.U8(at + 8), bits = r.U8(at + 9);
+  if (width <= 0 || height <= 0 || planes != 1 ||
+      !(bits == 1 || bits == 4 || bits == 16 || bits == 24 || bits == 32) ||
+      stride < (static_cast<std::size_t>(width) * bits + 7) / 8 ||
+      !r.HasArray(at + 10, static_cast<std::uint64_t>(height), stride))
+    return std::nullopt;
+  std::vector<std::uint8_t> dib;
+  const std::size_t dibStride = (static_cast<std::size_t>(width) * bits + 31) / 32 * 4;
+  const std::size_t colours = bits == 1 ? 2 : bits == 4 ? 16 : 0;
+  dib.reserve(40 + colours * 4 + dibStride * static_cast<std::size_t>(height));
+  PutU32(dib, 40);
+  PutU32(dib, static_cast<std::uint32_t>(width));
+  PutU32(dib, static_cast<std::uint32_t>(-height));  // rows top first, as the device's
+  PutU32(dib, 1 | (bits << 16));
+  for (int i = 0; i < 6; ++i) PutU32(dib, 0);
+  if (bits == 1) {
+    PutU32(dib, fore & 0xFFFFFFu);
+    PutU32(dib, back & 0xFFFFFFu);
+  }
+  if (bits == 4)
+    for (std::uint32_t c : kVgaColours) PutU32(dib, c);  // 0xRRGGBB: an entry's B, G, R, 0
+  for (int y = 0; y < height; ++y) {
+    const auto row = r.Sub(at + 10 + static_cast<std::size_t>(y) * stride, stride);
+    const std::size_t used = std::min(stride, dibStride);
+    dib.insert(dib.end(), row.begin(), row.begin() + static_cast<std::ptrdiff_t>(used));
+    dib.resize(dib.size() + (dibStride - used), 0);
+  }
+  return dib;
 }
 
 }  // namespace
@@ -162,6 +210,9 @@ void Player::WmfBitmap(Bytes r, std::uint32_t function) {
       return PatternBlit(rect(r.S16(kWmfParams + 10), r.S16(kWmfParams + 8), r.S16(kWmfParams + 6),
                               r.S16(kWmfParams + 4)),
                          rop);
+    case wmf::kBitBlt:
+    case wmf::kStretchBlt:
+      return WmfDeviceBitmap(r, function);
     case wmf::kDibBitBlt: {  // rop, ySrc, xSrc, [reserved], h, w, yDst, xDst, [DIB]
       const bool noBitmap = words == (function >> 8) + 3;
       const std::size_t at = kWmfParams + 8 + (noBitmap ? 2 : 0);
@@ -196,6 +247,25 @@ void Player::WmfBitmap(Bytes r, std::uint32_t function) {
     default:
       return;
   }
+}
+
+void Player::WmfDeviceBitmap(Bytes r, std::uint32_t function) {
+  // The old blits: as their DIB forms, with a device bitmap in place of the DIB.
+  const bool stretch = function == wmf::kStretchBlt;
+  const bool noBitmap = r.Size() / 2 == (function >> 8) + 3;
+  auto rect = [](double x, double y, double w, double h) { return RectF{x, y, x + w, y + h}; };
+  const std::uint32_t rop = r.U32(kWmfParams);
+  // rop, [hSrc, wSrc,] ySrc, xSrc, [reserved], [hDst, wDst,] h, w, yDst, xDst, [bitmap]
+  const std::size_t source = kWmfParams + 4 + (stretch ? 4 : 0);
+  const std::size_t at = source + 4 + (noBitmap ? 2 : 0);
+  const double h = r.S16(at), w = r.S16(at + 2);
+  const RectF dst = rect(r.S16(at + 6), r.S16(at + 4), w, h);
+  if (noBitmap) return PatternBlit(dst, rop);
+  const RectF src = rect(r.S16(source + 2), r.S16(source), stretch ? r.S16(kWmfParams + 6) : w,
+                         stretch ? r.S16(kWmfParams + 4) : h);
+  const auto dib = DibFromBitmap16(r, at + 8, state_.textColor, state_.backColor);
+  if (!dib) return;
+  Blit({*dib, {}}, src, false, dst, rop);
 }
 
 void Player::PlayWmf(Bytes r, std::uint32_t function) {
@@ -286,6 +356,8 @@ void Player::WmfDrawing(Bytes r, std::uint32_t function) {
     case wmf::kExtTextOut:
       return WmfText(r, function);
     case wmf::kPatBlt:
+    case wmf::kBitBlt:
+    case wmf::kStretchBlt:
     case wmf::kDibBitBlt:
     case wmf::kDibStretchBlt:
     case wmf::kStretchDib:
