@@ -381,20 +381,17 @@ TEST(EmfPlayer, WidePensFillTheirStrokeWithAHatchOrAPattern) {
       EXPECT_EQ(out.At(53, 51), MakePixel(0, 255, 0));
       continue;
     }
-    // Horizontal hatch lines: one row in eight, across the whole stroke.
-    int lines = 0;
+    // Horizontal hatch lines where GDI draws them, the fourth row of every eight, across the
+    // whole 20 pixels of the stroke.
     for (int y = 24; y < 72; ++y) {
-      const Pixel row = out.At(50, y);
       SCOPED_TRACE(y);
-      EXPECT_EQ(out.At(42, y), row);
-      EXPECT_EQ(out.At(57, y), row);
-      EXPECT_EQ(out.At(50, y + 8), row);
-      if (row == kRed)
-        ++lines;
-      else
-        EXPECT_EQ(row, c.opaque ? kBlue : 0u);
+      const Pixel row = y % 8 == 3 ? kRed : c.opaque ? kBlue : 0u;
+      EXPECT_EQ(out.At(40, y), row);
+      EXPECT_EQ(out.At(50, y), row);
+      EXPECT_EQ(out.At(59, y), row);
+      EXPECT_EQ(out.At(39, y), 0u);
+      EXPECT_EQ(out.At(60, y), 0u);
     }
-    EXPECT_EQ(lines, 6);
   }
 }
 
