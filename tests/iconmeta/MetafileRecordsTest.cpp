@@ -569,10 +569,11 @@ Surface PlayWmf(const WmfBuilder& b, int size = 100) {
 
 TEST(WmfPlayer, RegionsFillPaintAndFrameWithTheirBrushes) {
   WmfBuilder b = WmfWithBrushes();
-  b.Record(wmf::kCreateRegion, RegionWords({{10, 30, {10, 30}}}));                      // slot 3
-  b.Record(wmf::kCreateRegion, RegionWords({{10, 20, {60, 90}}, {20, 40, {60, 70}}}));  // 4
-  b.Record(wmf::kCreateRegion, RegionWords({{60, 90, {10, 50}}}));                      // slot 5
-  b.Record(wmf::kFillRegion, {0, 3});                                                   // red
+  b.Record(wmf::kCreateRegion, RegionWords({{10, 30, {10, 30}}}));  // slot 3
+  // Slot 4: an L whose leg, stored right to left, overlaps its bar: still one area.
+  b.Record(wmf::kCreateRegion, RegionWords({{10, 20, {60, 90}}, {15, 40, {70, 60}}}));
+  b.Record(wmf::kCreateRegion, RegionWords({{60, 90, {10, 50}}}));  // slot 5
+  b.Record(wmf::kFillRegion, {0, 3});                               // red
   b.Record(wmf::kSelectObject, {1});
   b.Record(wmf::kPaintRegion, {4});           // the selected blue
   b.Record(wmf::kFrameRegion, {2, 3, 0, 5});  // red, 3 wide and 2 high
@@ -582,9 +583,9 @@ TEST(WmfPlayer, RegionsFillPaintAndFrameWithTheirBrushes) {
   const struct {
     int x, y;
     Pixel want;
-  } pixels[] = {{20, 20, kRed}, {35, 20, 0u},   {80, 15, kBlue}, {65, 35, kBlue},
-                {80, 35, 0u},   {12, 75, kRed}, {13, 75, 0u},    {30, 61, kRed},
-                {30, 62, 0u},   {47, 75, kRed}, {46, 75, 0u},    {97, 97, kBlue}};
+  } pixels[] = {{20, 20, kRed}, {35, 20, 0u},   {80, 15, kBlue}, {65, 17, kBlue}, {65, 35, kBlue},
+                {80, 35, 0u},   {12, 75, kRed}, {13, 75, 0u},    {30, 61, kRed},  {30, 62, 0u},
+                {47, 75, kRed}, {46, 75, 0u},   {97, 97, kBlue}};
   for (const auto& p : pixels) EXPECT_EQ(out.At(p.x, p.y), p.want) << p.x << "," << p.y;
 }
 

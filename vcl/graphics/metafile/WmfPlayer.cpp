@@ -394,10 +394,13 @@ std::optional<LogRegion> Player::WmfReadRegion(Bytes r) {
     if (xs % 2 != 0 || !r.HasArray(at, xs + 4, 2) || r.U16(at + 6 + xs * 2) != xs ||
         !ChargePoints(xs / 2))
       return std::nullopt;
-    const double top = r.S16(at + 2), bottom = r.S16(at + 4);
-    for (std::size_t k = 0; k < xs; k += 2)
-      region.rects.push_back({static_cast<double>(r.S16(at + 6 + k * 2)), top,
-                              static_cast<double>(r.S16(at + 8 + k * 2)), bottom});
+    // Each rectangle is made upright, as a rectangle region is.
+    const double y0 = r.S16(at + 2), y1 = r.S16(at + 4);
+    for (std::size_t k = 0; k < xs; k += 2) {
+      const double x0 = r.S16(at + 6 + k * 2), x1 = r.S16(at + 8 + k * 2);
+      region.rects.push_back(
+          {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)});
+    }
     at += 8 + xs * 2;
   }
   return region;
