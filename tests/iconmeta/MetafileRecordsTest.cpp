@@ -395,6 +395,15 @@ TEST(EmfPlayer, WidePensFillTheirStrokeWithAHatchOrAPattern) {
   }
 }
 
+TEST(EmfPlayer, HatchNumbersBeyondGdisSixFillSolid) {
+  const Surface out =
+      Play(Emf()
+               .Record(emr::kCreateBrushIndirect, Writer().U32(3).U32(2).U32(0x0000FF).U32(8))
+               .Record(emr::kSelectObject, U32(3))
+               .Record(emr::kRectangle, Rect(10, 10, 50, 50)));
+  for (int y = 10; y < 18; ++y) EXPECT_EQ(out.At(30, y), kRed) << y;
+}
+
 TEST(EmfPlayer, GradientsShadeBetweenTheirCornersColours) {
   struct Vertex {
     int x, y;

@@ -131,7 +131,8 @@ LogBrush MakeLogBrush(unsigned style, Pixel color, int hatch) {
       brush.style = BrushStyle::Null;
       break;
     case brushstyle::kHatched:
-      brush.style = BrushStyle::Hatched;
+      // GDI has six hatches; it paints any other number solid.
+      brush.style = hatch >= 0 && hatch <= 5 ? BrushStyle::Hatched : BrushStyle::Solid;
       break;
     default:
       brush.style = BrushStyle::Solid;
