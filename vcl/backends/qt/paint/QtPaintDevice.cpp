@@ -102,9 +102,10 @@ QtPaintDevice::Layer::Layer(Surface p)
       image(reinterpret_cast<uchar*>(pixels.Data().data()), pixels.Width(), pixels.Height(),
             static_cast<qsizetype>(pixels.Width()) * 4, QImage::Format_ARGB32_Premultiplied) {
   painter.begin(&image);
-  // Shapes are aliased as GDI draws them; text keeps its own anti-aliasing.
+  // Shapes are aliased as GDI draws them; text keeps its own anti-aliasing. Stretched
+  // bitmaps take the nearest source pixel, as GDI's COLORONCOLOR stretch does.
   painter.setRenderHint(QPainter::Antialiasing, false);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
 }
 
 QtPaintDevice::Layer::~Layer() {
