@@ -64,14 +64,14 @@ class CountingDevice final : public vcl::meta::RasterDevice {
   void Fill(const vcl::meta::Path& path, const vcl::meta::DevBrush& brush, bool winding) override {
     Reach(path);
     ++tally_.fills;
-    tally_.elements += path.elements.size();
+    tally_.elements += path.Steps();
     if (brush.style == vcl::meta::BrushStyle::Pattern) ++tally_.patternFills;
     inner_->Fill(path, brush, winding);
   }
   void Stroke(const vcl::meta::Path& path, const vcl::meta::DevPen& pen) override {
     Reach(path);
     ++tally_.strokes;
-    tally_.elements += path.elements.size();
+    tally_.elements += path.Steps();
     inner_->Stroke(path, pen);
   }
   void Text(const vcl::meta::TextRun& run) override { inner_->Text(run); }
@@ -84,11 +84,10 @@ class CountingDevice final : public vcl::meta::RasterDevice {
 
  private:
   void Reach(const vcl::meta::Path& path) {
-    for (const auto& e : path.elements)
-      for (const auto& p : e.p) {
-        const double dx = std::max({0.0, -p.x, p.x - w_}), dy = std::max({0.0, -p.y, p.y - h_});
-        tally_.farthest = std::max({tally_.farthest, dx, dy});
-      }
+    for (const auto& p : path.Points()) {
+      const double dx = std::max({0.0, -p.x, p.x - w_}), dy = std::max({0.0, -p.y, p.y - h_});
+      tally_.farthest = std::max({tally_.farthest, dx, dy});
+    }
   }
   Tally& tally_;
   std::unique_ptr<vcl::meta::RasterDevice> inner_;
@@ -434,8 +433,7 @@ TEST(MetafileGeometry, CurvesAreKeptOrFlattenedByNeed) {
     return p;
   };
   auto count = [](const Path& p, Path::Op op) {
-    return std::count_if(p.elements.begin(), p.elements.end(),
-                         [op](const Path::Element& e) { return e.op == op; });
+    return std::count(p.Ops().begin(), p.Ops().end(), op);
   };
   // Near the box, a curve goes to the device whole, which flattens it as finely as it needs.
   const Path near = vcl::meta::CutForStroke(curve({50, 50}, {-50, 0}, {150, 0}, {50, 90}), box);
