@@ -422,6 +422,47 @@ TEST(MetafileObjects, WmfSlotsStayLowestFreeFirst) {
   EXPECT_EQ(draw(1), vcl::MakePixel(0, 0, 255));
 }
 
+// A walk over a path gives each step with its own points, also across appended paths and
+// after mapping.
+TEST(MetafileGeometry, PathStepsNameTheirOwnPoints) {
+  using vcl::meta::Path;
+  using vcl::meta::PointF;
+  using Op = Path::Op;
+  Path first, second;
+  first.MoveTo({1, 2});
+  first.CubicTo({3, 4}, {5, 6}, {7, 8});
+  first.Close();
+  second.MoveTo({9, 10});
+  second.LineTo({11, 12});
+  Path both = first;
+  both.Append(second);
+  const Path moved = both.Mapped(vcl::meta::Translate(100, 0));
+  auto walk = [](const Path& p) {
+    std::vector<std::pair<Op, std::vector<double>>> steps;
+    for (const Path::Step s : p) {
+      std::vector<double> xy;
+      for (std::size_t i = 0; i < Path::PointsOf(s.op); ++i)
+        xy.insert(xy.end(), {s.p[i].x, s.p[i].y});
+      steps.emplace_back(s.op, xy);
+    }
+    return steps;
+  };
+  using Steps = std::vector<std::pair<Op, std::vector<double>>>;
+  EXPECT_EQ(walk(both), (Steps{{Op::Move, {1, 2}},
+                               {Op::Cubic, {3, 4, 5, 6, 7, 8}},
+                               {Op::Close, {}},
+                               {Op::Move, {9, 10}},
+                               {Op::Line, {11, 12}}}));
+  EXPECT_EQ(walk(moved), (Steps{{Op::Move, {101, 2}},
+                                {Op::Cubic, {103, 4, 105, 6, 107, 8}},
+                                {Op::Close, {}},
+                                {Op::Move, {109, 10}},
+                                {Op::Line, {111, 12}}}));
+  Path copied;
+  for (const Path::Step s : both) copied.Add(s);
+  EXPECT_EQ(walk(copied), walk(both));
+}
+
 TEST(MetafileGeometry, CurvesAreKeptOrFlattenedByNeed) {
   using vcl::meta::Path;
   const vcl::meta::RectF box{0, 0, 100, 100};
