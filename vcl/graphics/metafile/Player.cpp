@@ -304,10 +304,11 @@ void Player::PolyPoly(const CountView& counts, const PointView& points, bool clo
   std::uint64_t total = 0;
   for (std::size_t i = 0; i < counts.size(); ++i) total += counts[i];
   if (total > points.size()) return;
+  const auto used = static_cast<std::size_t>(total);
   const Affine t = ToDevice();
   if (!Finite(t)) return;
   Path drawn;
-  if (!recording_) drawn.Reserve(total + counts.size(), total);
+  if (!recording_) drawn.Reserve(used + counts.size(), used);
   Path& path = recording_ ? path_ : drawn;
   std::size_t at = 0;
   for (std::size_t i = 0; i < counts.size(); ++i) {
