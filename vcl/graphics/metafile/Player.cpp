@@ -2,6 +2,7 @@
 #include "vcl/graphics/metafile/Records.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "vcl/graphics/Limits.h"
@@ -26,24 +27,24 @@ Pixel ColorRef(std::uint32_t value) {
                    static_cast<std::uint8_t>(value >> 16));
 }
 
-std::optional<std::vector<PointF>> ReadPoints16(const Bytes& r, std::size_t at, std::size_t count,
-                                                bool yFirst) {
+std::optional<PointView> ReadPoints16(const Bytes& r, std::size_t at, std::size_t count) {
   if (!r.HasArray(at, count, 4)) return std::nullopt;
-  std::vector<PointF> points(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    const double a = r.S16(at + i * 4), b = r.S16(at + i * 4 + 2);
-    points[i] = yFirst ? PointF{b, a} : PointF{a, b};
-  }
-  return points;
+  return PointView(r.Sub(at, count * 4), false);
 }
 
-std::optional<std::vector<PointF>> ReadPoints32(const Bytes& r, std::size_t at, std::size_t count) {
+std::optional<PointView> ReadPoints32(const Bytes& r, std::size_t at, std::size_t count) {
   if (!r.HasArray(at, count, 8)) return std::nullopt;
-  std::vector<PointF> points(count);
-  for (std::size_t i = 0; i < count; ++i)
-    points[i] = {static_cast<double>(r.S32(at + i * 8)),
-                 static_cast<double>(r.S32(at + i * 8 + 4))};
-  return points;
+  return PointView(r.Sub(at, count * 8), true);
+}
+
+std::optional<CountView> ReadCounts16(const Bytes& r, std::size_t at, std::size_t count) {
+  if (!r.HasArray(at, count, 2)) return std::nullopt;
+  return CountView(r.Sub(at, count * 2), false);
+}
+
+std::optional<CountView> ReadCounts32(const Bytes& r, std::size_t at, std::size_t count) {
+  if (!r.HasArray(at, count, 4)) return std::nullopt;
+  return CountView(r.Sub(at, count * 4), true);
 }
 
 Player::Player(const TMetafile::Data& data, Device& device, int width, int height,
@@ -273,57 +274,82 @@ void Player::MoveTo(PointF p) {
   if (recording_) path_.MoveTo(ToDevice().Map(p));
 }
 
-void Player::PolyTo(const std::vector<PointF>& points, bool bezier) {
-  if (points.empty()) return;
+template <typename Points>
+void Player::PolyToPoints(const Points& points, bool bezier) {
   const std::size_t used = bezier ? points.size() / 3 * 3 : points.size();
   if (used == 0) return;
-  Path path;
-  path.elements.reserve(1 + (bezier ? used / 3 : used));
+  const Affine t = ToDevice();
+  Path drawn;
   if (recording_) {
     // Continue the figure under construction, or start one at the current position.
-    if (path_.Empty() || path_.elements.back().op == Path::Op::Close)
-      path_.MoveTo(ToDevice().Map(state_.current));
+    if (path_.Empty() || path_.LastOp() == Path::Op::Close) path_.MoveTo(t.Map(state_.current));
   } else {
-    path.MoveTo(state_.current);
-  }
-  if (bezier) {
-    for (std::size_t i = 0; i + 3 <= used; i += 3)
-      path.CubicTo(points[i], points[i + 1], points[i + 2]);
-  } else {
-    for (std::size_t i = 0; i < used; ++i) path.LineTo(points[i]);
+    drawn.Reserve(1 + (bezier ? used / 3 : used), 1 + used);
+    drawn.MoveTo(t.Map(state_.current));
   }
   state_.current = points[used - 1];
-  Shape(std::move(path), false, true);
+  if (!Finite(t)) return;
+  Path& path = recording_ ? path_ : drawn;
+  if (bezier) {
+    for (std::size_t i = 0; i + 3 <= used; i += 3)
+      path.CubicTo(t.Map(points[i]), t.Map(points[i + 1]), t.Map(points[i + 2]));
+  } else {
+    for (std::size_t i = 0; i < used; ++i) path.LineTo(t.Map(points[i]));
+  }
+  if (!recording_) StrokeDevice(drawn);
 }
 
-void Player::Poly(const std::vector<PointF>& points, bool closed, bool bezier) {
+void Player::LineTo(PointF p) {
+  PolyToPoints(std::array{p}, false);
+}
+
+void Player::PolyTo(const PointView& points, bool bezier) {
+  PolyToPoints(points, bezier);
+}
+
+void Player::Poly(const PointView& points, bool closed, bool bezier) {
   if (points.empty()) return;
-  Path path;
-  path.elements.reserve(points.size() + 1);
-  path.MoveTo(points[0]);
+  const Affine t = ToDevice();
+  if (!Finite(t)) return;
+  Path drawn;
+  if (!recording_) drawn.Reserve(points.size() + 1, points.size());
+  Path& path = recording_ ? path_ : drawn;
+  path.MoveTo(t.Map(points[0]));
   if (bezier) {
     for (std::size_t i = 1; i + 3 <= points.size(); i += 3)
-      path.CubicTo(points[i], points[i + 1], points[i + 2]);
+      path.CubicTo(t.Map(points[i]), t.Map(points[i + 1]), t.Map(points[i + 2]));
   } else {
-    for (std::size_t i = 1; i < points.size(); ++i) path.LineTo(points[i]);
+    for (std::size_t i = 1; i < points.size(); ++i) path.LineTo(t.Map(points[i]));
   }
   if (closed) path.Close();
-  Shape(std::move(path), closed, true);
+  if (recording_) return;
+  if (closed) FillDevice(drawn);
+  StrokeDevice(drawn);
 }
 
-void Player::PolyPoly(const std::vector<std::vector<PointF>>& polys, bool closed) {
-  Path path;
-  std::size_t points = 0;
-  for (const auto& poly : polys) points += poly.size() + 1;
-  path.elements.reserve(points);
-  for (const auto& poly : polys) {
-    if (poly.empty()) continue;
-    path.MoveTo(poly[0]);
-    for (std::size_t i = 1; i < poly.size(); ++i) path.LineTo(poly[i]);
+void Player::PolyPoly(const CountView& counts, const PointView& points, bool closed) {
+  std::uint64_t total = 0;
+  for (std::size_t i = 0; i < counts.size(); ++i) total += counts[i];
+  if (total > points.size()) return;
+  const auto used = static_cast<std::size_t>(total);
+  const Affine t = ToDevice();
+  if (!Finite(t)) return;
+  Path drawn;
+  if (!recording_) drawn.Reserve(used + counts.size(), used);
+  Path& path = recording_ ? path_ : drawn;
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < counts.size(); ++i) {
+    const std::size_t count = counts[i];
+    if (count == 0) continue;
+    path.MoveTo(t.Map(points[at]));
+    for (std::size_t k = 1; k < count; ++k) path.LineTo(t.Map(points[at + k]));
     if (closed) path.Close();
+    at += count;
   }
+  if (recording_) return;
   // One fill for all, so overlapping rings make holes by the fill mode.
-  Shape(std::move(path), closed, true);
+  if (closed) FillDevice(drawn);
+  StrokeDevice(drawn);
 }
 
 void Player::Save() {

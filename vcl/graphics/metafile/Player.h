@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <variant>
@@ -60,6 +61,55 @@ struct ClipStep {
   enum class Kind { Reset, Intersect, Unite, Exclude };
   Kind kind = Kind::Reset;
   Path area;
+};
+
+// The points of a record where they lie in its bytes: a point is read when it is used, so
+// the points of a record are never held a second time in a wider form.
+class PointView {
+ public:
+  PointView() = default;
+  // bytes holds whole points of two little-endian integers of two (wide: four) bytes each.
+  PointView(std::span<const std::uint8_t> bytes, bool wide) : bytes_(bytes), wide_(wide) {}
+  std::size_t size() const { return bytes_.size() / Stride(); }
+  bool empty() const { return bytes_.empty(); }
+  PointF operator[](std::size_t i) const {
+    const std::uint8_t* b = bytes_.data() + i * Stride();
+    if (wide_) return {static_cast<double>(S32(b)), static_cast<double>(S32(b + 4))};
+    return {static_cast<double>(S16(b)), static_cast<double>(S16(b + 2))};
+  }
+  PointView Sub(std::size_t first, std::size_t count) const {
+    return {bytes_.subspan(first * Stride(), count * Stride()), wide_};
+  }
+
+ private:
+  std::size_t Stride() const { return wide_ ? 8 : 4; }
+  static std::int16_t S16(const std::uint8_t* b) {
+    return static_cast<std::int16_t>(b[0] | (b[1] << 8));
+  }
+  static std::int32_t S32(const std::uint8_t* b) {
+    return static_cast<std::int32_t>(std::uint32_t{b[0]} | (std::uint32_t{b[1]} << 8) |
+                                     (std::uint32_t{b[2]} << 16) | (std::uint32_t{b[3]} << 24));
+  }
+
+  std::span<const std::uint8_t> bytes_;
+  bool wide_ = false;
+};
+
+// Unsigned counts of two (wide: four) bytes where they lie in a record.
+class CountView {
+ public:
+  CountView(std::span<const std::uint8_t> bytes, bool wide) : bytes_(bytes), wide_(wide) {}
+  std::size_t size() const { return bytes_.size() / (wide_ ? 4 : 2); }
+  std::uint32_t operator[](std::size_t i) const {
+    const std::uint8_t* b = bytes_.data() + i * (wide_ ? 4 : 2);
+    if (!wide_) return static_cast<std::uint32_t>(b[0] | (b[1] << 8));
+    return std::uint32_t{b[0]} | (std::uint32_t{b[1]} << 8) | (std::uint32_t{b[2]} << 16) |
+           (std::uint32_t{b[3]} << 24);
+  }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+  bool wide_ = false;
 };
 
 // Everything SaveDC keeps.
@@ -200,10 +250,17 @@ class Player {
   DevPen MakePen() const;
   DevBrush MakeBrush() const;
   DevBrush MakeBrush(const LogBrush& brush) const;
+  // The poly records: each point goes from the record's bytes straight into the path in
+  // output pixels, drawn or added to the path under construction.
   void MoveTo(PointF p);
-  void PolyTo(const std::vector<PointF>& points, bool bezier);
-  void Poly(const std::vector<PointF>& points, bool closed, bool bezier);
-  void PolyPoly(const std::vector<std::vector<PointF>>& polys, bool closed);
+  void LineTo(PointF p);
+  void PolyTo(const PointView& points, bool bezier);
+  void Poly(const PointView& points, bool closed, bool bezier);
+  // Polygons of counts[i] points each, one after the other in points; nothing is drawn when
+  // they need more points than there are.
+  void PolyPoly(const CountView& counts, const PointView& points, bool closed);
+  template <typename Points>
+  void PolyToPoints(const Points& points, bool bezier);
 
   void Text(PointF logical, std::u16string text, std::vector<double> logicalAdvances,
             unsigned options, std::optional<RectF> opaqueRect);
@@ -266,10 +323,12 @@ class Player {
   Path path_;             // in output pixels, as GDI keeps paths in device space
 };
 
-// Reads a 16-bit point list; nothing when count points do not fit.
-std::optional<std::vector<PointF>> ReadPoints16(const Bytes& r, std::size_t at, std::size_t count,
-                                                bool yFirst = false);
-std::optional<std::vector<PointF>> ReadPoints32(const Bytes& r, std::size_t at, std::size_t count);
+// A 16- or 32-bit point list where it lies in a record; nothing when count points do not fit.
+std::optional<PointView> ReadPoints16(const Bytes& r, std::size_t at, std::size_t count);
+std::optional<PointView> ReadPoints32(const Bytes& r, std::size_t at, std::size_t count);
+// A 16- or 32-bit count list likewise.
+std::optional<CountView> ReadCounts16(const Bytes& r, std::size_t at, std::size_t count);
+std::optional<CountView> ReadCounts32(const Bytes& r, std::size_t at, std::size_t count);
 Pixel ColorRef(std::uint32_t value);
 // Logical objects from the fields both formats share.
 LogPen MakeLogPen(unsigned style, double width, Pixel color, bool geometric);

@@ -50,7 +50,7 @@ QPainterPath ToQPath(const Path& path, bool winding, double shift) {
   auto at = [shift](const PointF& p) {
     return QPointF(std::round(p.x) + shift, std::round(p.y) + shift);
   };
-  for (const auto& e : path.elements) {
+  for (const Path::Step e : path) {
     switch (e.op) {
       case Path::Op::Move:
         out.moveTo(at(e.p[0]));

@@ -48,7 +48,7 @@ HBITMAP CreateDib(int width, int height, Pixel** bits) {
 // Leaves the path selected into dc, ready for FillPath, StrokePath or PathToRegion.
 void TracePath(HDC dc, const Path& path) {
   BeginPath(dc);
-  for (const auto& e : path.elements) {
+  for (const Path::Step e : path) {
     switch (e.op) {
       case Path::Op::Move:
         MoveToEx(dc, Round(e.p[0].x), Round(e.p[0].y), nullptr);
