@@ -47,8 +47,10 @@ std::optional<std::vector<PointF>> ReadPoints32(const Bytes& r, std::size_t at, 
 }
 
 Player::Player(const TMetafile::Data& data, Device& device, int width, int height,
-               const Affine& fit, Mode mode)
+               const Affine& fit, Mode mode, PixelRect view)
     : data_(data), device_(device), mode_(mode), outputRect_{0, 0, width, height} {
+  const bool part = view.right > view.left && view.bottom > view.top;
+  if (part) outputRect_ = {0, 0, view.right - view.left, view.bottom - view.top};
   const RectF& f = data.frame;
   const double fw = f.right - f.left, fh = f.bottom - f.top;
   if (data.emf) {
@@ -62,6 +64,7 @@ Player::Player(const TMetafile::Data& data, Device& device, int width, int heigh
     state_.viewportExt = {static_cast<double>(width), static_cast<double>(height)};
   }
   output_ = output_.Then(fit);
+  if (part) output_ = output_.Then(Translate(-view.left, -view.top));
   defaultFontPixels_ = 16.0 * height / std::max(1, data.height);
 }
 
