@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../graphics/TempDir.h"
@@ -151,6 +152,27 @@ TEST(MetafileFrame, TheKeptRenderingIsReusedOnlyForTheSamePartAndSize) {
   picture.Draw(window, vcl::Bounds(-9951, -8450, kWidth, kHeight), true, all, devices);
   picture.Draw(window, vcl::Bounds(-9951, -8450, kWidth + 1, kHeight), true, all, devices);
   EXPECT_EQ(renders, 3);
+}
+
+TEST(MetafileFrame, APreviewRendersThePictureShrunkToFit) {
+  vcl::TPicture picture;
+  picture.LoadFromBytes(Shapes(0, 0, kWidth, kHeight), "big.emf");
+  std::vector<std::pair<int, int>> sizes;
+  const vcl::MetafileDeviceFactory devices([&](int w, int h) {
+    sizes.emplace_back(w, h);
+    return PaintDevices()(w, h);
+  });
+  const Surface preview = vcl::PreviewSurface(picture, 1.0, 200, 150, devices);
+  EXPECT_EQ(preview.Width(), kWidth * 150 / kHeight);
+  EXPECT_EQ(preview.Height(), 150);
+  EXPECT_EQ(sizes, (std::vector<std::pair<int, int>>{{preview.Width(), 150}}));
+  // The shapes in the middle, shrunk to a few pixels, are there; most of it is white.
+  int drawn = 0;
+  for (int y = 72; y < 79; ++y)
+    for (int x = preview.Width() / 2 - 3; x < preview.Width() / 2 + 4; ++x)
+      drawn += preview.At(x, y) != vcl::clWhite;
+  EXPECT_GT(drawn, 0);
+  EXPECT_EQ(preview.At(40, 40), vcl::clWhite);
 }
 
 #ifdef PICDUMP_PATH
