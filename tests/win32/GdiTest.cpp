@@ -77,7 +77,7 @@ TEST(GdiPaintDeviceTest, CopiedImagesKeepTheirOwnTransparency) {
   image.Set(0, 0, MakePixel(0, 0, 0xFF, 0xFF));
   image.Set(1, 0, MakePixel(0, 0xFF, 0, 0x80));
   GdiPaintDevice device(8, 4);
-  device.Image(image, meta::ScaleBy(2, 2).Then(meta::Translate(2, 1)), meta::BlitOp::Copy, 255);
+  device.Image(image, meta::ScaleBy(2, 2).Then(meta::Translate(2, 1)), meta::BlitOp{}, 255);
   const Surface out = device.TakeResult();
   EXPECT_EQ(out.At(2, 1), MakePixel(0, 0, 0xFF));
   EXPECT_EQ(out.At(3, 2), MakePixel(0, 0, 0xFF));

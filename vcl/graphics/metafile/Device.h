@@ -8,6 +8,7 @@
 
 #include "vcl/graphics/Surface.h"
 #include "vcl/graphics/metafile/Geometry.h"
+#include "vcl/graphics/metafile/RasterOps.h"
 #include "vcl/graphics/metafile/Region.h"
 
 namespace vcl::meta {
@@ -26,6 +27,7 @@ struct DevPen {
   PenCap cap = PenCap::Round;
   PenJoin join = PenJoin::Round;
   double miterLimit = 10;
+  Mix mix = Mix::CopyPen;  // how the pen's colour meets what lies below
 };
 
 enum class BrushStyle { Solid, Null, Hatched, Pattern };
@@ -36,6 +38,7 @@ struct DevBrush {
   int hatch = 0;  // 0 horizontal, 1 vertical, 2 forward diagonal, 3 back, 4 cross, 5 diag cross
   std::optional<Pixel> background;         // hatch gaps, when the background mode is opaque
   std::shared_ptr<const Surface> pattern;  // for Pattern
+  Mix mix = Mix::CopyPen;                  // how the brush's pixels meet what lies below
 };
 
 struct DevFont {
@@ -68,9 +71,19 @@ struct TextRun {
   std::vector<double> advances;  // per character, in pixels; empty for the font's own
 };
 
-// Where a bitmap goes: the source rectangle is cropped already, and srcToDevice maps its
-// pixel (0,0)-(w,h) square onto the output.
-enum class BlitOp { Copy, And, Or, Xor, AlphaBlend };
+// How a bitmap meets the output: blended by its alpha (and the constant alpha), or through a
+// ternary raster operation of the brush (P, its origin at the output's origin), the bitmap
+// (S, taken as opaque) and what lies below (D).
+struct BlitOp {
+  bool blend = false;
+  std::uint8_t rop = 0xCC;  // the code's index byte; 0xCC copies the source
+  DevBrush brush;           // P, for codes that read it
+  static BlitOp Blend() {
+    BlitOp op;
+    op.blend = true;
+    return op;
+  }
+};
 
 // What the player draws on. Every call is in output pixels; a device draws every call it
 // gets (text included) or, like the bounds probe, only measures.
@@ -83,6 +96,8 @@ class Device {
   virtual void Fill(const Path& path, const DevBrush& brush, bool winding) = 0;
   virtual void Stroke(const Path& path, const DevPen& pen) = 0;
   virtual void Text(const TextRun& run) = 0;
+  // The source rectangle is cropped already, and srcToDevice maps the image's pixel
+  // (0,0)-(w,h) square onto the output.
   virtual void Image(const Surface& image, const Affine& srcToDevice, BlitOp op,
                      int constantAlpha) = 0;
 };

@@ -63,6 +63,21 @@ bool Player::EmfBitmaps(Bytes r, std::uint32_t type) {
       if (!dib.Empty() && !dib.bits.empty()) Blit(dib, src, true, dst, rop::kSrcCopy);
       return true;
     }
+    case emr::kInvertRgn: {  // bounds, region size, RGNDATA with its rectangle count at 8
+      constexpr std::size_t kRegion = kEmfParams + 20, kRegionHeader = 32;
+      const std::size_t count = r.U32(kRegion + 8);
+      if (!r.HasArray(kRegion + kRegionHeader, count, 16) || !ChargePoints(count)) return true;
+      Path area;
+      for (std::size_t i = 0; i < count; ++i)
+        area.Append(RectPath(Rect32(r, kRegion + kRegionHeader + i * 16)));
+      const Affine t = ToDevice();
+      if (!t.Invertible()) return true;
+      // DSTINVERT over the region: a fill whose mix ignores its colour.
+      DevBrush invert = SolidBrush(clBlack);
+      invert.mix = Mix::Not;
+      DeviceFill(area.Mapped(t), invert, true);
+      return true;
+    }
     default:
       return false;
   }

@@ -213,7 +213,7 @@ void Player::GradientTriangle(const GradientVertex& a, const GradientVertex& b,
                       static_cast<std::uint8_t>(rgb[2]));
       }
     }
-    device_.Image(band, Translate(x0, top), BlitOp::AlphaBlend, 255);
+    device_.Image(band, Translate(x0, top), BlitOp::Blend(), 255);
   }
 }
 

@@ -42,6 +42,10 @@ bool Player::EmfState(Bytes r, std::uint32_t type) {
     case emr::kSetPolyFillMode:
       s.winding = r.U32(kEmfParams) == kWindingFill;
       return true;
+    case emr::kSetRop2:
+      if (const std::uint32_t mix = r.U32(kEmfParams); mix >= 1 && mix <= 16)
+        s.mix = static_cast<Mix>(mix);
+      return true;
     case emr::kSetTextAlign:
       s.textAlign = r.U32(kEmfParams);
       return true;

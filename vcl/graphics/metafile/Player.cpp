@@ -141,6 +141,7 @@ DevPen Player::MakePen() const {
   pen.cap = p.cap;
   pen.join = p.join;
   pen.miterLimit = state_.miterLimit;
+  pen.mix = state_.mix;
   // Lines are never thinner than a pixel, however far the picture is scaled down.
   pen.width = p.cosmetic ? 1 : std::max(1.0, std::abs(p.width) * ToDevice().Scale());
   if (!std::isfinite(pen.width) || pen.width > 1e5) pen.width = 1;
@@ -155,6 +156,7 @@ DevBrush Player::MakeBrush() const {
   b.color = state_.brush.color;
   b.hatch = state_.brush.hatch;
   b.pattern = state_.brush.pattern;
+  b.mix = state_.mix;
   if (state_.backOpaque) b.background = state_.backColor;
   return b;
 }

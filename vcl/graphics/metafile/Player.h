@@ -68,6 +68,7 @@ struct DcState {
   Pixel backColor = clWhite;
   bool backOpaque = true;
   bool winding = false;
+  Mix mix = Mix::CopyPen;
   bool clockwise = false;
   unsigned textAlign = 0;
   double miterLimit = 10;
@@ -187,6 +188,8 @@ class Player {
   // that colour leave the destination as it was.
   void Blit(Dib dib, RectF source, bool sourceFromBottom, RectF destination, std::uint32_t rop,
             std::optional<int> blendAlpha = {}, std::optional<Pixel> transparent = {});
+  DevBrush PatternBrush() const;
+  // A raster operation that reads no source, over the destination rectangle.
   void PatternBlit(RectF destination, std::uint32_t rop);
   // Charges the output pixels a bitmap lands on; false when they do not fit.
   bool ChargeLanding(RectF destination);

@@ -10,8 +10,6 @@ namespace vcl::meta {
 
 namespace {
 
-using namespace rop;
-
 constexpr unsigned kEtoOpaque = 2;
 
 double AxisScale(double a, double b) {
@@ -67,24 +65,44 @@ void Player::Text(PointF logical, std::u16string text, std::vector<double> logic
   device_.Text(run);
 }
 
+// The brush a raster operation reads as its pattern: GDI paints a hatch's gaps in the
+// background colour whatever the background mode.
+DevBrush Player::PatternBrush() const {
+  DevBrush brush = MakeBrush();
+  brush.mix = Mix::CopyPen;
+  brush.background = state_.backColor;
+  return brush;
+}
+
 void Player::PatternBlit(RectF destination, std::uint32_t rop) {
-  DevBrush brush;
-  switch (rop) {
-    case kPatCopy:
-      brush = MakeBrush();
-      break;
-    case kBlackness:
-      brush.color = clBlack;
-      break;
-    case kWhiteness:
-      brush.color = clWhite;
-      break;
-    default:  // inversions and no-ops have nothing to show on a transparent canvas
-      return;
+  const auto code = static_cast<std::uint8_t>(rop >> 16);
+  if (!Rop3ReadsDestination(code) && !Rop3ReadsSource(code) &&
+      (code == 0xF0 || !Rop3ReadsPattern(code))) {
+    // A plain fill: the brush, or black or white.
+    DevBrush brush = code == 0xF0 ? PatternBrush() : SolidBrush(code ? clWhite : clBlack);
+    if (code == 0xF0 && brush.style == BrushStyle::Null) return;
+    const Affine t = ToDevice();
+    if (!t.Invertible()) return;
+    return DeviceFill(RectPath(destination).Mapped(t), brush, false);
   }
-  const Affine t = ToDevice();
-  if (!t.Invertible()) return;
-  DeviceFill(RectPath(destination).Mapped(t), brush, false);
+  if (code == 0xAA) return;  // the destination as it is
+  if (mode_ == Mode::Measure) {
+    if (ToDevice().Invertible())
+      DeviceFill(RectPath(destination).Mapped(ToDevice()), SolidBrush(clBlack), false);
+    return;
+  }
+  if (!ChargeLanding(destination)) return;
+  const Affine toDevice = ToDevice();
+  if (!toDevice.Invertible()) return;
+  // The code reads no source: one pixel stands for it, stretched over the destination.
+  BlitOp op;
+  op.rop = code;
+  op.brush = PatternBrush();
+  const Affine srcToDevice =
+      ScaleBy(destination.right - destination.left, destination.bottom - destination.top)
+          .Then(Translate(destination.left, destination.top))
+          .Then(toDevice);
+  device_.Image(Surface(1, 1, clBlack), srcToDevice, op, 255);
 }
 
 namespace {
@@ -141,24 +159,6 @@ Surface Crop(Surface& pixels, const PixelBox& box) {
   return crop;
 }
 
-// How the device combines the source with what is there; a raster operation the device
-// lacks is applied to the source here.
-BlitOp SourceOp(std::uint32_t rop, Surface& source) {
-  switch (rop) {
-    case kSrcAnd:
-      return BlitOp::And;
-    case kSrcPaint:
-      return BlitOp::Or;
-    case kSrcInvert:
-      return BlitOp::Xor;
-    case kNotSrcCopy:
-      for (Pixel& p : source.Data()) p ^= 0x00FFFFFFu;
-      return BlitOp::Copy;
-    default:  // kSrcCopy and the rest
-      return BlitOp::Copy;
-  }
-}
-
 }  // namespace
 
 bool Player::ChargeLanding(RectF dst) {
@@ -176,11 +176,8 @@ bool Player::ChargeLanding(RectF dst) {
 
 void Player::Blit(Dib dib, RectF src, bool sourceFromBottom, RectF dst, std::uint32_t rop,
                   std::optional<int> blendAlpha, std::optional<Pixel> transparent) {
-  if (!blendAlpha) {
-    if (rop == kNop || rop == kDstInvert || rop == kPatInvert) return;
-    if (rop == kPatCopy || rop == kBlackness || rop == kWhiteness || dib.Empty())
-      return PatternBlit(dst, rop);
-  }
+  const auto code = static_cast<std::uint8_t>(rop >> 16);
+  if (!blendAlpha && (!Rop3ReadsSource(code) || dib.Empty())) return PatternBlit(dst, rop);
   if (mode_ == Mode::Measure) {
     // Where the bitmap lands is all that counts; its pixels are not needed.
     if (ToDevice().Invertible())
@@ -202,12 +199,18 @@ void Player::Blit(Dib dib, RectF src, bool sourceFromBottom, RectF dst, std::uin
   if (!box) return;
   Surface crop = Crop(image.pixels, *box);
 
-  BlitOp op = blendAlpha ? BlitOp::AlphaBlend : SourceOp(rop, crop);
+  BlitOp op;
+  if (blendAlpha) {
+    op = BlitOp::Blend();
+  } else {
+    op.rop = code;
+    if (Rop3ReadsPattern(code)) op.brush = PatternBrush();
+  }
   if (transparent) {
     // The key colour becomes see-through and the rest is copied: a blend of opaque pixels.
     const Pixel key = *transparent & 0xFFFFFFu;
     for (Pixel& p : crop.Data()) p = (p & 0xFFFFFFu) == key ? 0 : p | 0xFF000000u;
-    op = BlitOp::AlphaBlend;
+    op = BlitOp::Blend();
   } else if (!blendAlpha || !image.hasAlpha) {
     // Only a blend reads the source's alpha; every other copy takes the pixels as opaque.
     for (Pixel& p : crop.Data()) p |= 0xFF000000u;

@@ -238,6 +238,10 @@ void Player::WmfState(Bytes r, std::uint32_t function) {
     case wmf::kSetTextColor:
       s.textColor = ColorRef(r.U32(kWmfParams));
       return;
+    case wmf::kSetRop2:
+      if (const unsigned mix = r.U16(kWmfParams); mix >= 1 && mix <= 16)
+        s.mix = static_cast<Mix>(mix);
+      return;
     case wmf::kSetTextAlign:
       s.textAlign = r.U16(kWmfParams);
       return;

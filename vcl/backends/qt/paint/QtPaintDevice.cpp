@@ -96,34 +96,47 @@ QBrush ToQBrush(const DevBrush& b) {
 
 }  // namespace
 
-QtPaintDevice::QtPaintDevice(int width, int height)
-    : pixels_(width, height, 0),
-      image_(reinterpret_cast<uchar*>(pixels_.Data().data()), width, height,
-             static_cast<qsizetype>(width) * 4, QImage::Format_ARGB32_Premultiplied) {
-  painter_.begin(&image_);
+QtPaintDevice::Layer::Layer(Surface p)
+    : pixels(std::move(p)),
+      image(reinterpret_cast<uchar*>(pixels.Data().data()), pixels.Width(), pixels.Height(),
+            static_cast<qsizetype>(pixels.Width()) * 4, QImage::Format_ARGB32_Premultiplied) {
+  painter.begin(&image);
   // Shapes are aliased as GDI draws them; text keeps its own anti-aliasing.
-  painter_.setRenderHint(QPainter::Antialiasing, false);
-  painter_.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
 }
 
-QtPaintDevice::~QtPaintDevice() {
-  if (painter_.isActive()) painter_.end();
+QtPaintDevice::Layer::~Layer() {
+  if (painter.isActive()) painter.end();
 }
+
+QtPaintDevice::QtPaintDevice(int width, int height)
+    : black_(std::make_unique<Layer>(Surface(width, height, 0))) {}
+
+QtPaintDevice::~QtPaintDevice() = default;
 
 void QtPaintDevice::SetClip(const Region* clip) {
+  clip_ = clip;
   handClip_ = nullptr;
-  if (!clip) {
-    painter_.setClipping(false);
-    return;
-  }
+  qtClip_.reset();
+  auto apply = [this] {
+    for (Layer* layer : {black_.get(), white_.get()}) {
+      if (!layer) continue;
+      if (qtClip_)
+        layer->painter.setClipRegion(*qtClip_);
+      else
+        layer->painter.setClipping(false);
+    }
+  };
+  if (!clip) return apply();
   const PixelRect bounds = clip->Bounds();
   const std::int64_t rows = bounds.bottom - bounds.top;
   if (rows * static_cast<std::int64_t>(clip->SpanCount()) > kMaxQtRegionSpans) {
     handClip_ = clip;
     handBounds_ =
         QRect(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top) &
-        image_.rect();
-    return;
+        black_->image.rect();
+    return apply();
   }
   const std::vector<PixelRect> rects = clip->Rects();
   std::vector<QRect> qrects;
@@ -133,33 +146,54 @@ void QtPaintDevice::SetClip(const Region* clip) {
   QRegion region;
   region.setRects(qrects.data(), static_cast<int>(qrects.size()));
   // An empty region must still clip everything away, which setClipRegion does.
-  painter_.setClipRegion(region);
+  qtClip_ = region;
+  apply();
+}
+
+void QtPaintDevice::Split() {
+  if (white_) return;
+  Surface& black = black_->pixels;
+  Surface white(black.Width(), black.Height(), Surface::Uninitialized{});
+  Pixel* w = white.Data().data();
+  for (Pixel& p : black.Data()) {
+    *w++ = OverWhite(p);
+    p |= 0xFF000000u;  // premultiplied colour is what shows over black
+  }
+  white_ = std::make_unique<Layer>(std::move(white));
+  if (qtClip_) white_->painter.setClipRegion(*qtClip_);
 }
 
 template <typename Draw>
 void QtPaintDevice::Clipped(std::optional<QRectF> reach, Draw&& draw) {
-  if (!handClip_) return draw();
-  QRect area = handBounds_;
-  if (reach) area &= reach->intersected(QRectF(area)).toAlignedRect();
-  if (area.isEmpty()) return;
-  const int stripRows = static_cast<int>(
-      std::clamp<std::int64_t>(kHandClipStripPixels / area.width(), 1, area.height()));
-  for (int top = area.top(); top <= area.bottom(); top += stripRows) {
-    const QRect strip(area.left(), top, area.width(), std::min(stripRows, area.bottom() + 1 - top));
-    saved_.resize(static_cast<std::size_t>(strip.width()) * strip.height());
-    for (int y = strip.top(); y <= strip.bottom(); ++y) {
-      const Pixel* row = pixels_.Row(y) + strip.left();
-      std::copy(row, row + strip.width(),
-                saved_.begin() + static_cast<std::ptrdiff_t>(y - strip.top()) * strip.width());
+  for (Layer* layer : {black_.get(), white_.get()}) {
+    if (!layer) continue;
+    if (!handClip_) {
+      draw(layer->painter);
+      continue;
     }
-    painter_.setClipRect(strip);
-    draw();
-    PutBackOutside(strip);
+    QRect area = handBounds_;
+    if (reach) area &= reach->intersected(QRectF(area)).toAlignedRect();
+    if (area.isEmpty()) return;
+    const int stripRows = static_cast<int>(
+        std::clamp<std::int64_t>(kHandClipStripPixels / area.width(), 1, area.height()));
+    for (int top = area.top(); top <= area.bottom(); top += stripRows) {
+      const QRect strip(area.left(), top, area.width(),
+                        std::min(stripRows, area.bottom() + 1 - top));
+      saved_.resize(static_cast<std::size_t>(strip.width()) * strip.height());
+      for (int y = strip.top(); y <= strip.bottom(); ++y) {
+        const Pixel* row = layer->pixels.Row(y) + strip.left();
+        std::copy(row, row + strip.width(),
+                  saved_.begin() + static_cast<std::ptrdiff_t>(y - strip.top()) * strip.width());
+      }
+      layer->painter.setClipRect(strip);
+      draw(layer->painter);
+      PutBackOutside(*layer, strip);
+    }
+    layer->painter.setClipping(false);
   }
-  painter_.setClipping(false);
 }
 
-void QtPaintDevice::PutBackOutside(const QRect& strip) {
+void QtPaintDevice::PutBackOutside(Layer& layer, const QRect& strip) {
   const std::vector<Region::Band>& bands = handClip_->Bands();
   auto band = std::upper_bound(bands.begin(), bands.end(), strip.top(),
                                [](int y, const Region::Band& b) { return y < b.bottom; });
@@ -168,7 +202,7 @@ void QtPaintDevice::PutBackOutside(const QRect& strip) {
     while (band != bands.end() && band->bottom <= y) ++band;
     const Pixel* before =
         saved_.data() + static_cast<std::ptrdiff_t>(y - strip.top()) * strip.width();
-    Pixel* row = pixels_.Row(y);
+    Pixel* row = layer.pixels.Row(y);
     auto putBack = [&](int x0, int x1) {
       x0 = std::max(x0, left);
       x1 = std::min(x1, right);
@@ -185,19 +219,86 @@ void QtPaintDevice::PutBackOutside(const QRect& strip) {
   }
 }
 
+namespace {
+
+// Qt's raster operations for the mixes that read what lies below.
+QPainter::CompositionMode MixMode(Mix mix) {
+  switch (mix) {
+    case Mix::NotMergePen:
+      return QPainter::RasterOp_NotSourceAndNotDestination;
+    case Mix::MaskNotPen:
+      return QPainter::RasterOp_NotSourceAndDestination;
+    case Mix::MaskPenNot:
+      return QPainter::RasterOp_SourceAndNotDestination;
+    case Mix::Not:
+      return QPainter::RasterOp_NotDestination;
+    case Mix::XorPen:
+      return QPainter::RasterOp_SourceXorDestination;
+    case Mix::NotMaskPen:
+      return QPainter::RasterOp_NotSourceOrNotDestination;
+    case Mix::MaskPen:
+      return QPainter::RasterOp_SourceAndDestination;
+    case Mix::NotXorPen:
+      return QPainter::RasterOp_NotSourceXorDestination;
+    case Mix::MergeNotPen:
+      return QPainter::RasterOp_NotSourceOrDestination;
+    case Mix::MergePenNot:
+      return QPainter::RasterOp_SourceOrNotDestination;
+    case Mix::MergePen:
+      return QPainter::RasterOp_SourceOrDestination;
+    default:
+      return QPainter::CompositionMode_SourceOver;
+  }
+}
+
+// The colour a mix that ignores what lies below puts down for c.
+Pixel MixedColor(Mix mix, Pixel c) {
+  switch (mix) {
+    case Mix::Black:
+      return clBlack;
+    case Mix::White:
+      return clWhite;
+    case Mix::NotCopyPen:
+      return c ^ 0x00FFFFFFu;
+    default:
+      return c;
+  }
+}
+
+}  // namespace
+
+bool QtPaintDevice::BeginMix(Mix mix) {
+  if (mix == Mix::Nop) return false;
+  if (!MixReadsDestination(mix)) return true;
+  Split();
+  for (Layer* layer : {black_.get(), white_.get()}) layer->painter.setCompositionMode(MixMode(mix));
+  return true;
+}
+
+void QtPaintDevice::EndMix() {
+  for (Layer* layer : {black_.get(), white_.get()})
+    if (layer) layer->painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
 void QtPaintDevice::Fill(const Path& path, const DevBrush& brush, bool winding) {
   if (brush.style == BrushStyle::Null || path.Empty()) return;
+  if (!BeginMix(brush.mix)) return;
+  DevBrush mixed = brush;
+  mixed.color = MixedColor(brush.mix, brush.color);
+  if (brush.background) mixed.background = MixedColor(brush.mix, *brush.background);
   const QPainterPath qpath = ToQPath(path, winding, kFillShift);
-  Clipped(Grown(qpath.controlPointRect(), 2), [&] {
-    if (brush.style == BrushStyle::Hatched && brush.background)
-      painter_.fillPath(qpath, ToQColor(*brush.background));
-    painter_.fillPath(qpath, ToQBrush(brush));
+  Clipped(Grown(qpath.controlPointRect(), 2), [&](QPainter& painter) {
+    if (mixed.style == BrushStyle::Hatched && mixed.background)
+      painter.fillPath(qpath, ToQColor(*mixed.background));
+    painter.fillPath(qpath, ToQBrush(mixed));
   });
+  EndMix();
 }
 
 void QtPaintDevice::Stroke(const Path& path, const DevPen& pen) {
   if (pen.style == PenStyle::Null || path.Empty()) return;
-  QPen qpen(ToQColor(pen.color));
+  if (!BeginMix(pen.mix)) return;
+  QPen qpen(ToQColor(MixedColor(pen.mix, pen.color)));
   qpen.setWidthF(pen.width);
   switch (pen.style) {
     case PenStyle::Dash:
@@ -227,7 +328,9 @@ void QtPaintDevice::Stroke(const Path& path, const DevPen& pen) {
   const QPainterPath qpath = ToQPath(path, true, 0);
   // A miter reaches out miterLimit pen widths from its corner; caps and joins less.
   const double reach = pen.width * std::max(pen.miterLimit, 1.0) + 2;
-  Clipped(Grown(qpath.controlPointRect(), reach), [&] { painter_.strokePath(qpath, qpen); });
+  Clipped(Grown(qpath.controlPointRect(), reach),
+          [&](QPainter& painter) { painter.strokePath(qpath, qpen); });
+  EndMix();
 }
 
 void QtPaintDevice::Text(const TextRun& run) {
@@ -254,79 +357,166 @@ void QtPaintDevice::Text(const TextRun& run) {
   if (run.vAlign == TextVAlign::Top) baseline = metrics.ascent();
   if (run.vAlign == TextVAlign::Bottom) baseline = -metrics.descent();
 
-  Clipped(std::nullopt, [&] {
-    painter_.save();
-    painter_.translate(run.origin.x, run.origin.y);
-    painter_.rotate(-run.angle);
+  Clipped(std::nullopt, [&](QPainter& painter) {
+    painter.save();
+    painter.translate(run.origin.x, run.origin.y);
+    painter.rotate(-run.angle);
     if (run.background) {
-      painter_.fillRect(QRectF(x, baseline - metrics.ascent(), width, metrics.height()),
-                        ToQColor(*run.background));
+      painter.fillRect(QRectF(x, baseline - metrics.ascent(), width, metrics.height()),
+                       ToQColor(*run.background));
     }
-    painter_.setFont(font);
-    painter_.setPen(ToQColor(run.color));
+    painter.setFont(font);
+    painter.setPen(ToQColor(run.color));
     double at = x;
     if (run.advances.size() == run.text.size()) {
       for (qsizetype i = 0; i < text.size(); ++i) {
-        painter_.drawText(QPointF(at, baseline), QString(text[i]));
+        painter.drawText(QPointF(at, baseline), QString(text[i]));
         at += run.advances[static_cast<std::size_t>(i)];
       }
     } else {
-      painter_.drawText(QPointF(at, baseline), text);
+      painter.drawText(QPointF(at, baseline), text);
     }
-    painter_.restore();
+    painter.restore();
   });
 }
 
 void QtPaintDevice::Image(const Surface& image, const Affine& t, BlitOp op, int constantAlpha) {
   if (image.Empty()) return;
-  const QImage src = ToQImage(image);
   const QTransform transform(t.m11, t.m12, t.m21, t.m22, t.dx, t.dy);
   bool invertible = false;
   const QTransform back = transform.inverted(&invertible);
   if (!invertible) return;
+  const QRect raster = black_->image.rect();
   // Only the part of the bitmap that lands near the raster goes to Qt: one stretched
   // billions of pixels wide overflows Qt's integer rectangles, and Qt draws nothing.
-  const QRectF part = back.mapRect(QRectF(image_.rect()).adjusted(-2, -2, 2, 2))
+  const QRectF part = back.mapRect(QRectF(raster).adjusted(-2, -2, 2, 2))
                           .intersected(QRectF(0, 0, image.Width(), image.Height()));
   if (part.isEmpty()) return;
-  Clipped(Grown(transform.mapRect(part), 2),
-          [&] { DrawImage(src, part, transform, op, constantAlpha); });
+  if (!op.blend && op.rop != 0xCC) {
+    const std::optional<QRectF> reach = Grown(transform.mapRect(part), 1);
+    if (!reach) return;
+    if (Rop3ReadsDestination(op.rop)) Split();
+    return Combine(image, back, reach->toAlignedRect() & raster, op);
+  }
+  const QImage src = ToQImage(image);
+  Clipped(Grown(transform.mapRect(part), 2), [&](QPainter& painter) {
+    painter.save();
+    painter.setTransform(transform, true);
+    if (op.blend)
+      painter.setOpacity(std::clamp(constantAlpha, 0, 255) / 255.0);
+    else
+      painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(part, src, part);
+    painter.restore();
+  });
 }
 
-void QtPaintDevice::DrawImage(const QImage& src, const QRectF& part, const QTransform& transform,
-                              BlitOp op, int constantAlpha) {
-  painter_.save();
-  painter_.setTransform(transform, true);
-  switch (op) {
-    case BlitOp::Copy:
-      painter_.setCompositionMode(QPainter::CompositionMode_Source);
+namespace {
+
+// GDI's hatches, eight rows of eight pixels, the leftmost in the top bit.
+constexpr std::uint8_t kHatchRows[6][8] = {
+    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0x00},  // horizontal
+    {0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08},  // vertical
+    {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},  // forward diagonal
+    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},  // backward diagonal
+    {0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0xFF, 0x08},  // cross
+    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},  // diagonal cross
+};
+
+// The brush's pixels x0 .. x0 + n - 1 of row y, its origin at the raster's.
+void BrushRow(const DevBrush& b, int x0, int y, Pixel* out, int n) {
+  const Pixel color = b.color | 0xFF000000u;
+  switch (b.style) {
+    case BrushStyle::Hatched: {
+      const std::uint8_t row = kHatchRows[b.hatch >= 0 && b.hatch < 6 ? b.hatch : 0][y & 7];
+      const Pixel gap = b.background.value_or(clWhite) | 0xFF000000u;
+      for (int i = 0; i < n; ++i) out[i] = (row >> (7 - ((x0 + i) & 7))) & 1 ? color : gap;
+      return;
+    }
+    case BrushStyle::Pattern:
+      if (b.pattern && !b.pattern->Empty()) {
+        const int w = b.pattern->Width(), h = b.pattern->Height();
+        const Pixel* line = b.pattern->Row(((y % h) + h) % h);
+        for (int i = 0; i < n; ++i) out[i] = line[(((x0 + i) % w) + w) % w] | 0xFF000000u;
+        return;
+      }
       break;
-    case BlitOp::And:
-      painter_.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
-      break;
-    case BlitOp::Or:
-      painter_.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
-      break;
-    case BlitOp::Xor:
-      painter_.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-      break;
-    case BlitOp::AlphaBlend:
-      painter_.setOpacity(std::clamp(constantAlpha, 0, 255) / 255.0);
+    case BrushStyle::Null:
+      std::fill_n(out, n, clBlack);
+      return;
+    case BrushStyle::Solid:
       break;
   }
-  painter_.drawImage(part, src, part);
-  painter_.restore();
+  std::fill_n(out, n, color);
+}
+
+}  // namespace
+
+void QtPaintDevice::Combine(const Surface& image, const QTransform& back, const QRect& area,
+                            const BlitOp& op) {
+  if (area.isEmpty()) return;
+  const std::vector<Region::Band>* bands = clip_ ? &clip_->Bands() : nullptr;
+  auto band = bands ? bands->begin() : std::vector<Region::Band>::const_iterator{};
+  const int w = image.Width(), h = image.Height();
+  const bool readsS = Rop3ReadsSource(op.rop), readsP = Rop3ReadsPattern(op.rop);
+  rowP_.resize(static_cast<std::size_t>(area.width()));
+  rowS_.resize(static_cast<std::size_t>(area.width()));
+  // Runs x0 .. x1 - 1 of row y: the source sampled at each pixel's centre, nearest pixel.
+  auto run = [&](int y, int x0, int x1) {
+    int from = x1, to = x0;
+    for (int x = x0; x < x1; ++x) {
+      const QPointF at = back.map(QPointF(x + 0.5, y + 0.5));
+      const double u = std::floor(at.x()), v = std::floor(at.y());
+      const bool inside = u >= 0 && u < w && v >= 0 && v < h;
+      if (inside) {
+        from = std::min(from, x);
+        to = x + 1;
+        rowS_[static_cast<std::size_t>(x - x0)] =
+            image.At(static_cast<int>(u), static_cast<int>(v)) | 0xFF000000u;
+      }
+    }
+    // An affine image covers one stretch of each row.
+    if (from >= to) return;
+    const std::size_t n = static_cast<std::size_t>(to - from);
+    if (readsP) BrushRow(op.brush, from, y, rowP_.data(), static_cast<int>(n));
+    for (Layer* layer : {black_.get(), white_.get()}) {
+      if (!layer) continue;
+      Rop3Row(op.rop, readsP ? rowP_.data() : nullptr,
+              readsS ? rowS_.data() + (from - x0) : nullptr, layer->pixels.Row(y) + from, n);
+    }
+  };
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    if (!bands) {
+      run(y, area.left(), area.right() + 1);
+      continue;
+    }
+    while (band != bands->end() && band->bottom <= y) ++band;
+    if (band == bands->end()) break;
+    if (band->top > y) continue;
+    for (std::size_t k = 0; k + 1 < band->spans.size(); k += 2) {
+      const int x0 = std::max(band->spans[k], area.left());
+      const int x1 = std::min(band->spans[k + 1], area.right() + 1);
+      if (x0 < x1) run(y, x0, x1);
+    }
+  }
 }
 
 Surface QtPaintDevice::TakeResult() {
-  if (painter_.isActive()) painter_.end();
-  // Premultiplied to straight, in place: the result needs no second raster.
-  for (Pixel& p : pixels_.Data()) {
-    const unsigned a = PixelA(p);
-    if (a != 255 && a != 0) p = qUnpremultiply(p);
+  Surface& black = black_->pixels;
+  black_->painter.end();
+  if (white_) {
+    white_->painter.end();
+    ComposeLayers(black.Data().data(), white_->pixels.Data().data(), black.Data().size());
+    white_.reset();
+  } else {
+    // Premultiplied to straight, in place: the result needs no second raster.
+    for (Pixel& p : black.Data()) {
+      const unsigned a = PixelA(p);
+      if (a != 255 && a != 0) p = qUnpremultiply(p);
+    }
   }
-  image_ = QImage();
-  return std::move(pixels_);
+  black_->image = QImage();
+  return std::move(black);
 }
 
 std::unique_ptr<RasterDevice> MakeQtPaintDevice(int width, int height) {

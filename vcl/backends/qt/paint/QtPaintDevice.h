@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRectF>
+#include <QRegion>
 #include <QTransform>
 #include <memory>
 #include <optional>
@@ -17,6 +18,12 @@ namespace vcl::qt {
 // work on); TakeResult() turns it into straight alpha in place. Text needs fonts, so a
 // QGuiApplication must exist while it draws (the program's, or an offscreen one in tools
 // and tests).
+//
+// While every call only copies or blends, one premultiplied layer is exact. A mix mode or
+// raster operation that reads what lies below would act on transparent black there, so at
+// the first one the picture becomes two opaque layers, over black and over white (as GDI
+// would draw it over either), every later call draws on both, and the result is read back
+// from the two.
 class QtPaintDevice final : public meta::RasterDevice {
  public:
   QtPaintDevice(int width, int height);
@@ -34,18 +41,36 @@ class QtPaintDevice final : public meta::RasterDevice {
   // Runs draw under the clip: through the painter's own clip, or, for a region too complex
   // to hand to Qt, strip by strip, putting back what draw changed outside the region. reach
   // bounds what draw may touch; none: anywhere.
+  // draw(painter) runs once per layer.
+  struct Layer;
   template <typename Draw>
   void Clipped(std::optional<QRectF> reach, Draw&& draw);
-  void PutBackOutside(const QRect& strip);
-  void DrawImage(const QImage& src, const QRectF& part, const QTransform& transform,
-                 meta::BlitOp op, int constantAlpha);
+  void PutBackOutside(Layer& layer, const QRect& strip);
+  // Two layers from here on.
+  void Split();
+  // Sets the painters' composition for a pen or brush mix; false when it draws nothing.
+  bool BeginMix(meta::Mix mix);
+  void EndMix();
+  // A raster operation evaluated per pixel, over the pixels whose centres the transformed
+  // image covers, under the clip.
+  void Combine(const Surface& image, const QTransform& back, const QRect& area,
+               const meta::BlitOp& op);
 
-  Surface pixels_;
-  QImage image_;  // a view of pixels_
-  QPainter painter_;
+  struct Layer {
+    Layer(Surface pixels);
+    ~Layer();
+    Surface pixels;
+    QImage image;  // a view of pixels
+    QPainter painter;
+  };
+  std::unique_ptr<Layer> black_;  // until the split, the picture over nothing
+  std::unique_ptr<Layer> white_;
+  const meta::Region* clip_ = nullptr;
+  std::optional<QRegion> qtClip_;           // the clip Qt applies, when it does
   const meta::Region* handClip_ = nullptr;  // the clip applied by hand, when not null
   QRect handBounds_;
   std::vector<Pixel> saved_;  // the strip's pixels before draw
+  std::vector<Pixel> rowP_, rowS_;
 };
 
 // Makes the devices of the Qt backend's MetafileDeviceFactory.

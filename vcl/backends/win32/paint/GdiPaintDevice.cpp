@@ -130,22 +130,6 @@ HPEN CreatePen(const DevPen& p) {
 // scratch at most.
 constexpr int kStretchBandPixels = 1 << 22;
 
-// Premultiplied colour: what the pixel leaves over black.
-Pixel OverBlack(Pixel p) {
-  const unsigned a = PixelA(p);
-  auto mul = [a](unsigned c) { return static_cast<std::uint8_t>((c * a + 127) / 255); };
-  return MakePixel(mul(PixelR(p)), mul(PixelG(p)), mul(PixelB(p)), static_cast<std::uint8_t>(a));
-}
-
-// The same pixel over white, from its premultiplied form: coverage a leaves 255 - a of the
-// white showing.
-Pixel OverWhite(Pixel overBlack) {
-  const auto rest = static_cast<std::uint8_t>(255 - PixelA(overBlack));
-  return MakePixel(static_cast<std::uint8_t>(PixelR(overBlack) + rest),
-                   static_cast<std::uint8_t>(PixelG(overBlack) + rest),
-                   static_cast<std::uint8_t>(PixelB(overBlack) + rest), 255);
-}
-
 // Per-character advances rounded so that their running sum stays on the exact one.
 std::vector<INT> IntegerAdvances(const std::vector<double>& advances) {
   std::vector<INT> out;
@@ -245,6 +229,7 @@ void GdiPaintDevice::Fill(const Path& path, const DevBrush& brush, bool winding)
   if (brush.style == BrushStyle::Null || path.Empty()) return;
   const HBRUSH b = CreateBrush(brush);
   ForEachLayer([&](HDC dc, bool) {
+    SetROP2(dc, static_cast<int>(brush.mix));
     SetPolyFillMode(dc, winding ? WINDING : ALTERNATE);
     const bool opaqueGaps = brush.style == BrushStyle::Hatched && brush.background;
     SetBkMode(dc, opaqueGaps ? OPAQUE : TRANSPARENT);
@@ -254,6 +239,7 @@ void GdiPaintDevice::Fill(const Path& path, const DevBrush& brush, bool winding)
     FillPath(dc);
     SelectObject(dc, old);
     SetBkMode(dc, TRANSPARENT);
+    SetROP2(dc, R2_COPYPEN);
   });
   DeleteObject(b);
 }
@@ -263,11 +249,13 @@ void GdiPaintDevice::Stroke(const Path& path, const DevPen& pen) {
   const HPEN p = CreatePen(pen);
   if (!p) return;
   ForEachLayer([&](HDC dc, bool) {
+    SetROP2(dc, static_cast<int>(pen.mix));
     SetMiterLimit(dc, static_cast<FLOAT>(pen.miterLimit), nullptr);
     const HGDIOBJ old = SelectObject(dc, p);
     TracePath(dc, path);
     StrokePath(dc);
     SelectObject(dc, old);
+    SetROP2(dc, R2_COPYPEN);
   });
   DeleteObject(p);
 }
@@ -311,7 +299,7 @@ void GdiPaintDevice::Image(const Surface& image, const meta::Affine& t, BlitOp o
   if (image.Empty()) return;
   const XFORM xform{static_cast<FLOAT>(t.m11), static_cast<FLOAT>(t.m12), static_cast<FLOAT>(t.m21),
                     static_cast<FLOAT>(t.m22), static_cast<FLOAT>(t.dx),  static_cast<FLOAT>(t.dy)};
-  if (op == BlitOp::AlphaBlend)
+  if (op.blend)
     Blend(image, xform, constantAlpha);
   else
     Blit(image, xform, op);
@@ -345,7 +333,7 @@ void GdiPaintDevice::Blend(const Surface& image, const XFORM& xform, int constan
   Pixel* bits = nullptr;
   const HBITMAP source = CreateDib(w, h, &bits);
   if (!source) return;
-  std::transform(image.Data().begin(), image.Data().end(), bits, OverBlack);
+  std::transform(image.Data().begin(), image.Data().end(), bits, meta::Premultiply);
   const HDC sourceDc = CreateCompatibleDC(nullptr);
   const HGDIOBJ old = SelectObject(sourceDc, source);
   const BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(std::clamp(constantAlpha, 0, 255)),
@@ -358,34 +346,42 @@ void GdiPaintDevice::Blend(const Surface& image, const XFORM& xform, int constan
   DeleteObject(source);
 }
 
-void GdiPaintDevice::Blit(const Surface& image, const XFORM& xform, BlitOp op) {
+void GdiPaintDevice::Blit(const Surface& image, const XFORM& xform, const BlitOp& op) {
   const int w = image.Width(), h = image.Height();
   const BITMAPINFO info = TopDownDib32(w, h);
-  const DWORD rop = op == BlitOp::And   ? SRCAND
-                    : op == BlitOp::Or  ? SRCPAINT
-                    : op == BlitOp::Xor ? SRCINVERT
-                                        : SRCCOPY;
+  // GDI reads a raster operation's index byte only.
+  const DWORD rop = DWORD{op.rop} << 16;
+  const bool readsPattern = meta::Rop3ReadsPattern(op.rop);
+  const HBRUSH brush = readsPattern ? CreateBrush(op.brush) : nullptr;
   auto draw = [&](const Layer& layer, const Pixel* bits) {
     if (!layer.dc) return;
+    HGDIOBJ old = nullptr;
+    if (brush) {
+      old = SelectObject(layer.dc, brush);
+      SetBrushOrgEx(layer.dc, 0, 0, nullptr);
+      SetBkColor(layer.dc, ColorOf(op.brush.background.value_or(clWhite)));
+    }
     InBands(layer.dc, xform, w, h, [&] {
       StretchDIBits(layer.dc, 0, 0, w, h, 0, 0, w, h, bits, &info, DIB_RGB_COLORS, rop);
     });
+    if (brush) SelectObject(layer.dc, old);
   };
-  // The layers read colour only. AND, OR and XOR take the source as opaque, and so does a
-  // copy of an opaque picture: then both layers draw the picture's own pixels, uncopied.
+  // The layers read colour only. Raster operations take the source as opaque, and so does
+  // a copy of an opaque picture: then both layers draw the picture's own pixels, uncopied.
   const auto& pixels = image.Data();
-  if (op != BlitOp::Copy ||
+  if (op.rop != 0xCC ||
       std::all_of(pixels.begin(), pixels.end(), [](Pixel p) { return PixelA(p) == 255; })) {
     draw(black_, pixels.data());
     draw(white_, pixels.data());
-    return;
+  } else {
+    // A copy with transparency puts it into both layers, from one buffer turned over.
+    std::vector<Pixel> over(pixels.size());
+    std::transform(pixels.begin(), pixels.end(), over.begin(), meta::Premultiply);
+    draw(black_, over.data());
+    std::transform(over.begin(), over.end(), over.begin(), meta::OverWhite);
+    draw(white_, over.data());
   }
-  // A copy with transparency puts it into both layers, from one buffer turned over.
-  std::vector<Pixel> over(pixels.size());
-  std::transform(pixels.begin(), pixels.end(), over.begin(), OverBlack);
-  draw(black_, over.data());
-  std::transform(over.begin(), over.end(), over.begin(), OverWhite);
-  draw(white_, over.data());
+  if (brush) DeleteObject(brush);
 }
 
 Surface GdiPaintDevice::TakeResult() {
@@ -394,26 +390,10 @@ Surface GdiPaintDevice::TakeResult() {
   // Composed into the black layer in place, and the white one let go before the result is
   // allocated: never three pictures' worth of memory at once.
   const std::size_t n = static_cast<std::size_t>(width_) * height_;
-  Pixel* const composed = black_.bits;
-  for (std::size_t i = 0; i < n; ++i) {
-    const Pixel b = black_.bits[i], w = white_.bits[i];
-    // Coverage from the channel that shows the most of the background through.
-    const int through =
-        std::max({PixelR(w) - PixelR(b), PixelG(w) - PixelG(b), PixelB(w) - PixelB(b), 0});
-    const int a = 255 - std::min(through, 255);
-    if (a == 0) {
-      composed[i] = 0;
-      continue;
-    }
-    auto straight = [a](int c) {
-      return static_cast<std::uint8_t>(std::min(255, (c * 255 + a / 2) / a));
-    };
-    composed[i] = MakePixel(straight(PixelR(b)), straight(PixelG(b)), straight(PixelB(b)),
-                            static_cast<std::uint8_t>(a));
-  }
+  meta::ComposeLayers(black_.bits, white_.bits, n);
   Release(white_);
   Surface out(width_, height_, Surface::Uninitialized{});
-  std::copy_n(composed, n, out.Data().data());
+  std::copy_n(black_.bits, n, out.Data().data());
   Release(black_);
   return out;
 }

@@ -15,8 +15,9 @@ namespace vcl::win32 {
 // were drawn (untouched ones stay transparent, as on every device). So each operation is
 // drawn twice, once over black and once over white: where the two agree the pixel is
 // opaque, where they differ by 255 it is untouched, and anti-aliased text in between gets
-// its coverage from the difference. Raster operations other than copy (AND, OR, XOR) do
-// not keep that relation and come out opaque where they touch a drawn pixel.
+// its coverage from the difference. Mix modes and raster operations act on each layer as
+// GDI would on a black or a white background, so they treat the untouched area as Windows
+// treats any background.
 class GdiPaintDevice final : public meta::RasterDevice {
  public:
   GdiPaintDevice(int width, int height);
@@ -43,7 +44,7 @@ class GdiPaintDevice final : public meta::RasterDevice {
   static void Release(Layer& layer);
   // The two kinds of image: blended by its alpha, or put with a raster operation.
   void Blend(const Surface& image, const XFORM& xform, int constantAlpha);
-  void Blit(const Surface& image, const XFORM& xform, meta::BlitOp op);
+  void Blit(const Surface& image, const XFORM& xform, const meta::BlitOp& op);
   // Runs draw for a w x h image put through xform on dc, once per band of the rows it lands on.
   template <typename Draw>
   void InBands(HDC dc, const XFORM& xform, int w, int h, Draw&& draw) const;

@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "PaintDevices.h"
+#include "TestFiles.h"
+#include "vcl/graphics/Graphic.h"
+#include "vcl/graphics/metafile/RasterOps.h"
+#include "vcl/graphics/metafile/Records.h"
+
+// Mix modes and ternary raster operations: on what was drawn they follow their truth table,
+// and on the picture's untouched area they act as over any background, so the pixel comes
+// out as what they leave over black and over white together.
+namespace {
+
+using iconmeta::EmfBuilder;
+using iconmeta::PaintDevices;
+using iconmeta::WmfBuilder;
+using iconmeta::Writer;
+using vcl::MakePixel;
+using vcl::Pixel;
+using vcl::Surface;
+using vcl::TMetafile;
+namespace meta = vcl::meta;
+namespace emr = vcl::meta::emr;
+namespace wmf = vcl::meta::wmf;
+
+// The three sources' bits laid out so that bit k of a channel picks row k of any truth table.
+constexpr Pixel kP = MakePixel(0xF0, 0xF0, 0xF0), kS = MakePixel(0xCC, 0xCC, 0xCC),
+                kD = MakePixel(0xAA, 0xAA, 0xAA);
+
+// The truth table of code applied bit by bit to p, s, d, without the library.
+Pixel Ternary(unsigned code, Pixel p, Pixel s, Pixel d) {
+  Pixel out = 0xFF000000u;
+  for (unsigned bit = 0; bit < 24; ++bit) {
+    const unsigned row = ((p >> bit) & 1) << 2 | ((s >> bit) & 1) << 1 | ((d >> bit) & 1);
+    out |= ((code >> row) & 1u) << bit;
+  }
+  return out;
+}
+// A mix mode is the ternary code that reads the pen as its pattern and no source.
+Pixel Mixed(unsigned mix, Pixel pen, Pixel d) {
+  const unsigned t = mix - 1;
+  unsigned code = 0;
+  for (unsigned row = 0; row < 8; ++row) code |= ((t >> ((row >> 2) << 1 | (row & 1))) & 1u) << row;
+  return Ternary(code, pen, 0, d);
+}
+// What an operation leaves on the untouched area: over black and over white at once.
+Pixel Untouched(Pixel overBlack, Pixel overWhite) {
+  return meta::FromLayers(overBlack, overWhite);
+}
+constexpr Pixel kBlackBg = 0xFF000000u, kWhiteBg = 0xFFFFFFFFu;
+
+std::string Hex(Pixel p) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%08X", p);
+  return text;
+}
+
+TEST(RasterOps, EveryCodeFollowsItsTruthTable) {
+  for (unsigned code = 0; code < 256; ++code) {
+    const auto c = static_cast<std::uint8_t>(code);
+    Pixel d = kD;
+    meta::Rop3Row(c, &kP, &kS, &d, 1);
+    // With P, S and D as above, the result's bits are the code itself.
+    EXPECT_EQ(d, MakePixel(c, c, c)) << "code " << code;
+    // What a code does not read may be left out.
+    Pixel lean = kD;
+    meta::Rop3Row(c, meta::Rop3ReadsPattern(c) ? &kP : nullptr,
+                  meta::Rop3ReadsSource(c) ? &kS : nullptr, &lean, 1);
+    EXPECT_EQ(lean, d) << "code " << code;
+  }
+}
+
+TEST(RasterOps, CodesSayWhatTheyRead) {
+  struct Case {
+    std::uint8_t code;
+    bool p, s, d;
+  };
+  for (const Case& c : {Case{0xCC, false, true, false}, Case{0x88, false, true, true},
+                        Case{0x66, false, true, true}, Case{0xF0, true, false, false},
+                        Case{0x5A, true, false, true}, Case{0x55, false, false, true},
+                        Case{0xAA, false, false, true}, Case{0xE2, true, true, true},
+                        Case{0x00, false, false, false}, Case{0xFF, false, false, false},
+                        Case{0xC0, true, true, false}}) {
+    EXPECT_EQ(meta::Rop3ReadsPattern(c.code), c.p) << int{c.code};
+    EXPECT_EQ(meta::Rop3ReadsSource(c.code), c.s) << int{c.code};
+    EXPECT_EQ(meta::Rop3ReadsDestination(c.code), c.d) << int{c.code};
+  }
+  for (unsigned mix = 1; mix <= 16; ++mix) {
+    const bool reads = mix != 1 && mix != 4 && mix != 13 && mix != 16;
+    EXPECT_EQ(meta::MixReadsDestination(static_cast<meta::Mix>(mix)), reads) << mix;
+  }
+}
+
+TEST(RasterOps, LayersGiveColourAndCoverage) {
+  struct Case {
+    Pixel black, white, expected;
+  };
+  for (const Case& c : {
+           Case{kBlackBg, kWhiteBg, 0u},                                               // untouched
+           Case{MakePixel(200, 10, 0), MakePixel(200, 10, 0), MakePixel(200, 10, 0)},  // opaque
+           Case{MakePixel(0, 0, 128), MakePixel(127, 127, 255), MakePixel(0, 0, 255, 128)},
+           // Inverted over either background: white over black, black over white. GDI's
+           // own model has no colour for it; the channel that lets most through wins.
+           Case{kWhiteBg, kBlackBg, MakePixel(255, 255, 255)},
+       })
+    EXPECT_EQ(Hex(meta::FromLayers(c.black, c.white)), Hex(c.expected));
+  // A straight pixel put over black and over white comes back as it was, to rounding.
+  for (Pixel p : {MakePixel(10, 200, 90, 77), MakePixel(255, 0, 0, 1), MakePixel(0, 0, 0, 255)}) {
+    const Pixel pre = meta::Premultiply(p);
+    const Pixel back = meta::FromLayers(pre | 0xFF000000u, meta::OverWhite(pre));
+    EXPECT_EQ(vcl::PixelA(back), vcl::PixelA(p));
+    if (vcl::PixelA(p) > 50) {
+      EXPECT_NEAR(vcl::PixelR(back), vcl::PixelR(p), 2);
+      EXPECT_NEAR(vcl::PixelG(back), vcl::PixelG(p), 2);
+      EXPECT_NEAR(vcl::PixelB(back), vcl::PixelB(p), 2);
+    }
+  }
+}
+
+std::uint32_t ColorRef(Pixel p) {
+  return vcl::PixelR(p) | vcl::PixelG(p) << 8 | static_cast<std::uint32_t>(vcl::PixelB(p)) << 16;
+}
+Writer Rect(int l, int t, int r, int b) {
+  return Writer().S32(l).S32(t).S32(r).S32(b);
+}
+
+// The left half drawn in D; brush slot 2 holds P, selected, and no pen.
+EmfBuilder HalfDrawn(Pixel p = kP) {
+  EmfBuilder b;
+  b.Record(emr::kCreateBrushIndirect, Writer().U32(1).U32(0).U32(ColorRef(kD)).U32(0));
+  b.Record(emr::kCreateBrushIndirect, Writer().U32(2).U32(0).U32(ColorRef(p)).U32(0));
+  b.Record(emr::kSelectObject, Writer().U32(0x80000008));  // NULL_PEN
+  b.Record(emr::kSelectObject, Writer().U32(1));
+  b.Record(emr::kRectangle, Rect(0, 0, 51, 101));
+  b.Record(emr::kSelectObject, Writer().U32(2));
+  return b;
+}
+
+Surface Play(const EmfBuilder& b) {
+  return TMetafile::FromEmf(b.Finish(100, 100)).Render(100, 100, PaintDevices());
+}
+
+// STRETCHDIBITS of a one-pixel 24-bit DIB of colour s over the rectangle, with code.
+Writer OnePixelBlit(int l, int t, int w, int h, Pixel s, std::uint32_t rop) {
+  const std::uint32_t offBmi = 8 + 72, offBits = offBmi + 40;
+  Writer blit;
+  blit.S32(0).S32(0).S32(0).S32(0);
+  blit.S32(l).S32(t).S32(0).S32(0).S32(1).S32(1);
+  blit.U32(offBmi).U32(40).U32(offBits).U32(4).U32(0).U32(rop).S32(w).S32(h);
+  blit.U32(40).S32(1).S32(1).U16(1).U16(24).U32(0).U32(4).S32(0).S32(0).U32(0).U32(0);
+  blit.U8(vcl::PixelB(s)).U8(vcl::PixelG(s)).U8(vcl::PixelR(s)).U8(0);
+  return blit;
+}
+
+TEST(MixModes, FillsFollowTheTruthTableOnDrawnAndUntouchedArea) {
+  for (unsigned mix = 1; mix <= 16; ++mix) {
+    SCOPED_TRACE("mix " + std::to_string(mix));
+    EmfBuilder b = HalfDrawn();
+    b.Record(emr::kSetRop2, Writer().U32(mix));
+    b.Record(emr::kRectangle, Rect(20, 10, 81, 31));
+    const Surface out = Play(b);
+    EXPECT_EQ(Hex(out.At(30, 20)), Hex(Mixed(mix, kP, kD)));
+    EXPECT_EQ(Hex(out.At(70, 20)),
+              Hex(Untouched(Mixed(mix, kP, kBlackBg), Mixed(mix, kP, kWhiteBg))));
+    // Outside the shape nothing changed.
+    EXPECT_EQ(Hex(out.At(30, 50)), Hex(kD));
+    EXPECT_EQ(out.At(70, 50), 0u);
+  }
+}
+
+TEST(MixModes, PensMixAndTheModeIsSavedWithTheState) {
+  // A wide black pen XORs (no change), NOT inverts; SaveDC keeps the mode across a change.
+  EmfBuilder b = HalfDrawn();
+  b.Record(emr::kCreatePen, Writer().U32(3).U32(0).S32(5).S32(0).U32(0));
+  b.Record(emr::kSelectObject, Writer().U32(3));
+  b.Record(emr::kSetRop2, Writer().U32(6));  // R2_NOT
+  b.Record(emr::kSaveDc, {});
+  b.Record(emr::kSetRop2, Writer().U32(13));  // R2_COPYPEN
+  b.Record(emr::kRestoreDc, Writer().S32(-1));
+  b.Record(emr::kMoveToEx, Writer().S32(10).S32(70));
+  b.Record(emr::kLineTo, Writer().S32(90).S32(70));
+  const Surface out = Play(b);
+  EXPECT_EQ(Hex(out.At(30, 70)), Hex(Mixed(6, 0, kD)));
+  EXPECT_EQ(Hex(out.At(70, 70)), Hex(Untouched(kWhiteBg, kBlackBg)));
+  EXPECT_EQ(Hex(out.At(30, 80)), Hex(kD));
+}
+
+TEST(MixModes, WmfSetsTheModeAndNopDrawsNothing) {
+  auto play = [](unsigned mix) {
+    WmfBuilder w;
+    w.Record(wmf::kCreateBrushIndirect, {0, 0x00FF, 0x0000, 0});  // red
+    w.Record(wmf::kSelectObject, {0});
+    w.Record(wmf::kSetRop2, {static_cast<int>(mix)});
+    w.Record(wmf::kRectangle, {80, 80, 20, 20});  // bottom, right, top, left
+    return TMetafile::FromWmf(w.Finish(100, 100)).Render(100, 100, PaintDevices());
+  };
+  EXPECT_EQ(play(11).At(50, 50), 0u);                               // R2_NOP
+  EXPECT_EQ(Hex(play(4).At(50, 50)), Hex(MakePixel(0, 255, 255)));  // R2_NOTCOPYPEN
+}
+
+TEST(TernaryRops, EveryCodeOnDrawnAndUntouchedArea) {
+  for (unsigned code = 0; code < 256; ++code) {
+    SCOPED_TRACE("code " + std::to_string(code));
+    const std::uint32_t rop = code << 16;  // players read only the index byte
+    EmfBuilder b = HalfDrawn();
+    b.Record(emr::kStretchDiBits, OnePixelBlit(20, 10, 61, 21, kS, rop));
+    const Surface out = Play(b);
+    EXPECT_EQ(Hex(out.At(30, 20)), Hex(Ternary(code, kP, kS, kD)));
+    EXPECT_EQ(Hex(out.At(70, 20)),
+              Hex(Untouched(Ternary(code, kP, kS, kBlackBg), Ternary(code, kP, kS, kWhiteBg))));
+    EXPECT_EQ(Hex(out.At(30, 50)), Hex(kD));
+    EXPECT_EQ(out.At(70, 50), 0u);
+    if (HasFailure()) break;
+  }
+}
+
+TEST(TernaryRops, SourceAndOnTheEmptyAreaLeavesItsWhiteTransparent) {
+  // A table drawn with SRCAND: black lines stay, white shows what lies below.
+  EmfBuilder b;
+  b.Record(emr::kStretchDiBits, OnePixelBlit(10, 10, 40, 40, MakePixel(255, 255, 255), 0x008800C6));
+  b.Record(emr::kStretchDiBits, OnePixelBlit(10, 30, 40, 2, MakePixel(0, 0, 0), 0x008800C6));
+  const Surface out = Play(b);
+  EXPECT_EQ(out.At(20, 20), 0u);
+  EXPECT_EQ(out.At(20, 31), MakePixel(0, 0, 0));
+}
+
+Writer NoBitmapBlit(int l, int t, int w, int h, std::uint32_t rop) {
+  return Writer().S32(0).S32(0).S32(0).S32(0).S32(l).S32(t).S32(w).S32(h).U32(rop).Put(
+      std::vector<std::uint8_t>(56, 0));
+}
+
+TEST(TernaryRops, BlitsWithoutABitmapUseTheBrush) {
+  EmfBuilder b = HalfDrawn();
+  b.Record(emr::kBitBlt, NoBitmapBlit(20, 10, 61, 11, 0x005A0049));  // PATINVERT
+  b.Record(emr::kBitBlt, NoBitmapBlit(20, 30, 61, 11, 0x00550009));  // DSTINVERT
+  const Surface out = Play(b);
+  EXPECT_EQ(Hex(out.At(30, 15)), Hex(Ternary(0x5A, kP, 0, kD)));
+  EXPECT_EQ(Hex(out.At(70, 15)),
+            Hex(Untouched(Ternary(0x5A, kP, 0, kBlackBg), Ternary(0x5A, kP, 0, kWhiteBg))));
+  EXPECT_EQ(Hex(out.At(30, 35)), Hex(Ternary(0x55, 0, 0, kD)));
+  EXPECT_EQ(Hex(out.At(70, 35)), Hex(Untouched(kWhiteBg, kBlackBg)));
+}
+
+TEST(TernaryRops, HatchedBrushIsAnchoredAtTheOrigin) {
+  // The same cross hatch (black lines, white gaps) through P | D over two rectangles whose
+  // corners differ by other than a multiple of 8: the pattern stays put on the raster.
+  EmfBuilder b;
+  b.Record(emr::kCreateBrushIndirect, Writer().U32(4).U32(2).U32(0x000000).U32(4));  // HS_CROSS
+  b.Record(emr::kSelectObject, Writer().U32(4));
+  b.Record(emr::kSetBkColor, Writer().U32(0xFFFFFF));
+  b.Record(emr::kBitBlt, NoBitmapBlit(3, 5, 20, 20, 0x00FA0089));
+  b.Record(emr::kBitBlt, NoBitmapBlit(0, 34, 30, 30, 0x00FA0089));
+  const Surface out = Play(b);
+  int lines = 0, gaps = 0;
+  for (int y = 5; y < 25; ++y)
+    for (int x = 3; x < 23; ++x) {
+      EXPECT_EQ(out.At(x, y), out.At(x, y + 32)) << x << ", " << y;
+      lines += out.At(x, y) == 0u;  // black OR what lies below: that, here nothing
+      gaps += out.At(x, y) == MakePixel(255, 255, 255);  // white OR anything is white
+    }
+  // Two lines each way in a 20 x 20 square, and gaps between.
+  EXPECT_GE(lines, 60);
+  EXPECT_GE(gaps, 200);
+}
+
+TEST(TernaryRops, RotatedBlitTouchesOnlyItsShapeAndStaysInTheClip) {
+  // SRCINVERT of white through a 45-degree turn about 50, 50: a diamond; clipped to the
+  // left 60 columns.
+  EmfBuilder b = HalfDrawn();
+  b.Record(emr::kIntersectClipRect, Rect(0, 0, 60, 100));
+  const float c = 0.70710678f;
+  b.Record(emr::kSetWorldTransform, Writer().F32(c).F32(c).F32(-c).F32(c).F32(50).F32(50));
+  b.Record(emr::kStretchDiBits,
+           OnePixelBlit(-20, -20, 40, 40, MakePixel(255, 255, 255), 0x00660046));
+  const Surface out = Play(b);
+  EXPECT_EQ(Hex(out.At(45, 50)), Hex(Ternary(0x66, 0, 0xFFFFFFFFu, kD)));  // in, drawn
+  EXPECT_EQ(Hex(out.At(55, 50)), Hex(Untouched(kWhiteBg, kBlackBg)));      // in, untouched
+  EXPECT_EQ(out.At(65, 50), 0u);                                           // clipped away
+  EXPECT_EQ(Hex(out.At(25, 26)), Hex(kD));                                 // outside the diamond
+  EXPECT_EQ(out.At(56, 26), 0u);
+}
+
+TEST(TernaryRops, InvertRegionInvertsItsRectanglesOnly) {
+  EmfBuilder b = HalfDrawn();
+  Writer region;
+  region.S32(0).S32(0).S32(0).S32(0).U32(32 + 2 * 16);  // bounds, region size
+  region.U32(32).U32(1).U32(2).U32(2 * 16).S32(20).S32(10).S32(80).S32(40);
+  region.S32(20).S32(10).S32(80).S32(20).S32(40).S32(30).S32(80).S32(40);
+  b.Record(emr::kInvertRgn, region);
+  const Surface out = Play(b);
+  EXPECT_EQ(Hex(out.At(30, 15)), Hex(Ternary(0x55, 0, 0, kD)));
+  EXPECT_EQ(Hex(out.At(70, 15)), Hex(Untouched(kWhiteBg, kBlackBg)));
+  EXPECT_EQ(Hex(out.At(30, 25)), Hex(kD));  // between the two rectangles
+  EXPECT_EQ(Hex(out.At(45, 35)), Hex(Ternary(0x55, 0, 0, kD)));
+  EXPECT_EQ(Hex(out.At(35, 35)), Hex(kD));
+  EXPECT_EQ(out.At(70, 25), 0u);
+}
+
+}  // namespace
