@@ -88,9 +88,9 @@ TEST(MetafileFrame, APartRendersAsTheSamePlaceOfASmallerPicture) {
     TRect part;
   };
   const Case cases[] = {
-      {"the shapes across the middle", vcl::Bounds(9880, 8380, 240, 264)},
+      {"the shapes across the middle", vcl::Bounds(9880, 8376, 240, 264)},
       {"the far corner", vcl::Bounds(kWidth - 48, kHeight - 24, 48, 24)},
-      {"a part that cuts the shapes", vcl::Bounds(10000, 8500, 48, 72)},
+      {"a part that cuts the shapes", vcl::Bounds(10000, 8504, 48, 72)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -106,6 +106,38 @@ TEST(MetafileFrame, APartRendersAsTheSamePlaceOfASmallerPicture) {
       for (int x = 0; x < w; ++x) drawn += got.At(x, y) != 0;
     EXPECT_GT(drawn, 0);
   }
+}
+
+Surface Crop(const Surface& s, const TRect& r) {
+  Surface out(r.Width(), r.Height());
+  for (int y = 0; y < r.Height(); ++y)
+    for (int x = 0; x < r.Width(); ++x) out.Set(x, y, s.At(r.Left + x, r.Top + y));
+  return out;
+}
+
+TEST(MetafileFrame, HatchesKeepToThePicturesOriginInAnyPart) {
+  // A green cross hatch over white, its rectangle cut by neither part.
+  EmfBuilder b;
+  b.Record(emr::kCreateBrushIndirect, Writer().U32(1).U32(2).U32(0x008000).U32(5));
+  b.Record(emr::kSelectObject, Writer().U32(0x80000008));
+  b.Record(emr::kSelectObject, Writer().U32(1));
+  b.Record(emr::kRectangle, Writer().S32(9890).S32(8390).S32(9990).S32(8470));
+  const TMetafile big = TMetafile::FromEmf(b.Finish(kWidth, kHeight));
+  // 3 and 5 pixels off the hatch's 8-pixel period.
+  const Surface larger =
+      big.Render(vcl::Bounds(9880, 8376, 160, 160), kWidth, kHeight, PaintDevices());
+  const Surface part =
+      big.Render(vcl::Bounds(9883, 8381, 100, 100), kWidth, kHeight, PaintDevices());
+  EXPECT_EQ(part, Crop(larger, vcl::Bounds(3, 5, 100, 100)));
+  int lines = 0, gaps = 0;
+  for (int y = 0; y < part.Height(); ++y) {
+    for (int x = 0; x < part.Width(); ++x) {
+      lines += part.At(x, y) == vcl::MakePixel(0, 128, 0);
+      gaps += part.At(x, y) == vcl::clWhite;
+    }
+  }
+  EXPECT_GT(lines, 0);
+  EXPECT_GT(gaps, 0);
 }
 
 TEST(MetafileFrame, PartsOutsideThePictureOrOverTheRenderCapsAreEmpty) {
@@ -188,13 +220,6 @@ Surface ReadPam(const std::string& path) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x, p += 4) s.Set(x, y, vcl::MakePixel(p[0], p[1], p[2], p[3]));
   return s;
-}
-
-Surface Crop(const Surface& s, const TRect& r) {
-  Surface out(r.Width(), r.Height());
-  for (int y = 0; y < r.Height(); ++y)
-    for (int x = 0; x < r.Width(); ++x) out.Set(x, y, s.At(r.Left + x, r.Top + y));
-  return out;
 }
 
 // Pixels of a that differ from b's, where b has no such pixel within one pixel either.

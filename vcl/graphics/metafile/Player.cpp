@@ -64,7 +64,11 @@ Player::Player(const TMetafile::Data& data, Device& device, int width, int heigh
     state_.viewportExt = {static_cast<double>(width), static_cast<double>(height)};
   }
   output_ = output_.Then(fit);
-  if (part) output_ = output_.Then(Translate(-view.left, -view.top));
+  if (part) {
+    output_ = output_.Then(Translate(-view.left, -view.top));
+    brushOriginX_ = -view.left;
+    brushOriginY_ = -view.top;
+  }
   defaultFontPixels_ = 16.0 * height / std::max(1, data.height);
 }
 
@@ -158,6 +162,8 @@ DevBrush Player::MakeBrush() const {
   b.pattern = state_.brush.pattern;
   b.mix = state_.mix;
   if (state_.backOpaque) b.background = state_.backColor;
+  b.originX = brushOriginX_;
+  b.originY = brushOriginY_;
   return b;
 }
 

@@ -220,6 +220,8 @@ class Player {
   std::uint32_t reachedRecord_ = 0;
   std::uint32_t currentRecord_ = 0;
   Affine output_;
+  int brushOriginX_ = 0;  // the picture's origin in the device, for hatches and patterns
+  int brushOriginY_ = 0;
   double defaultFontPixels_ = 16;
   DcState state_;
   std::vector<DcState> saved_;

@@ -234,6 +234,7 @@ void GdiPaintDevice::Fill(const Path& path, const DevBrush& brush, bool winding)
     const bool opaqueGaps = brush.style == BrushStyle::Hatched && brush.background;
     SetBkMode(dc, opaqueGaps ? OPAQUE : TRANSPARENT);
     if (opaqueGaps) SetBkColor(dc, ColorOf(*brush.background));
+    SetBrushOrgEx(dc, brush.originX, brush.originY, nullptr);
     const HGDIOBJ old = SelectObject(dc, b);
     TracePath(dc, path);
     FillPath(dc);
@@ -358,7 +359,7 @@ void GdiPaintDevice::Blit(const Surface& image, const XFORM& xform, const BlitOp
     HGDIOBJ old = nullptr;
     if (brush) {
       old = SelectObject(layer.dc, brush);
-      SetBrushOrgEx(layer.dc, 0, 0, nullptr);
+      SetBrushOrgEx(layer.dc, op.brush.originX, op.brush.originY, nullptr);
       SetBkColor(layer.dc, ColorOf(op.brush.background.value_or(clWhite)));
     }
     InBands(layer.dc, xform, w, h, [&] {
