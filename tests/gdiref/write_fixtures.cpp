@@ -1,6 +1,7 @@
 // write_fixtures DIR: writes the hand-made metafiles that are compared with GDI's drawing of
 // them. Each exercises drawing that GDI and our player must agree on pixel for pixel: fills
-// on GDI's fill rule, one-pixel and wide pens, clipping, a world transform, WMF mapping.
+// on GDI's fill rule, one-pixel and wide pens, clipping, a world transform, WMF mapping,
+// regions, and wide pens that stroke with a hatch or a pattern.
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -123,6 +124,80 @@ std::vector<std::uint8_t> Transformed() {
   return b.Finish(120, 100);
 }
 
+// A region's data: its header and rectangles.
+Writer RegionData(const std::vector<std::vector<int>>& rects) {
+  Writer w;
+  const auto n = static_cast<std::uint32_t>(rects.size());
+  w.U32(32).U32(1).U32(n).U32(n * 16).S32(0).S32(0).S32(0).S32(0);
+  for (const auto& r : rects) w.S32(r[0]).S32(r[1]).S32(r[2]).S32(r[3]);
+  return w;
+}
+
+std::vector<std::uint8_t> Regions() {
+  EmfBuilder b;
+  BrushAndPen(b, 0x0000C0, 0x000000);
+  // An L framed 3 wide and 2 high, and a filled square.
+  const Writer ell = RegionData({{10, 10, 70, 30}, {10, 30, 30, 70}});
+  b.Record(emr::kFrameRgn, Box(10, 10, 70, 70)
+                               .U32(static_cast<std::uint32_t>(ell.bytes.size()))
+                               .U32(1)
+                               .S32(3)
+                               .S32(2)
+                               .Put(ell.bytes));
+  const Writer square = RegionData({{40, 40, 65, 65}});
+  b.Record(emr::kFillRgn, Box(40, 40, 65, 65)
+                              .U32(static_cast<std::uint32_t>(square.bytes.size()))
+                              .U32(1)
+                              .Put(square.bytes));
+  // A cross-hatched pen 12 wide (its gaps left as they are), then a 2 x 2 pattern pen 10 wide.
+  const std::uint32_t geometric = 0x10000, flat = 0x200;
+  b.Record(emr::kExtCreatePen, Writer()
+                                   .U32(3)
+                                   .U32(0)
+                                   .U32(0)
+                                   .U32(0)
+                                   .U32(0)
+                                   .U32(geometric | flat)
+                                   .U32(12)
+                                   .U32(2)
+                                   .U32(0x008000)
+                                   .U32(4)
+                                   .U32(0));
+  Writer pattern;
+  pattern.U32(4).U32(52).U32(40).U32(92).U32(16);
+  pattern.U32(geometric | flat).U32(10).U32(6).U32(0).U32(0).U32(0);
+  pattern.U32(40).S32(2).S32(2).U16(1).U16(24).U32(0).U32(16).S32(0).S32(0).U32(0).U32(0);
+  pattern.U8(0xFF).U8(0).U8(0).U8(0).U8(0xFF).U8(0).U16(0);        // blue, green
+  pattern.U8(0).U8(0).U8(0xFF).U8(0xFF).U8(0xFF).U8(0xFF).U16(0);  // red, white
+  b.Record(emr::kExtCreatePen, pattern);
+  b.Record(emr::kSetBkMode, Writer().U32(1));
+  b.Record(emr::kSelectObject, Writer().U32(3));
+  b.Record(emr::kPolyline, Points({{90, 15}, {150, 15}, {150, 60}}));
+  b.Record(emr::kSelectObject, Writer().U32(kNullBrush));
+  b.Record(emr::kSelectObject, Writer().U32(4));
+  b.Record(emr::kRectangle, Box(90, 75, 150, 110));
+  return b.Finish(160, 120);
+}
+
+std::vector<std::uint8_t> WmfRegions() {
+  // A region's words: header, bounds, then bands (count, top, bottom, x pairs, count).
+  auto region = [](int top, int bottom, int left, int right) {
+    return std::vector<int>{0, 6, 0, 0, 30, 1, 2, 0, 0, 0, 0, 2, top, bottom, left, right, 2};
+  };
+  WmfBuilder b;
+  b.Record(wmf::kCreateBrushIndirect, {0, 0x00C0, 0x0000, 0});  // slot 0: red
+  b.Record(wmf::kCreateBrushIndirect, {0, 0x0000, 0x00C0, 0});  // slot 1: blue
+  b.Record(wmf::kCreateRegion, region(10, 50, 10, 60));         // slot 2
+  b.Record(wmf::kCreateRegion, region(60, 110, 10, 60));        // slot 3
+  b.Record(wmf::kCreateRegion, region(0, 120, 70, 100));        // slot 4
+  b.Record(wmf::kFillRegion, {0, 2});
+  b.Record(wmf::kFrameRegion, {3, 2, 1, 3});  // blue, 2 wide and 3 high
+  b.Record(wmf::kSelectObject, {1});
+  b.Record(wmf::kSelectClipRegion, {4});
+  b.Record(wmf::kEllipse, {110, 115, 20, 55});
+  return b.Finish(120, 120);
+}
+
 std::vector<std::uint8_t> WmfShapes() {
   WmfBuilder b;
   b.Record(wmf::kCreateBrushIndirect, {0, 0x00C0, 0x0000, 0});
@@ -144,7 +219,8 @@ int main(int argc, char** argv) {
   }
   const std::vector<std::pair<std::string, std::function<std::vector<std::uint8_t>()>>> files = {
       {"shapes.emf", Shapes},           {"wide_pens.emf", WidePens}, {"clipped.emf", Clipped},
-      {"transformed.emf", Transformed}, {"shapes.wmf", WmfShapes},
+      {"transformed.emf", Transformed}, {"shapes.wmf", WmfShapes},   {"regions.emf", Regions},
+      {"regions.wmf", WmfRegions},
   };
   for (const auto& [name, make] : files) {
     const std::vector<std::uint8_t> bytes = make();

@@ -325,6 +325,26 @@ std::vector<std::uint8_t> SlotChurnWmf(int objects, int cycles) {
   return wmf.Finish(100, 100, std::min(objects + 2 * cycles, 0xFFFF));
 }
 
+std::vector<std::uint8_t> RegionFramesWmf(int side, int teeth, int frames) {
+  namespace wmf = vcl::meta::wmf;
+  // Header, bounds, then one band per tooth: two x values, top, bottom, the pair, two.
+  std::vector<int> region = {0, 6, 0, 0, 0, teeth, 2, 0, 0, side, side};
+  for (int i = 0; i < teeth; ++i) {
+    const int y = i * side / teeth, x = (i * 7919) % side;
+    region.insert(region.end(), {2, y, y + 1, x, side - 1 - x / 2, 2});
+  }
+  WmfBuilder w;
+  w.Record(wmf::kCreateBrushIndirect, {0, 0xFF, 0, 0});  // slot 0
+  w.Record(wmf::kCreateRegion, region);                  // slot 1
+  w.Record(wmf::kSelectObject, {0});
+  for (int i = 0; i < frames; ++i) {
+    w.Record(wmf::kFrameRegion, {3, 2, 0, 1});
+    w.Record(wmf::kPaintRegion, {1});
+    w.Record(wmf::kSelectClipRegion, {1});
+  }
+  return w.Finish(side, side);
+}
+
 std::vector<std::uint8_t> WrapCountEmf(std::uint32_t type) {
   EmfBuilder emf;
   Writer p = Rect(0, 0, 100, 100);
@@ -373,6 +393,7 @@ std::vector<HostileFile> HostileSet() {
       {"emptypolylines.emf", [] { return EmptyPolylinesEmf(40000000); }},
       {"cliprestore.emf", [] { return ClipRestoreEmf(8192, 1000, 100000); }},
       {"slotchurn.wmf", [] { return SlotChurnWmf(65000, 300000); }},
+      {"regionframes.wmf", [] { return RegionFramesWmf(8192, 8000, 20000); }},
       {"wrap-polygons.emf", [] { return WrapCountEmf(emr::kPolyPolygon16); }},
       {"wrap-text.emf", [] { return WrapCountEmf(emr::kExtTextOutW); }},
       {"wrap-clip.emf", [] { return WrapCountEmf(emr::kExtSelectClipRgn); }},

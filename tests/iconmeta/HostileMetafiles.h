@@ -54,6 +54,9 @@ std::vector<std::uint8_t> EmptyPolylinesEmf(int polylines);
 std::vector<std::uint8_t> ClipRestoreEmf(int side, int teeth, int cycles);
 // A WMF that creates objects pens, then cycles times deletes slot 0 and creates two brushes.
 std::vector<std::uint8_t> SlotChurnWmf(int objects, int cycles);
+// A side x side WMF with one region of teeth one-pixel teeth, each its own band, framed
+// frames times (and, as often, painted and made the clip).
+std::vector<std::uint8_t> RegionFramesWmf(int side, int teeth, int frames);
 // Records whose counts times their element size wrap 32-bit arithmetic: a POLYPOLYGON16 of
 // 2^30 polygons, an EXTTEXTOUTW of 2^31 characters and an EXTSELECTCLIPRGN of 2^28 + 1
 // rectangles, each followed by a rectangle over the whole 100 x 100 picture.

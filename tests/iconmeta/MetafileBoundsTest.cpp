@@ -543,6 +543,11 @@ TEST(MetafileRegion, PathsCoverThePixelsWhoseCentresTheyHoldAndStopAtTheBudget) 
   std::size_t spent = 100;
   const Region box = Region::FromPath(diamond, false, PixelRect{0, 0, 10, 10}, spent, 100);
   EXPECT_EQ(box, Region(PixelRect{0, 0, 10, 10}));
+  // A first scan dearer than the whole budget is not made either.
+  std::size_t fresh = 0;
+  EXPECT_EQ(Region::FromPath(diamond, false, PixelRect{0, 0, 10, 10}, fresh, 39),
+            Region(PixelRect{0, 0, 10, 10}));
+  EXPECT_GT(fresh, 39u);
 }
 
 }  // namespace

@@ -298,6 +298,112 @@ TEST(EmfPlayer, RegionsFillWithTheirBrushOrTheSelectedOne) {
   EXPECT_EQ(out.At(70, 70), kBlue) << "the selected brush stays selected";
 }
 
+TEST(EmfPlayer, FrameRgnOutlinesTheRegionByTheBrushsWidthAndHeight) {
+  // An L: a 40 x 20 bar with a 20 x 20 leg below its left half; frame 2 wide, 3 high.
+  const Writer ell = RegionData({{10, 10, 50, 30}, {10, 30, 30, 50}});
+  EmfBuilder b = Emf();
+  b.Record(emr::kSelectObject, U32(2));
+  b.Record(emr::kFrameRgn, Rect(10, 10, 50, 50)
+                               .U32(static_cast<std::uint32_t>(ell.bytes.size()))
+                               .U32(1)
+                               .S32(2)
+                               .S32(3)
+                               .Put(ell.bytes));
+  b.Record(emr::kRectangle, Rect(70, 70, 80, 80));
+  const Surface out = Play(b);
+  const struct {
+    int x, y;
+    Pixel want;
+    const char* what;
+  } pixels[] = {
+      {11, 20, kRed, "left side, two wide"},
+      {12, 20, 0u, "inside the left side"},
+      {20, 12, kRed, "top, three high"},
+      {20, 13, 0u, "below the top"},
+      {48, 20, kRed, "right side"},
+      {47, 20, 0u, "inside the right side"},
+      {40, 27, kRed, "the bar's underside"},
+      {40, 26, 0u, "above the underside"},
+      {28, 40, kRed, "the leg's inner side"},
+      {27, 40, 0u, "inside the leg"},
+      {20, 47, kRed, "the leg's foot"},
+      {20, 46, 0u, "above the foot"},
+      {60, 20, 0u, "outside"},
+      {75, 75, kBlue, "the selected brush stays"},
+  };
+  for (const auto& p : pixels) EXPECT_EQ(out.At(p.x, p.y), p.want) << p.what;
+}
+
+// EXTCREATEPEN: a geometric pen 20 wide, flat ends, in slot 5, with a hatch (red) or the
+// 2 x 2 pattern of StretchedDib.
+Writer WidePen(std::uint32_t brushStyle, std::uint32_t hatch) {
+  const bool pattern = brushStyle != 2;
+  Writer w;
+  w.U32(5);
+  if (pattern)
+    w.U32(52).U32(40).U32(92).U32(16);
+  else
+    w.U32(0).U32(0).U32(0).U32(0);
+  w.U32(0x10200).U32(20).U32(brushStyle).U32(0x0000FF).U32(hatch).U32(0);
+  if (pattern) {
+    const Writer dib = StretchedDib(0, 0, 2, 2);
+    w.bytes.insert(w.bytes.end(), dib.bytes.end() - 56, dib.bytes.end());  // header and bits
+  }
+  return w;
+}
+
+TEST(EmfPlayer, WidePensFillTheirStrokeWithAHatchOrAPattern) {
+  const struct {
+    const char* what;
+    std::uint32_t brushStyle;
+    bool opaque;
+  } cases[] = {{"hatch, transparent gaps", 2, false},
+               {"hatch, gaps in the background colour", 2, true},
+               {"DIB pattern", 6, false},
+               {"pattern", 3, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EmfBuilder b;
+    b.Record(emr::kExtCreatePen, WidePen(c.brushStyle, 0))
+        .Record(emr::kSelectObject, U32(5))
+        .Record(emr::kSetBkMode, U32(c.opaque ? 2 : 1))
+        .Record(emr::kSetBkColor, U32(0xFF0000))
+        .Record(emr::kMoveToEx, Writer().S32(50).S32(10))
+        .Record(emr::kLineTo, Writer().S32(50).S32(90));
+    const Surface out = Play(b);
+    EXPECT_EQ(out.At(35, 50), 0u);
+    EXPECT_EQ(out.At(65, 50), 0u);
+    if (c.brushStyle != 2) {
+      // Tiled from the picture's origin: even rows red and white, odd ones blue and green.
+      EXPECT_EQ(out.At(46, 50), kRed);
+      EXPECT_EQ(out.At(47, 50), MakePixel(255, 255, 255));
+      EXPECT_EQ(out.At(46, 51), kBlue);
+      EXPECT_EQ(out.At(53, 51), MakePixel(0, 255, 0));
+      continue;
+    }
+    // Horizontal hatch lines where GDI draws them, the fourth row of every eight, across the
+    // whole 20 pixels of the stroke.
+    for (int y = 24; y < 72; ++y) {
+      SCOPED_TRACE(y);
+      const Pixel row = y % 8 == 3 ? kRed : c.opaque ? kBlue : 0u;
+      EXPECT_EQ(out.At(40, y), row);
+      EXPECT_EQ(out.At(50, y), row);
+      EXPECT_EQ(out.At(59, y), row);
+      EXPECT_EQ(out.At(39, y), 0u);
+      EXPECT_EQ(out.At(60, y), 0u);
+    }
+  }
+}
+
+TEST(EmfPlayer, HatchNumbersBeyondGdisSixFillSolid) {
+  const Surface out =
+      Play(Emf()
+               .Record(emr::kCreateBrushIndirect, Writer().U32(3).U32(2).U32(0x0000FF).U32(8))
+               .Record(emr::kSelectObject, U32(3))
+               .Record(emr::kRectangle, Rect(10, 10, 50, 50)));
+  for (int y = 10; y < 18; ++y) EXPECT_EQ(out.At(30, y), kRed) << y;
+}
+
 TEST(EmfPlayer, GradientsShadeBetweenTheirCornersColours) {
   struct Vertex {
     int x, y;
@@ -426,6 +532,145 @@ TEST(WmfPlayer, PolyPolygonFillsRingsByTheFillMode) {
     const Surface out = TMetafile::FromWmf(b.Finish(100, 100)).Render(100, 100, PaintDevices());
     EXPECT_EQ(out.At(20, 20), kRed) << "mode " << mode;
     EXPECT_EQ(out.At(50, 50), mode == 1 ? 0u : kRed) << "mode " << mode;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+namespace wmf = vcl::meta::wmf;
+
+struct Band {
+  int top, bottom;
+  std::vector<int> xs;  // left, right pairs
+};
+
+// A region object's words: header, bounds, then its bands, each closed by its count.
+std::vector<int> RegionWords(const std::vector<Band>& bands) {
+  std::vector<int> scans;
+  for (const Band& b : bands) {
+    scans.push_back(static_cast<int>(b.xs.size()));
+    scans.insert(scans.end(), {b.top, b.bottom});
+    scans.insert(scans.end(), b.xs.begin(), b.xs.end());
+    scans.push_back(static_cast<int>(b.xs.size()));
+  }
+  std::vector<int> words = {
+      0, 6, 0,   0,  static_cast<int>(22 + scans.size() * 2), static_cast<int>(bands.size()), 2,
+      0, 0, 100, 100};
+  words.insert(words.end(), scans.begin(), scans.end());
+  return words;
+}
+
+// Red brush in slot 0, blue in 1, a null pen selected from slot 2.
+WmfBuilder WmfWithBrushes() {
+  WmfBuilder b;
+  b.Record(wmf::kCreateBrushIndirect, {0, 0x00FF, 0, 0})
+      .Record(wmf::kCreateBrushIndirect, {0, 0, 0x00FF, 0})
+      .Record(wmf::kCreatePenIndirect, {5, 0, 0, 0, 0})
+      .Record(wmf::kSelectObject, {2});
+  return b;
+}
+
+Surface PlayWmf(const WmfBuilder& b, int size = 100) {
+  return TMetafile::FromWmf(b.Finish(100, 100, 16)).Render(size, size, PaintDevices());
+}
+
+TEST(WmfPlayer, RegionsFillPaintAndFrameWithTheirBrushes) {
+  WmfBuilder b = WmfWithBrushes();
+  b.Record(wmf::kCreateRegion, RegionWords({{10, 30, {10, 30}}}));  // slot 3
+  // Slot 4: an L whose leg, stored right to left, overlaps its bar: still one area.
+  b.Record(wmf::kCreateRegion, RegionWords({{10, 20, {60, 90}}, {15, 40, {70, 60}}}));
+  b.Record(wmf::kCreateRegion, RegionWords({{60, 90, {10, 50}}}));  // slot 5
+  b.Record(wmf::kFillRegion, {0, 3});                               // red
+  b.Record(wmf::kSelectObject, {1});
+  b.Record(wmf::kPaintRegion, {4});           // the selected blue
+  b.Record(wmf::kFrameRegion, {2, 3, 0, 5});  // red, 3 wide and 2 high
+  b.Record(wmf::kFillRegion, {2, 3});         // a pen is no brush: nothing
+  b.Record(wmf::kRectangle, {100, 100, 95, 95});
+  const Surface out = PlayWmf(b);
+  const struct {
+    int x, y;
+    Pixel want;
+  } pixels[] = {{20, 20, kRed}, {35, 20, 0u},   {80, 15, kBlue}, {65, 17, kBlue}, {65, 35, kBlue},
+                {80, 35, 0u},   {12, 75, kRed}, {13, 75, 0u},    {30, 61, kRed},  {30, 62, 0u},
+                {47, 75, kRed}, {46, 75, 0u},   {97, 97, kBlue}};
+  for (const auto& p : pixels) EXPECT_EQ(out.At(p.x, p.y), p.want) << p.x << "," << p.y;
+}
+
+TEST(WmfPlayer, SelectingARegionClipsInDevicePixels) {
+  // Drawn at twice the natural size: the clip's 50 pixels are a quarter of the picture.
+  const struct {
+    const char* what;
+    unsigned function;
+  } cases[] = {{"SelectClipRgn", wmf::kSelectClipRegion}, {"SelectObject", wmf::kSelectObject}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WmfBuilder b = WmfWithBrushes();
+    b.Record(wmf::kCreateRegion, {0, 6, 0, 0, 22, 1, 2, 0, 0, 0, 0, 2, 0, 50, 0, 50, 3});  // bad
+    b.Record(wmf::kCreateRegion, RegionWords({{0, 200, {0, 50}}}));                        // slot 4
+    b.Record(wmf::kSelectObject, {0});
+    b.Record(c.function, {4});
+    b.Record(wmf::kRectangle, {100, 100, 0, 0});
+    const Surface out = PlayWmf(b, 200);
+    EXPECT_EQ(out.At(25, 100), kRed);
+    EXPECT_EQ(out.At(75, 100), 0u) << "inside 50 logical units, outside 50 pixels";
+  }
+}
+
+TEST(WmfPlayer, DeviceBitmapBlitsDrawTheirBitmapOrTheBrush) {
+  constexpr Pixel kGreen = MakePixel(0, 255, 0);
+  const struct {
+    const char* what;
+    unsigned function;
+    std::vector<int> words;
+    std::vector<std::tuple<int, int, Pixel>> pixels;
+    int tolerance = 0;  // per channel: a stretch may be smoothed
+  } cases[] = {
+      {"monochrome: 0 bits in the text colour, 1 bits in the background",
+       wmf::kBitBlt,
+       {0x20, 0xCC, 0, 0, 2, 8, 10, 10, 0, 8, 2, 2, 0x0101, 0x00F0, 0x000F},
+       {{10, 10, kBlue}, {14, 10, kRed}, {10, 11, kRed}, {17, 11, kBlue}, {10, 12, 0u}}},
+      // Stretched 11 times, so that the pixels looked at sample their source pixel's centre.
+      {"monochrome, stretched",
+       wmf::kStretchBlt,
+       {0x20, 0xCC, 2, 8, 0, 0, 22, 88, 30, 0, 0, 8, 2, 2, 0x0101, 0x00F0, 0x000F},
+       {{5, 35, kBlue}, {49, 35, kRed}, {5, 46, kRed}, {82, 46, kBlue}, {5, 55, 0u}},
+       2},
+      {"24 bits",
+       wmf::kBitBlt,
+       {0x20, 0xCC, 0, 0, 1, 2, 60, 50, 0, 2, 1, 6, 0x1801, 0, 0xFF, 0xFF},
+       {{50, 60, kRed}, {51, 60, kGreen}, {52, 60, 0u}}},
+      {"4 bits, the system's colours",
+       wmf::kBitBlt,
+       {0x20, 0xCC, 0, 0, 1, 2, 70, 60, 0, 2, 1, 2, 0x0401, 0x009C},
+       {{60, 70, kRed}, {61, 70, kBlue}}},
+      {"no bitmap: the brush",
+       wmf::kBitBlt,
+       {0x21, 0xF0, 0, 0, 0, 10, 10, 80, 80},
+       {{85, 85, kGreen}, {79, 85, 0u}}},
+      {"a bitmap shorter than its rows: nothing",
+       wmf::kBitBlt,
+       {0x20, 0xCC, 0, 0, 1, 2, 60, 50, 0, 2, 4, 6, 0x1801, 0, 0xFF, 0xFF},
+       {{50, 60, 0u}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WmfBuilder b;
+    b.Record(wmf::kSetTextColor, {0x00FF, 0})
+        .Record(wmf::kSetBkColor, {0, 0x00FF})
+        .Record(wmf::kCreateBrushIndirect, {0, 0xFF00, 0, 0})
+        .Record(wmf::kSelectObject, {0})
+        .Record(c.function, c.words);
+    const Surface out = PlayWmf(b);
+    for (const auto& [x, y, want] : c.pixels) {
+      SCOPED_TRACE(testing::Message() << x << "," << y << std::hex << " got " << out.At(x, y));
+      const Pixel got = out.At(x, y);
+      EXPECT_EQ(vcl::PixelA(got), vcl::PixelA(want));
+      EXPECT_NEAR(vcl::PixelR(got), vcl::PixelR(want), c.tolerance);
+      EXPECT_NEAR(vcl::PixelG(got), vcl::PixelG(want), c.tolerance);
+      EXPECT_NEAR(vcl::PixelB(got), vcl::PixelB(want), c.tolerance);
+    }
   }
 }
 

@@ -69,9 +69,20 @@ int CALLBACK PlayRecord(HDC dc, HANDLETABLE* table, const ENHMETARECORD* rec, in
   const DWORD style = field(kStyle), width = field(kStyle + 4), brushStyle = field(kStyle + 8);
   const DWORD entries =
       std::min<DWORD>(field(kStyle + 20), static_cast<DWORD>((rec->nSize - kEntries) / 4));
-  if (brushStyle != BS_SOLID && brushStyle != BS_HATCHED && brushStyle != BS_NULL)
-    return 1;  // pattern pens would need the record's bitmap
   LOGBRUSH brush{brushStyle, field(kStyle + 12), field(kStyle + 16)};
+  // A pattern pen's bitmap is the record's DIB, its header and bits packed together here.
+  std::vector<std::uint8_t> packed;
+  if (brushStyle == BS_PATTERN || brushStyle == BS_DIBPATTERN || brushStyle == BS_DIBPATTERNPT) {
+    const DWORD offBmi = field(12), cbBmi = field(16), offBits = field(20), cbBits = field(24);
+    if (cbBmi == 0 || offBmi > rec->nSize || cbBmi > rec->nSize - offBmi || offBits > rec->nSize ||
+        cbBits > rec->nSize - offBits)
+      return 1;
+    packed.assign(base + offBmi, base + offBmi + cbBmi);
+    packed.insert(packed.end(), base + offBits, base + offBits + cbBits);
+    brush = {BS_DIBPATTERNPT, DIB_RGB_COLORS, reinterpret_cast<ULONG_PTR>(packed.data())};
+  } else if (brushStyle != BS_SOLID && brushStyle != BS_HATCHED && brushStyle != BS_NULL) {
+    return 1;
+  }
   std::vector<DWORD> dashes;
   const bool userStyle = (style & PS_STYLE_MASK) == PS_USERSTYLE;
   for (DWORD i = 0; userStyle && i < entries; ++i) dashes.push_back(field(kEntries + 4 * i));

@@ -20,6 +20,8 @@ enum class PenStyle { Solid, Dash, Dot, DashDot, DashDotDot, Null };
 enum class PenCap { Round, Square, Flat };
 enum class PenJoin { Round, Bevel, Miter };
 
+struct DevBrush;
+
 struct DevPen {
   PenStyle style = PenStyle::Solid;
   double width = 1;
@@ -27,7 +29,8 @@ struct DevPen {
   PenCap cap = PenCap::Round;
   PenJoin join = PenJoin::Round;
   double miterLimit = 10;
-  Mix mix = Mix::CopyPen;  // how the pen's colour meets what lies below
+  Mix mix = Mix::CopyPen;                 // how the pen's colour meets what lies below
+  std::shared_ptr<const DevBrush> brush;  // fills the stroke's area instead of color
 };
 
 enum class BrushStyle { Solid, Null, Hatched, Pattern };

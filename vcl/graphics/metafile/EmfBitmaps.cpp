@@ -67,15 +67,11 @@ bool Player::EmfBitmaps(Bytes r, std::uint32_t type) {
       constexpr std::size_t kRegion = kEmfParams + 20, kRegionHeader = 32;
       const std::size_t count = r.U32(kRegion + 8);
       if (!r.HasArray(kRegion + kRegionHeader, count, 16) || !ChargePoints(count)) return true;
-      Path area;
+      std::vector<RectF> rects;
+      rects.reserve(count);
       for (std::size_t i = 0; i < count; ++i)
-        area.Append(RectPath(Rect32(r, kRegion + kRegionHeader + i * 16)));
-      const Affine t = ToDevice();
-      if (!t.Invertible()) return true;
-      // DSTINVERT over the region: a fill whose mix ignores its colour.
-      DevBrush invert = SolidBrush(clBlack);
-      invert.mix = Mix::Not;
-      DeviceFill(area.Mapped(t), invert, true);
+        rects.push_back(Rect32(r, kRegion + kRegionHeader + i * 16));
+      InvertRects(rects);
       return true;
     }
     default:

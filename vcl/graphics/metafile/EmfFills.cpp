@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "vcl/graphics/Limits.h"
 #include "vcl/graphics/metafile/EmfFields.h"
@@ -51,6 +52,11 @@ bool Player::EmfFills(Bytes r, std::uint32_t type) {
     case emr::kPaintRgn:
       EmfFillRegion(r, kEmfParams + 20, std::nullopt);
       return true;
+    case emr::kFrameRgn:  // bounds, size, brush, width, height, region
+      EmfFillRegion(r, kEmfParams + 32, r.U32(kEmfParams + 20),
+                    PointF{static_cast<double>(r.S32(kEmfParams + 24)),
+                           static_cast<double>(r.S32(kEmfParams + 28))});
+      return true;
     case emr::kGradientFill:
       EmfGradientFill(r);
       return true;
@@ -94,30 +100,76 @@ void Player::EmfPolyDraw(Bytes r, bool small) {
   Shape(std::move(path), false, true);
 }
 
-void Player::EmfFillRegion(Bytes r, std::size_t region, std::optional<std::uint32_t> brush) {
-  const std::size_t count = r.U32(region + 8);
-  if (!r.HasArray(region + kRegionHeader, count, 16) || !ChargePoints(count)) return;
+std::optional<std::vector<RectF>> Player::EmfRegionRects(Bytes r, std::size_t at) {
+  const std::size_t count = r.U32(at + 8);
+  if (!r.HasArray(at + kRegionHeader, count, 16) || !ChargePoints(count)) return std::nullopt;
+  std::vector<RectF> rects(count);
+  for (std::size_t i = 0; i < count; ++i) rects[i] = Rect32(r, at + kRegionHeader + i * 16);
+  return rects;
+}
+
+std::optional<LogBrush> Player::EmfBrush(std::uint32_t handle) {
+  const std::uint32_t stock = handle & ~kStockObject;
+  if ((handle & kStockObject) && (stock <= kLastStockBrush || stock == kDcBrush)) {
+    const LogBrush selected = state_.brush;
+    SelectStock(stock);
+    return std::exchange(state_.brush, selected);
+  }
+  if (const GdiObject* object = FindObject(handle))
+    if (const auto* brush = std::get_if<LogBrush>(object)) return *brush;
+  return std::nullopt;
+}
+
+void Player::EmfFillRegion(Bytes r, std::size_t region, std::optional<std::uint32_t> brush,
+                           std::optional<PointF> frame) {
+  const auto rects = EmfRegionRects(r, region);
+  if (!rects) return;
+  // A handle that names no brush fills nothing.
+  const std::optional<LogBrush> with = brush ? EmfBrush(*brush) : state_.brush;
+  if (with) FillRects(*rects, *with, frame);
+}
+
+void Player::FillRects(const std::vector<RectF>& rects, const LogBrush& brush,
+                       std::optional<PointF> frame) {
   // The region is in logical units, as the region calls take it.
   Path area;
-  for (std::size_t i = 0; i < count; ++i)
-    area.Append(RectPath(Rect32(r, region + kRegionHeader + i * 16)));
-  // The brush is selected for this fill only; a handle that names no brush fills nothing.
-  const LogBrush selected = state_.brush;
-  if (brush) {
-    const std::uint32_t stock = *brush & ~kStockObject;
-    if ((*brush & kStockObject) && (stock <= kLastStockBrush || stock == kDcBrush)) {
-      SelectStock(stock);
-    } else if (const GdiObject* object = FindObject(*brush);
-               object && std::holds_alternative<LogBrush>(*object)) {
-      Select(*object);
-    } else {
-      return;
+  for (const RectF& rect : rects) area.Append(RectPath(rect));
+  // The brush is selected for this call only.
+  const LogBrush selected = std::exchange(state_.brush, brush);
+  const bool winding = std::exchange(state_.winding, true);
+  const Affine t = ToDevice();
+  if (!frame || mode_ == Mode::Measure) {
+    // Regions are filled whole: the winding rule makes overlapping rectangles one area. A
+    // frame lies inside it, which is all measuring needs.
+    Shape(std::move(area), true, false);
+  } else if (frame->x > 0 && frame->y > 0 && t.Invertible() && std::isfinite(t.Scale())) {
+    // The frame is cut in whole pixels: GDI turns its size into device units, never less
+    // than one, and frames the region's pixels.
+    const auto pixels = [](double v, double limit) {
+      return static_cast<int>(std::clamp(std::round(v), 1.0, limit));
+    };
+    const int w = pixels(frame->x * std::hypot(t.m11, t.m12), outputRect_.right + 2.0);
+    const int h = pixels(frame->y * std::hypot(t.m21, t.m22), outputRect_.bottom + 2.0);
+    // The region is taken a frame's width beyond the output, so that its edges there are no
+    // edges of the frame.
+    const PixelRect limit{outputRect_.left - w - 1, outputRect_.top - h - 1,
+                          outputRect_.right + w + 1, outputRect_.bottom + h + 1};
+    area.MapInPlace(t);
+    std::size_t spent = 0;
+    const double affordable = work_.Left() / limits::kWorkPerClipSpan;
+    const auto budget = static_cast<std::size_t>(
+        std::clamp(affordable, 0.0, static_cast<double>(limits::kMaxClipWork)));
+    const Region pixelsIn = Region::FromPath(area, true, limit, spent, budget);
+    // Four shifted copies are combined with it; each costs its spans.
+    if (spent <= budget && work_.Charge(static_cast<double>(spent + 6 * pixelsIn.SpanCount()) *
+                                        limits::kWorkPerClipSpan)) {
+      Path outline;
+      for (const PixelRect& p : pixelsIn.Frame(w, h).Rects())
+        outline.Append(RectPath({static_cast<double>(p.left), static_cast<double>(p.top),
+                                 static_cast<double>(p.right), static_cast<double>(p.bottom)}));
+      FillDevice(outline);
     }
   }
-  // Regions are filled whole: the winding rule makes overlapping rectangles one area.
-  const bool winding = state_.winding;
-  state_.winding = true;
-  Shape(std::move(area), true, false);
   state_.winding = winding;
   state_.brush = selected;
 }

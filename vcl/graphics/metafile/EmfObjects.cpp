@@ -42,11 +42,29 @@ void Player::EmfCreateObject(Bytes r, std::uint32_t type) {
       PutObject(index, MakeLogPen(r.U32(kEmfParams + 4), r.S32(kEmfParams + 8),
                                   ColorRef(r.U32(kEmfParams + 16)), true));
       return;
-    case emr::kExtCreatePen: {
+    case emr::kExtCreatePen: {  // offBmi, cbBmi, offBits, cbBits, style, width, brush, ...
       const std::uint32_t style = r.U32(kEmfParams + 20);
       LogPen pen = MakeLogPen(style, r.U32(kEmfParams + 24), ColorRef(r.U32(kEmfParams + 32)),
                               (style & penstyle::kGeometric) != 0);
-      if (r.U32(kEmfParams + 28) == 1) pen.style = PenStyle::Null;  // drawn with a hollow brush
+      switch (r.U32(kEmfParams + 28)) {
+        case brushstyle::kNull:  // drawn with a hollow brush
+          pen.style = PenStyle::Null;
+          break;
+        case brushstyle::kHatched:
+          pen.brush = std::make_shared<const LogBrush>(MakeLogBrush(
+              brushstyle::kHatched, pen.color, static_cast<int>(r.U32(kEmfParams + 36))));
+          break;
+        case brushstyle::kPattern:
+        case brushstyle::kDibPattern:
+        case brushstyle::kDibPatternPt:
+          // The record carries the pattern as a DIB whichever kind the pen was made with.
+          if (auto pattern = PatternBrush(At(r, r.U32(kEmfParams + 4), r.U32(kEmfParams + 8)),
+                                          At(r, r.U32(kEmfParams + 12), r.U32(kEmfParams + 16))))
+            pen.brush = std::make_shared<const LogBrush>(std::move(*pattern));
+          break;
+        default:
+          break;
+      }
       PutObject(index, pen);
       return;
     }
@@ -62,14 +80,9 @@ void Player::EmfCreateObject(Bytes r, std::uint32_t type) {
       LogBrush brush;
       brush.style = BrushStyle::Solid;
       brush.color = clBlack;
-      const auto info = At(r, r.U32(kEmfParams + 8), r.U32(kEmfParams + 12));
-      const auto bits = At(r, r.U32(kEmfParams + 16), r.U32(kEmfParams + 20));
-      if (!info.empty()) {
-        if (auto image = DecodeBudgeted(info, bits)) {
-          brush.style = BrushStyle::Pattern;
-          brush.pattern = std::make_shared<const Surface>(std::move(image->image.pixels));
-        }
-      }
+      if (auto pattern = PatternBrush(At(r, r.U32(kEmfParams + 8), r.U32(kEmfParams + 12)),
+                                      At(r, r.U32(kEmfParams + 16), r.U32(kEmfParams + 20))))
+        brush = std::move(*pattern);
       PutObject(index, brush);
       return;
     }
@@ -77,6 +90,18 @@ void Player::EmfCreateObject(Bytes r, std::uint32_t type) {
       PutObject(index, std::monostate{});
       return;
   }
+}
+
+std::optional<LogBrush> Player::PatternBrush(std::span<const std::uint8_t> info,
+                                             std::span<const std::uint8_t> bits) {
+  if (info.empty()) return std::nullopt;
+  auto image = DecodeBudgeted(info, bits);
+  if (!image) return std::nullopt;
+  LogBrush brush;
+  brush.style = BrushStyle::Pattern;
+  brush.color = clBlack;
+  brush.pattern = std::make_shared<const Surface>(std::move(image->image.pixels));
+  return brush;
 }
 
 }  // namespace vcl::meta

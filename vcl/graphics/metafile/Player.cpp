@@ -151,15 +151,22 @@ DevPen Player::MakePen() const {
   if (!std::isfinite(pen.width) || pen.width > 1e5) pen.width = 1;
   // Dashes exist only for thin pens; wider ones draw solid.
   if (pen.width > 1 && p.style != PenStyle::Null) pen.style = PenStyle::Solid;
+  // Only geometric pens take a brush other than a colour.
+  if (p.brush && !p.cosmetic && p.brush->style != BrushStyle::Solid)
+    pen.brush = std::make_shared<const DevBrush>(MakeBrush(*p.brush));
   return pen;
 }
 
 DevBrush Player::MakeBrush() const {
+  return MakeBrush(state_.brush);
+}
+
+DevBrush Player::MakeBrush(const LogBrush& brush) const {
   DevBrush b;
-  b.style = state_.brush.style;
-  b.color = state_.brush.color;
-  b.hatch = state_.brush.hatch;
-  b.pattern = state_.brush.pattern;
+  b.style = brush.style;
+  b.color = brush.color;
+  b.hatch = brush.hatch;
+  b.pattern = brush.pattern;
   b.mix = state_.mix;
   if (state_.backOpaque) b.background = state_.backColor;
   b.originX = brushOriginX_;
@@ -377,6 +384,25 @@ void Player::AddClip(ClipStep step) {
   ApplyClip();
 }
 
+void Player::SelectClipRects(const std::vector<RectF>* deviceRects) {
+  AddClip({ClipStep::Kind::Reset, {}});
+  if (!deviceRects) return;
+  Path area;
+  for (const RectF& rect : *deviceRects) area.Append(RectPath(rect));
+  AddClip({ClipStep::Kind::Intersect, std::move(area)});
+}
+
+void Player::InvertRects(const std::vector<RectF>& rects) {
+  const Affine t = ToDevice();
+  if (!t.Invertible()) return;
+  Path area;
+  for (const RectF& rect : rects) area.Append(RectPath(rect));
+  // DSTINVERT over the region: a fill whose mix ignores its colour.
+  DevBrush invert = SolidBrush(clBlack);
+  invert.mix = Mix::Not;
+  DeviceFill(area.Mapped(t), invert, true);
+}
+
 void Player::Select(const GdiObject& object) {
   if (const auto* pen = std::get_if<LogPen>(&object)) state_.pen = *pen;
   if (const auto* brush = std::get_if<LogBrush>(&object)) state_.brush = *brush;
@@ -387,7 +413,11 @@ void Player::SelectStock(std::uint32_t index) {
   auto brush = [&](BrushStyle style, std::uint8_t grey) {
     state_.brush = {style, MakePixel(grey, grey, grey), 0, nullptr};
   };
-  auto pen = [&](PenStyle style, Pixel color) { state_.pen = {style, 0, true, color}; };
+  auto pen = [&](PenStyle style, Pixel color) {
+    state_.pen = LogPen{};
+    state_.pen.style = style;
+    state_.pen.color = color;
+  };
   switch (index) {
     case 0:
       return brush(BrushStyle::Solid, 255);

@@ -16,6 +16,8 @@
 
 namespace vcl::meta {
 
+struct LogBrush;
+
 struct LogPen {
   PenStyle style = PenStyle::Solid;
   double width = 0;  // logical units; 0 draws one pixel wide
@@ -23,6 +25,8 @@ struct LogPen {
   Pixel color = clBlack;
   PenCap cap = PenCap::Round;
   PenJoin join = PenJoin::Round;
+  // A geometric pen's stroke filled with a hatch or pattern instead of its colour.
+  std::shared_ptr<const LogBrush> brush;
 };
 
 struct LogBrush {
@@ -43,8 +47,13 @@ struct LogFont {
   int charset = meta::charset::kDefault;  // as the stock fonts: the system's code page
 };
 
-// Palettes and regions take a slot in the object table but draw nothing here.
-using GdiObject = std::variant<std::monostate, LogPen, LogBrush, LogFont>;
+// A WMF region object: rectangles in logical units, as its record stores them.
+struct LogRegion {
+  std::vector<RectF> rects;
+};
+
+// Palettes take a slot in the object table but draw nothing here.
+using GdiObject = std::variant<std::monostate, LogPen, LogBrush, LogFont, LogRegion>;
 
 // A change of the clip, in output pixels, as the records give it.
 struct ClipStep {
@@ -118,6 +127,7 @@ class Player {
   void WmfCreateObject(Bytes r, std::uint32_t function);
   void WmfText(Bytes r, std::uint32_t function);
   void WmfBitmap(Bytes r, std::uint32_t function);
+  void WmfDeviceBitmap(Bytes r, std::uint32_t function);
   // EMF record groups, each in its own file; true when the record was one of the group's.
   bool EmfState(Bytes r, std::uint32_t type);
   bool EmfObjects(Bytes r, std::uint32_t type);
@@ -127,6 +137,9 @@ class Player {
   bool EmfBitmaps(Bytes r, std::uint32_t type);
   void EmfWorldTransform(Bytes r, std::uint32_t type);
   void EmfCreateObject(Bytes r, std::uint32_t type);
+  // A pattern brush from a DIB within the play's budget; nothing when it does not decode.
+  std::optional<LogBrush> PatternBrush(std::span<const std::uint8_t> info,
+                                       std::span<const std::uint8_t> bits);
   void EmfPoly(Bytes r, std::uint32_t type);
   void EmfPolyPoly(Bytes r, std::uint32_t type);
   void EmfArc(Bytes r, std::uint32_t type);
@@ -135,8 +148,25 @@ class Player {
   void EmfClipRegion(Bytes r);
   bool EmfFills(Bytes r, std::uint32_t type);
   void EmfPolyDraw(Bytes r, bool small);
-  // Fills the region at offset region of the record with a brush object, or the selected one.
-  void EmfFillRegion(Bytes r, std::size_t region, std::optional<std::uint32_t> brush);
+  // The rectangles of the region data at offset at of the record; nothing when they do not fit.
+  std::optional<std::vector<RectF>> EmfRegionRects(Bytes r, std::size_t at);
+  // Fills (frame: frames, w x h logical units wide) the region at offset region of the record
+  // with a brush object, or the selected one.
+  void EmfFillRegion(Bytes r, std::size_t region, std::optional<std::uint32_t> brush,
+                     std::optional<PointF> frame = std::nullopt);
+  // The brush an EMF handle names, stock ones included; nothing when it names no brush.
+  std::optional<LogBrush> EmfBrush(std::uint32_t handle);
+  // WMF regions: created into the table, then filled, framed, inverted or made the clip.
+  void WmfRegion(Bytes r, std::uint32_t function);
+  std::optional<LogRegion> WmfReadRegion(Bytes r);
+  // Rectangles in logical units drawn with a brush for this call only: filled as one area,
+  // or framed w x h logical units wide.
+  void FillRects(const std::vector<RectF>& rects, const LogBrush& brush,
+                 std::optional<PointF> frame);
+  // Makes rectangles in output pixels the clip (none: no clip).
+  void SelectClipRects(const std::vector<RectF>* deviceRects);
+  // Where inverting a region hooks in; the device has no inversion yet, so it draws nothing.
+  void InvertRects(const std::vector<RectF>& rects);
   void EmfGradientFill(Bytes r);
   // One colour per corner, in output pixels; the triangle shades linearly between them.
   struct GradientVertex {
@@ -170,6 +200,7 @@ class Player {
   bool ChargeGlyphs(std::uint64_t count);
   DevPen MakePen() const;
   DevBrush MakeBrush() const;
+  DevBrush MakeBrush(const LogBrush& brush) const;
   void MoveTo(PointF p);
   void PolyTo(const std::vector<PointF>& points, bool bezier);
   void Poly(const std::vector<PointF>& points, bool closed, bool bezier);

@@ -175,6 +175,25 @@ Region Region::Combined(const Region& other, Op op) const {
   return out;
 }
 
+Region Region::Offset(int dx, int dy) const {
+  Region out = *this;
+  for (Band& b : out.bands_) {
+    b.top += dy;
+    b.bottom += dy;
+    for (int& x : b.spans) x += dx;
+  }
+  return out;
+}
+
+Region Region::Frame(int w, int h) const {
+  // What is left after moving the region each way and keeping only what all four share.
+  const Region inner = Offset(-w, 0)
+                           .Combined(Offset(w, 0), Op::Intersect)
+                           .Combined(Offset(0, -h), Op::Intersect)
+                           .Combined(Offset(0, h), Op::Intersect);
+  return Combined(inner, Op::Subtract);
+}
+
 Region Region::FromPath(const Path& path, bool winding, const PixelRect& limit, std::size_t& work,
                         std::size_t budget) {
   std::vector<Edge> edges;
@@ -192,11 +211,13 @@ Region Region::FromPath(const Path& path, bool winding, const PixelRect& limit, 
   const int row0 = PixelAt(top, limit.top, limit.bottom);
   const int row1 = PixelAt(bottom, limit.top, limit.bottom);
   const std::size_t cost = static_cast<std::size_t>(std::max(0, row1 - row0)) * edges.size();
-  work += std::min(cost, budget);
-  if (work > budget) {
+  // A scan that does not fit in what is left is not made, whatever was spent before.
+  if (work > budget || cost > budget - work) {
+    work = std::max(work, budget) + 1;
     return Region(PixelRect{PixelAt(left, limit.left, limit.right), row0,
                             PixelAt(right, limit.left, limit.right), row1});
   }
+  work += cost;
   Region out;
   std::vector<std::pair<double, int>> crossings;
   for (int y = row0; y < row1; ++y) {

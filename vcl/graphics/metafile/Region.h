@@ -32,6 +32,10 @@ class Region {
                          std::size_t budget);
 
   Region Combined(const Region& other, Op op) const;
+  Region Offset(int dx, int dy) const;
+  // The outline GDI frames a region with: the pixels of the region that are not in it once
+  // it has been shrunk by w on the left and right and by h at the top and bottom.
+  Region Frame(int w, int h) const;
   bool Empty() const { return bands_.empty(); }
   const std::vector<Band>& Bands() const { return bands_; }
   std::size_t SpanCount() const;

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "vcl/graphics/metafile/Charset.h"
 #include "vcl/graphics/metafile/Player.h"
@@ -36,6 +38,52 @@ PenStyle PenStyleOf(unsigned style) {
     default:
       return PenStyle::Solid;
   }
+}
+
+// The colours a 4-bit device bitmap's values stand for: the system's first sixteen.
+constexpr std::uint32_t kVgaColours[16] = {
+    0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
+    0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+
+void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+// The 16-bit device bitmap at at (type, width, height, bytes per row, planes, bits per pixel,
+// then its rows top first) as a packed top-down DIB; a monochrome one takes fore (its 0 bits)
+// and back (its 1 bits), as GDI draws it on a colour surface. Nothing for what it cannot be.
+std::optional<std::vector<std::uint8_t>> DibFromBitmap16(const Bytes& r, std::size_t at, Pixel fore,
+                                                         Pixel back) {
+  const int width = r.S16(at + 2), height = r.S16(at + 4);
+  const std::size_t stride = r.U16(at + 6);
+  const unsigned planes = r.U8(at + 8), bits = r.U8(at + 9);
+  if (width <= 0 || height <= 0 || planes != 1 ||
+      !(bits == 1 || bits == 4 || bits == 16 || bits == 24 || bits == 32) ||
+      stride < (static_cast<std::size_t>(width) * bits + 7) / 8 ||
+      !r.HasArray(at + 10, static_cast<std::uint64_t>(height), stride))
+    return std::nullopt;
+  std::vector<std::uint8_t> dib;
+  const std::size_t dibStride = (static_cast<std::size_t>(width) * bits + 31) / 32 * 4;
+  const std::size_t colours = bits == 1 ? 2 : bits == 4 ? 16 : 0;
+  dib.reserve(40 + colours * 4 + dibStride * static_cast<std::size_t>(height));
+  PutU32(dib, 40);
+  PutU32(dib, static_cast<std::uint32_t>(width));
+  PutU32(dib, static_cast<std::uint32_t>(-height));  // rows top first, as the device's
+  PutU32(dib, 1 | (bits << 16));
+  for (int i = 0; i < 6; ++i) PutU32(dib, 0);
+  if (bits == 1) {
+    PutU32(dib, fore & 0xFFFFFFu);
+    PutU32(dib, back & 0xFFFFFFu);
+  }
+  if (bits == 4)
+    for (std::uint32_t c : kVgaColours) PutU32(dib, c);  // 0xRRGGBB: an entry's B, G, R, 0
+  for (int y = 0; y < height; ++y) {
+    const auto row = r.Sub(at + 10 + static_cast<std::size_t>(y) * stride, stride);
+    const std::size_t used = std::min(stride, dibStride);
+    dib.insert(dib.end(), row.begin(), row.begin() + static_cast<std::ptrdiff_t>(used));
+    dib.resize(dib.size() + (dibStride - used), 0);
+  }
+  return dib;
 }
 
 }  // namespace
@@ -83,7 +131,8 @@ LogBrush MakeLogBrush(unsigned style, Pixel color, int hatch) {
       brush.style = BrushStyle::Null;
       break;
     case brushstyle::kHatched:
-      brush.style = BrushStyle::Hatched;
+      // GDI has six hatches; it paints any other number solid.
+      brush.style = hatch >= 0 && hatch <= 5 ? BrushStyle::Hatched : BrushStyle::Solid;
       break;
     default:
       brush.style = BrushStyle::Solid;
@@ -102,6 +151,9 @@ void Player::WmfCreateObject(Bytes r, std::uint32_t function) {
           MakeLogBrush(r.U16(kWmfParams), ColorRef(r.U32(kWmfParams + 2)), r.U16(kWmfParams + 6)));
     case wmf::kCreateFontIndirect:
       return AddObject(ReadLogFont(r, kWmfParams, false));
+    case wmf::kCreateRegion:
+      if (auto region = WmfReadRegion(r)) return AddObject(std::move(*region));
+      return AddObject(std::monostate{});
     case wmf::kDibCreatePatternBrush: {
       LogBrush brush;
       brush.style = BrushStyle::Pattern;
@@ -113,7 +165,7 @@ void Player::WmfCreateObject(Bytes r, std::uint32_t function) {
         brush.style = BrushStyle::Solid;
       return AddObject(brush);
     }
-    default:  // palettes, regions, old bitmap brushes: they still take a slot
+    default:  // palettes and old bitmap brushes: they still take a slot
       return AddObject(std::monostate{});
   }
 }
@@ -159,6 +211,9 @@ void Player::WmfBitmap(Bytes r, std::uint32_t function) {
       return PatternBlit(rect(r.S16(kWmfParams + 10), r.S16(kWmfParams + 8), r.S16(kWmfParams + 6),
                               r.S16(kWmfParams + 4)),
                          rop);
+    case wmf::kBitBlt:
+    case wmf::kStretchBlt:
+      return WmfDeviceBitmap(r, function);
     case wmf::kDibBitBlt: {  // rop, ySrc, xSrc, [reserved], h, w, yDst, xDst, [DIB]
       const bool noBitmap = words == (function >> 8) + 3;
       const std::size_t at = kWmfParams + 8 + (noBitmap ? 2 : 0);
@@ -193,6 +248,25 @@ void Player::WmfBitmap(Bytes r, std::uint32_t function) {
     default:
       return;
   }
+}
+
+void Player::WmfDeviceBitmap(Bytes r, std::uint32_t function) {
+  // The old blits: as their DIB forms, with a device bitmap in place of the DIB.
+  const bool stretch = function == wmf::kStretchBlt;
+  const bool noBitmap = r.Size() / 2 == (function >> 8) + 3;
+  auto rect = [](double x, double y, double w, double h) { return RectF{x, y, x + w, y + h}; };
+  const std::uint32_t rop = r.U32(kWmfParams);
+  // rop, [hSrc, wSrc,] ySrc, xSrc, [reserved], [hDst, wDst,] h, w, yDst, xDst, [bitmap]
+  const std::size_t source = kWmfParams + 4 + (stretch ? 4 : 0);
+  const std::size_t at = source + 4 + (noBitmap ? 2 : 0);
+  const double h = r.S16(at), w = r.S16(at + 2);
+  const RectF dst = rect(r.S16(at + 6), r.S16(at + 4), w, h);
+  if (noBitmap) return PatternBlit(dst, rop);
+  const RectF src = rect(r.S16(source + 2), r.S16(source), stretch ? r.S16(kWmfParams + 6) : w,
+                         stretch ? r.S16(kWmfParams + 4) : h);
+  const auto dib = DibFromBitmap16(r, at + 8, state_.textColor, state_.backColor);
+  if (!dib) return;
+  Blit({*dib, {}}, src, false, dst, rop);
 }
 
 void Player::PlayWmf(Bytes r, std::uint32_t function) {
@@ -246,7 +320,11 @@ void Player::WmfState(Bytes r, std::uint32_t function) {
       s.textAlign = r.U16(kWmfParams);
       return;
     case wmf::kSelectObject:
-      if (const GdiObject* object = FindObject(r.U16(kWmfParams))) Select(*object);
+      if (const GdiObject* object = FindObject(r.U16(kWmfParams))) {
+        // Selecting a region makes it the clip, as SelectClipRgn does.
+        if (std::holds_alternative<LogRegion>(*object)) return WmfRegion(r, wmf::kSelectClipRegion);
+        Select(*object);
+      }
       return;
     case wmf::kDeleteObject:
       return DeleteObject(r.U16(kWmfParams));
@@ -283,11 +361,19 @@ void Player::WmfDrawing(Bytes r, std::uint32_t function) {
     case wmf::kExtTextOut:
       return WmfText(r, function);
     case wmf::kPatBlt:
+    case wmf::kBitBlt:
+    case wmf::kStretchBlt:
     case wmf::kDibBitBlt:
     case wmf::kDibStretchBlt:
     case wmf::kStretchDib:
     case wmf::kSetDibToDev:
       return WmfBitmap(r, function);
+    case wmf::kFillRegion:
+    case wmf::kPaintRegion:
+    case wmf::kFrameRegion:
+    case wmf::kInvertRegion:
+    case wmf::kSelectClipRegion:
+      return WmfRegion(r, function);
     case wmf::kIntersectClipRect:
     case wmf::kExcludeClipRect: {
       const auto kind =
@@ -296,6 +382,75 @@ void Player::WmfDrawing(Bytes r, std::uint32_t function) {
     }
     default:  // escapes, palettes and anything else draw nothing
       return;
+  }
+}
+
+std::optional<LogRegion> Player::WmfReadRegion(Bytes r) {
+  // Chain link, object type, object count, size, band count, widest band, bounds; then the
+  // bands: a count of x values, top, bottom, the x values (left, right pairs), the count again.
+  constexpr std::size_t kBands = kWmfParams + 22;
+  const std::size_t bands = r.U16(kWmfParams + 10);
+  if (!r.Has(kBands, 0) || !ChargePoints(bands)) return std::nullopt;
+  LogRegion region;
+  std::size_t at = kBands;
+  for (std::size_t band = 0; band < bands; ++band) {
+    const std::size_t xs = r.U16(at);
+    // Pairs only, each band closed by its count: anything else is no region.
+    if (xs % 2 != 0 || !r.HasArray(at, xs + 4, 2) || r.U16(at + 6 + xs * 2) != xs ||
+        !ChargePoints(xs / 2))
+      return std::nullopt;
+    // Each rectangle is made upright, as a rectangle region is.
+    const double y0 = r.S16(at + 2), y1 = r.S16(at + 4);
+    for (std::size_t k = 0; k < xs; k += 2) {
+      const double x0 = r.S16(at + 6 + k * 2), x1 = r.S16(at + 8 + k * 2);
+      region.rects.push_back(
+          {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)});
+    }
+    at += 8 + xs * 2;
+  }
+  return region;
+}
+
+void Player::WmfRegion(Bytes r, std::uint32_t function) {
+  // The handles stand last-first, as the call's arguments: FillRgn(region, brush) is stored
+  // brush, region; FrameRgn(region, brush, width, height) as height, width, brush, region.
+  const std::size_t handles = function == wmf::kFillRegion    ? 2
+                              : function == wmf::kFrameRegion ? 4
+                                                              : 1;
+  if (!r.Has(kWmfParams, handles * 2)) return;
+  const GdiObject* object = FindObject(r.U16(kWmfParams + (handles - 1) * 2));
+  const auto* region = object ? std::get_if<LogRegion>(object) : nullptr;
+  if (!region) return;
+  auto brushAt = [&](std::size_t at) -> const LogBrush* {
+    const GdiObject* brush = FindObject(r.U16(at));
+    return brush ? std::get_if<LogBrush>(brush) : nullptr;
+  };
+  switch (function) {
+    case wmf::kFillRegion:
+      if (const LogBrush* brush = brushAt(kWmfParams)) FillRects(region->rects, *brush, {});
+      return;
+    case wmf::kPaintRegion:
+      return FillRects(region->rects, state_.brush, {});
+    case wmf::kFrameRegion:
+      if (const LogBrush* brush = brushAt(kWmfParams + 4))
+        FillRects(region->rects, *brush,
+                  PointF{static_cast<double>(r.S16(kWmfParams + 2)),
+                         static_cast<double>(r.S16(kWmfParams))});
+      return;
+    case wmf::kInvertRegion:
+      return InvertRects(region->rects);
+    default: {
+      // A clip region is in device units: only the output's own scaling applies.
+      std::vector<RectF> device;
+      device.reserve(region->rects.size());
+      const Affine t = ReferenceToDevice();
+      for (const RectF& rect : region->rects) {
+        const PointF a = t.Map({rect.left, rect.top}), b = t.Map({rect.right, rect.bottom});
+        device.push_back(
+            {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)});
+      }
+      return SelectClipRects(&device);
+    }
   }
 }
 

@@ -335,8 +335,22 @@ void QtPaintDevice::Stroke(const Path& path, const DevPen& pen) {
   const QPainterPath qpath = ToQPath(path, true, 0);
   // A miter reaches out miterLimit pen widths from its corner; caps and joins less.
   const double reach = pen.width * std::max(pen.miterLimit, 1.0) + 2;
-  Clipped(Grown(qpath.controlPointRect(), reach),
-          [&](QPainter& painter) { painter.strokePath(qpath, qpen); });
+  // A pen with a brush fills its stroke's area with it; a hatch's gaps take the background
+  // first, as in a fill.
+  std::optional<QPen> gaps;
+  if (pen.brush) {
+    DevBrush brush = *pen.brush;
+    brush.color = MixedColor(pen.mix, brush.color);
+    if (brush.style == BrushStyle::Hatched && brush.background) {
+      gaps = qpen;
+      gaps->setColor(ToQColor(MixedColor(pen.mix, *brush.background)));
+    }
+    qpen.setBrush(ToQBrush(brush));
+  }
+  Clipped(Grown(qpath.controlPointRect(), reach), [&](QPainter& painter) {
+    if (gaps) painter.strokePath(qpath, *gaps);
+    painter.strokePath(qpath, qpen);
+  });
   EndMix();
 }
 

@@ -122,6 +122,22 @@ HPEN CreatePen(const DevPen& p) {
            : p.join == PenJoin::Bevel ? PS_JOIN_BEVEL
                                       : PS_JOIN_ROUND;
   LOGBRUSH brush{BS_SOLID, ColorOf(p.color), 0};
+  // A pattern goes as a packed DIB, which GDI copies into the pen.
+  std::vector<std::uint8_t> packed;
+  if (p.brush && p.brush->style == BrushStyle::Hatched) {
+    brush = {BS_HATCHED, ColorOf(p.brush->color),
+             static_cast<ULONG_PTR>(p.brush->hatch >= 0 && p.brush->hatch <= 5 ? p.brush->hatch
+                                                                               : HS_HORIZONTAL)};
+  } else if (p.brush && p.brush->style == BrushStyle::Pattern && p.brush->pattern &&
+             !p.brush->pattern->Empty()) {
+    const Surface& pattern = *p.brush->pattern;
+    const BITMAPINFO info = TopDownDib32(pattern.Width(), pattern.Height());
+    const std::size_t bytes = pattern.Data().size() * sizeof(Pixel);
+    packed.resize(sizeof info.bmiHeader + bytes);
+    std::memcpy(packed.data(), &info.bmiHeader, sizeof info.bmiHeader);
+    std::memcpy(packed.data() + sizeof info.bmiHeader, pattern.Data().data(), bytes);
+    brush = {BS_DIBPATTERNPT, DIB_RGB_COLORS, reinterpret_cast<ULONG_PTR>(packed.data())};
+  }
   const DWORD width = static_cast<DWORD>(std::max(1, Round(p.width)));
   return ExtCreatePen(style, width, &brush, 0, nullptr);
 }
@@ -249,14 +265,20 @@ void GdiPaintDevice::Stroke(const Path& path, const DevPen& pen) {
   if (pen.style == PenStyle::Null || path.Empty()) return;
   const HPEN p = CreatePen(pen);
   if (!p) return;
+  // A hatch's gaps take the background colour when it is opaque, as in a fill.
+  const bool opaqueGaps =
+      pen.brush && pen.brush->style == BrushStyle::Hatched && pen.brush->background;
   ForEachLayer([&](HDC dc, bool) {
     SetROP2(dc, static_cast<int>(pen.mix));
     SetMiterLimit(dc, static_cast<FLOAT>(pen.miterLimit), nullptr);
+    SetBkMode(dc, opaqueGaps ? OPAQUE : TRANSPARENT);
+    if (opaqueGaps) SetBkColor(dc, ColorOf(*pen.brush->background));
     const HGDIOBJ old = SelectObject(dc, p);
     TracePath(dc, path);
     StrokePath(dc);
     SelectObject(dc, old);
     SetROP2(dc, R2_COPYPEN);
+    SetBkMode(dc, TRANSPARENT);
   });
   DeleteObject(p);
 }
