@@ -273,6 +273,7 @@ void GdiPaintDevice::Stroke(const Path& path, const DevPen& pen) {
     SetMiterLimit(dc, static_cast<FLOAT>(pen.miterLimit), nullptr);
     SetBkMode(dc, opaqueGaps ? OPAQUE : TRANSPARENT);
     if (opaqueGaps) SetBkColor(dc, ColorOf(*pen.brush->background));
+    if (pen.brush) SetBrushOrgEx(dc, pen.brush->originX, pen.brush->originY, nullptr);
     const HGDIOBJ old = SelectObject(dc, p);
     TracePath(dc, path);
     StrokePath(dc);
