@@ -104,26 +104,28 @@ class Counted : public testing::Test {
   }};
 };
 
-TEST(MetafileBounds, PicturesBeyondTheBitmapPixelCapAreRefused) {
+TEST(MetafileBounds, PicturesBeyondTheFrameCapsAreRefused) {
   struct Case {
     const char* what;
     std::vector<std::uint8_t> bytes;
     bool emf;
     bool accepted;
   };
+  // Larger than one render is fine: only the part that shows is rendered.
   const Case cases[] = {
-      {"WMF of 16384 x 16384", iconmeta::HugeWmf(16384), false, false},
-      {"WMF of 8192 x 8192, the cap", iconmeta::HugeWmf(8192), false, true},
-      {"WMF of 8192 x 8193", iconmeta::WmfBuilder().Finish(8192, 8193), false, false},
-      {"EMF of 12047 x 15591", EmfBuilder().Finish(12047, 15591), true, false},
-      {"EMF of 16384 x 4096", EmfBuilder().Finish(16384, 4096), true, true},
+      {"WMF of 16384 x 16384", iconmeta::HugeWmf(16384), false, true},
+      {"WMF of 8192 x 8193", iconmeta::WmfBuilder().Finish(8192, 8193), false, true},
+      {"EMF of 12047 x 15591", EmfBuilder().Finish(12047, 15591), true, true},
+      {"EMF of 65536 x 16384, both caps", EmfBuilder().Finish(65536, 16384), true, true},
+      {"EMF of 65537 x 10", EmfBuilder().Finish(65537, 10), true, false},
+      {"EMF of 32768 x 32769", EmfBuilder().Finish(32768, 32769), true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     try {
       const TMetafile m = c.emf ? TMetafile::FromEmf(c.bytes) : TMetafile::FromWmf(c.bytes);
       EXPECT_TRUE(c.accepted);
-      EXPECT_LE(std::int64_t{m.Width()} * m.Height(), vcl::limits::kMaxMetafilePixels);
+      EXPECT_LE(std::int64_t{m.Width()} * m.Height(), vcl::limits::kMaxMetafileFramePixels);
     } catch (const vcl::EInvalidGraphic& e) {
       EXPECT_FALSE(c.accepted);
       EXPECT_STREQ(e.what(), "Metafile is not valid");

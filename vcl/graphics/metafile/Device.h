@@ -42,6 +42,10 @@ struct DevBrush {
   std::optional<Pixel> background;         // hatch gaps, when the background mode is opaque
   std::shared_ptr<const Surface> pattern;  // for Pattern
   Mix mix = Mix::CopyPen;                  // how the brush's pixels meet what lies below
+  // Where the hatch or pattern starts, in raster pixels: the picture's origin, away from the
+  // raster's when the raster holds a part of the picture.
+  int originX = 0;
+  int originY = 0;
 };
 
 struct DevFont {

@@ -48,8 +48,10 @@ std::optional<CountView> ReadCounts32(const Bytes& r, std::size_t at, std::size_
 }
 
 Player::Player(const TMetafile::Data& data, Device& device, int width, int height,
-               const Affine& fit, Mode mode)
+               const Affine& fit, Mode mode, PixelRect view)
     : data_(data), device_(device), mode_(mode), outputRect_{0, 0, width, height} {
+  const bool part = view.right > view.left && view.bottom > view.top;
+  if (part) outputRect_ = {0, 0, view.right - view.left, view.bottom - view.top};
   const RectF& f = data.frame;
   const double fw = f.right - f.left, fh = f.bottom - f.top;
   if (data.emf) {
@@ -63,6 +65,11 @@ Player::Player(const TMetafile::Data& data, Device& device, int width, int heigh
     state_.viewportExt = {static_cast<double>(width), static_cast<double>(height)};
   }
   output_ = output_.Then(fit);
+  if (part) {
+    output_ = output_.Then(Translate(-view.left, -view.top));
+    brushOriginX_ = -view.left;
+    brushOriginY_ = -view.top;
+  }
   defaultFontPixels_ = 16.0 * height / std::max(1, data.height);
 }
 
@@ -163,6 +170,8 @@ DevBrush Player::MakeBrush(const LogBrush& brush) const {
   b.pattern = brush.pattern;
   b.mix = state_.mix;
   if (state_.backOpaque) b.background = state_.backColor;
+  b.originX = brushOriginX_;
+  b.originY = brushOriginY_;
   return b;
 }
 

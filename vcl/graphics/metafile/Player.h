@@ -144,9 +144,12 @@ class Player {
   // Paint plays everything; Measure only finds where things go (bitmaps are not decoded,
   // their place is filled instead, and clipping is left out).
   enum class Mode { Paint, Measure };
-  // fit, when given, maps the output once more (a WMF drawn outside its own box).
+  // The picture is played at width x height. fit, when given, maps the output once more (a
+  // WMF drawn outside its own box). view, when not empty, is the part of that picture the
+  // device holds: its top-left corner is the device's origin, and nothing beyond it is drawn
+  // or charged for.
   Player(const TMetafile::Data& data, Device& device, int width, int height, const Affine& fit = {},
-         Mode mode = Mode::Paint);
+         Mode mode = Mode::Paint, PixelRect view = {});
   void Run();
 
   // What this play has spent of its budgets.
@@ -311,6 +314,8 @@ class Player {
   std::uint32_t reachedRecord_ = 0;
   std::uint32_t currentRecord_ = 0;
   Affine output_;
+  int brushOriginX_ = 0;  // the picture's origin in the device, for hatches and patterns
+  int brushOriginY_ = 0;
   double defaultFontPixels_ = 16;
   DcState state_;
   std::vector<DcState> saved_;

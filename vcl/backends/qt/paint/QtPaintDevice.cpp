@@ -77,6 +77,7 @@ QImage ToQImage(const Surface& s) {
 }
 
 QBrush ToQBrush(const DevBrush& b) {
+  const QTransform origin = QTransform::fromTranslate(b.originX, b.originY);
   switch (b.style) {
     case BrushStyle::Null:
       return Qt::NoBrush;
@@ -84,10 +85,16 @@ QBrush ToQBrush(const DevBrush& b) {
       static constexpr Qt::BrushStyle kHatch[] = {Qt::HorPattern,   Qt::VerPattern,
                                                   Qt::FDiagPattern, Qt::BDiagPattern,
                                                   Qt::CrossPattern, Qt::DiagCrossPattern};
-      return QBrush(ToQColor(b.color), kHatch[b.hatch >= 0 && b.hatch < 6 ? b.hatch : 0]);
+      QBrush hatch(ToQColor(b.color), kHatch[b.hatch >= 0 && b.hatch < 6 ? b.hatch : 0]);
+      hatch.setTransform(origin);
+      return hatch;
     }
     case BrushStyle::Pattern:
-      if (b.pattern && !b.pattern->Empty()) return QBrush(ToQImage(*b.pattern));
+      if (b.pattern && !b.pattern->Empty()) {
+        QBrush pattern(ToQImage(*b.pattern));
+        pattern.setTransform(origin);
+        return pattern;
+      }
       return QBrush(ToQColor(b.color));
     case BrushStyle::Solid:
       break;
@@ -439,8 +446,10 @@ constexpr std::uint8_t kHatchRows[6][8] = {
     {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},  // diagonal cross
 };
 
-// The brush's pixels x0 .. x0 + n - 1 of row y, its origin at the raster's.
+// The brush's pixels x0 .. x0 + n - 1 of row y of the raster.
 void BrushRow(const DevBrush& b, int x0, int y, Pixel* out, int n) {
+  x0 -= b.originX;
+  y -= b.originY;
   const Pixel color = b.color | 0xFF000000u;
   switch (b.style) {
     case BrushStyle::Hatched: {

@@ -250,6 +250,7 @@ void GdiPaintDevice::Fill(const Path& path, const DevBrush& brush, bool winding)
     const bool opaqueGaps = brush.style == BrushStyle::Hatched && brush.background;
     SetBkMode(dc, opaqueGaps ? OPAQUE : TRANSPARENT);
     if (opaqueGaps) SetBkColor(dc, ColorOf(*brush.background));
+    SetBrushOrgEx(dc, brush.originX, brush.originY, nullptr);
     const HGDIOBJ old = SelectObject(dc, b);
     TracePath(dc, path);
     FillPath(dc);
@@ -272,6 +273,7 @@ void GdiPaintDevice::Stroke(const Path& path, const DevPen& pen) {
     SetMiterLimit(dc, static_cast<FLOAT>(pen.miterLimit), nullptr);
     SetBkMode(dc, opaqueGaps ? OPAQUE : TRANSPARENT);
     if (opaqueGaps) SetBkColor(dc, ColorOf(*pen.brush->background));
+    if (pen.brush) SetBrushOrgEx(dc, pen.brush->originX, pen.brush->originY, nullptr);
     const HGDIOBJ old = SelectObject(dc, p);
     TracePath(dc, path);
     StrokePath(dc);
@@ -380,7 +382,7 @@ void GdiPaintDevice::Blit(const Surface& image, const XFORM& xform, const BlitOp
     HGDIOBJ old = nullptr;
     if (brush) {
       old = SelectObject(layer.dc, brush);
-      SetBrushOrgEx(layer.dc, 0, 0, nullptr);
+      SetBrushOrgEx(layer.dc, op.brush.originX, op.brush.originY, nullptr);
       // A hatch's gaps take the background colour in opaque mode, else keep what is there.
       if (op.brush.background) {
         SetBkMode(layer.dc, OPAQUE);
