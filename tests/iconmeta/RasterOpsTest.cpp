@@ -344,4 +344,71 @@ TEST(TernaryRops, MaskBlitChoosesTheCodeByTheMask) {
   EXPECT_EQ(out.At(52, 10), 0u);
 }
 
+// PLGBLT of the 2 x 2 source red, green / blue, white onto three corners, with the mask
+// 1 0 / 0 1 when masked.
+Writer PlgBlt(const int (&corners)[6], bool masked) {
+  Writer p;
+  p.S32(0).S32(0).S32(0).S32(0);
+  for (int c : corners) p.S32(c);
+  p.S32(0).S32(0).S32(2).S32(2);
+  p.F32(1).F32(0).F32(0).F32(1).F32(0).F32(0).U32(0).U32(0);
+  p.U32(140).U32(40).U32(180).U32(16).S32(0).S32(0).U32(0);
+  if (masked)
+    p.U32(196).U32(48).U32(244).U32(8);
+  else
+    p.U32(0).U32(0).U32(0).U32(0);
+  p.U32(40).S32(2).S32(-2).U16(1).U16(24).U32(0).U32(16).S32(0).S32(0).U32(0).U32(0);
+  p.U8(0).U8(0).U8(255).U8(0).U8(255).U8(0).U8(0).U8(0);
+  p.U8(255).U8(0).U8(0).U8(255).U8(255).U8(255).U8(0).U8(0);
+  p.U32(40).S32(2).S32(-2).U16(1).U16(1).U32(0).U32(8).S32(0).S32(0).U32(2).U32(0);
+  p.U32(0x000000).U32(0xFFFFFF);
+  p.U8(0x80).U8(0).U8(0).U8(0).U8(0x40).U8(0).U8(0).U8(0);
+  return p;
+}
+
+TEST(PlgBlit, TheSourceLandsOnTheParallelogramWhereTheMaskIsSet) {
+  const Pixel red = MakePixel(255, 0, 0), green = MakePixel(0, 255, 0), blue = MakePixel(0, 0, 255),
+              white = MakePixel(255, 255, 255);
+  struct Case {
+    const char* name;
+    int corners[6];
+    bool masked;
+    std::vector<std::pair<std::pair<int, int>, Pixel>> expected;
+  };
+  const Case cases[] = {
+      {"doubled",
+       {10, 10, 14, 10, 10, 14},
+       false,
+       {{{10, 10}, red},
+        {{11, 11}, red},
+        {{12, 10}, green},
+        {{10, 12}, blue},
+        {{13, 13}, white},
+        {{14, 10}, kD},
+        {{10, 14}, kD}}},
+      {"mirrored",
+       {14, 10, 10, 10, 14, 14},
+       false,
+       {{{13, 10}, red}, {{11, 10}, green}, {{13, 12}, blue}, {{11, 13}, white}, {{9, 10}, kD}}},
+      {"turned a quarter",
+       {14, 10, 14, 14, 10, 10},
+       false,
+       {{{13, 10}, red}, {{13, 12}, green}, {{11, 10}, blue}, {{11, 13}, white}}},
+      {"masked",
+       {10, 10, 14, 10, 10, 14},
+       true,
+       {{{10, 10}, red}, {{12, 10}, kD}, {{10, 12}, kD}, {{13, 13}, white}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EmfBuilder b = HalfDrawn();
+    b.Record(emr::kPlgBlt, PlgBlt(c.corners, c.masked));
+    const Surface out = Play(b);
+    for (const auto& [at, pixel] : c.expected) {
+      SCOPED_TRACE(std::to_string(at.first) + "," + std::to_string(at.second));
+      EXPECT_EQ(Hex(out.At(at.first, at.second)), Hex(pixel));
+    }
+  }
+}
+
 }  // namespace

@@ -76,6 +76,21 @@ bool Player::EmfBitmaps(Bytes r, std::uint32_t type) {
                r.U32(kEmfParams + 32));
       return true;
     }
+    case emr::kPlgBlt: {
+      // Three corners of the destination, the source's box, then the source DIB and the
+      // mask's corner and 1-bit DIB as in MASKBLT.
+      const PointF corners[3] = {Point32(r, kEmfParams + 16), Point32(r, kEmfParams + 24),
+                                 Point32(r, kEmfParams + 32)};
+      const RectF src = Box(r.S32(kEmfParams + 40), r.S32(kEmfParams + 44), r.S32(kEmfParams + 48),
+                            r.S32(kEmfParams + 52));
+      const Dib source{At(r, r.U32(kEmfParams + 88), r.U32(kEmfParams + 92)),
+                       At(r, r.U32(kEmfParams + 96), r.U32(kEmfParams + 100))};
+      const Dib mask{At(r, r.U32(kEmfParams + 116), r.U32(kEmfParams + 120)),
+                     At(r, r.U32(kEmfParams + 124), r.U32(kEmfParams + 128))};
+      if (!source.Empty() && !source.bits.empty())
+        PlgBlit(source, src, corners, mask, Point32(r, kEmfParams + 104));
+      return true;
+    }
     case emr::kInvertRgn: {  // bounds, region size, RGNDATA with its rectangle count at 8
       constexpr std::size_t kRegion = kEmfParams + 20, kRegionHeader = 32;
       const std::size_t count = r.U32(kRegion + 8);

@@ -282,6 +282,9 @@ class Player {
   // the background one (bits 24-31); no stretching.
   void MaskBlit(Dib source, PointF sourceAt, Dib mask, PointF maskAt, RectF destination,
                 std::uint32_t rop);
+  // The source rectangle onto the parallelogram whose first three corners are corners (top
+  // left, top right, bottom left), copied where the mask (if any) is set.
+  void PlgBlit(Dib source, RectF source_rect, const PointF (&corners)[3], Dib mask, PointF maskAt);
   DevBrush PatternBrush() const;
   // A raster operation that reads no source, over the destination rectangle.
   void PatternBlit(RectF destination, std::uint32_t rop);

@@ -297,4 +297,65 @@ void Player::MaskBlit(Dib source, PointF sourceAt, Dib mask, PointF maskAt, Rect
   }
 }
 
+void Player::PlgBlit(Dib source, RectF src, const PointF (&corners)[3], Dib mask, PointF maskAt) {
+  const PointF across{corners[1].x - corners[0].x, corners[1].y - corners[0].y};
+  const PointF down{corners[2].x - corners[0].x, corners[2].y - corners[0].y};
+  const PointF fourth{corners[1].x + down.x, corners[1].y + down.y};
+  RectF landing{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+  for (PointF p : {corners[1], corners[2], fourth})
+    landing = {std::min(landing.left, p.x), std::min(landing.top, p.y),
+               std::max(landing.right, p.x), std::max(landing.bottom, p.y)};
+  const double sw = src.right - src.left, sh = src.bottom - src.top;
+  if (!(sw > 0 && sh > 0)) return;
+  // The source box onto the parallelogram, in logical units.
+  Affine toLogical;
+  toLogical.m11 = across.x / sw;
+  toLogical.m12 = across.y / sw;
+  toLogical.m21 = down.x / sh;
+  toLogical.m22 = down.y / sh;
+  toLogical.dx = corners[0].x - src.left * toLogical.m11 - src.top * toLogical.m21;
+  toLogical.dy = corners[0].y - src.left * toLogical.m12 - src.top * toLogical.m22;
+  const Affine toDevice = toLogical.Then(ToDevice());
+  if (!toDevice.Invertible()) return;
+  if (mode_ == Mode::Measure) {
+    Path area;
+    area.MoveTo(corners[0]);
+    area.LineTo(corners[1]);
+    area.LineTo(fourth);
+    area.LineTo(corners[2]);
+    area.Close();
+    return DeviceFill(area.Mapped(ToDevice()), SolidBrush(clBlack), false);
+  }
+  BlitOp charged = BlitOp::Blend();
+  if (!ChargeLanding(landing, charged)) return;
+  auto decoded = DecodeBudgeted(source.info, source.bits);
+  if (!decoded) return;
+  Surface& pixels = decoded->image.pixels;
+  const BlitGeometry g{src.left, src.top, sw, sh, 0, 0, 1, 1};
+  const std::optional<PixelBox> box = SourceBox(g, pixels);
+  if (!box) return;
+  Surface crop = Crop(pixels, *box);
+  for (Pixel& p : crop.Data()) p |= 0xFF000000u;
+  BlitOp op;
+  if (!mask.Empty() && !mask.bits.empty()) {
+    // Where the mask is clear the destination stays: those pixels become see-through.
+    auto maskImage = DecodeBudgeted(mask.info, mask.bits);
+    if (!maskImage) return;
+    const Surface& bits = maskImage->image.pixels;
+    const double mx = std::clamp(maskAt.x - src.left, -1e6, 1e6);
+    const double my = std::clamp(maskAt.y - src.top, -1e6, 1e6);
+    for (int y = 0; y < crop.Height(); ++y) {
+      Pixel* row = crop.Row(y);
+      for (int x = 0; x < crop.Width(); ++x) {
+        const double fx = std::floor(mx + box->x0 + x), fy = std::floor(my + box->y0 + y);
+        const bool set = fx >= 0 && fy >= 0 && fx < bits.Width() && fy < bits.Height() &&
+                         (bits.At(static_cast<int>(fx), static_cast<int>(fy)) & 0x00FFFFFFu) != 0;
+        if (!set) row[x] = 0;
+      }
+    }
+    op = BlitOp::Blend();
+  }
+  device_.Image(crop, Translate(box->x0, box->y0).Then(toDevice), op, 255);
+}
+
 }  // namespace vcl::meta
