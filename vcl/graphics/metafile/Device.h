@@ -103,6 +103,11 @@ class Device {
   // (0,0)-(w,h) square onto the output.
   virtual void Image(const Surface& image, const Affine& srcToDevice, BlitOp op,
                      int constantAlpha) = 0;
+  // Fills with brush the pixels a flood from pixel (x, y) reaches, as GDI's ExtFloodFill:
+  // those of color (surface), or those up to a border of color. It reads what is drawn; a
+  // device that only measures leaves it out.
+  virtual void FloodFill(int /*x*/, int /*y*/, Pixel /*color*/, bool /*surface*/,
+                         const DevBrush& /*brush*/) {}
 };
 
 // A device that paints into a width x height raster, transparent where nothing was drawn.

@@ -36,6 +36,7 @@ class QtPaintDevice final : public meta::RasterDevice {
   void Image(const Surface& image, const meta::Affine& srcToDevice, meta::BlitOp op,
              int constantAlpha) override;
   Surface TakeResult() override;
+  void FloodFill(int x, int y, Pixel color, bool surface, const meta::DevBrush& brush) override;
 
  private:
   // Runs draw under the clip: through the painter's own clip, or, for a region too complex
