@@ -150,6 +150,7 @@ TEST(FloodFill, EmfFloodsWhatIsDrawnAndTheUntouchedAreaAsGdi) {
     const char* what;
     std::vector<std::pair<std::uint32_t, Writer>> records;
     Pixels want;
+    bool hatched = false;
   } cases[] = {
       {"the red surface, around the blue square",
        {{emr::kExtFloodFill, Flood(25, 25, 0x0000FF, true)}},
@@ -181,7 +182,8 @@ TEST(FloodFill, EmfFloodsWhatIsDrawnAndTheUntouchedAreaAsGdi) {
        {{emr::kSetBkMode, Writer().U32(1)},
         {emr::kSelectObject, Writer().U32(4)},
         {emr::kExtFloodFill, Flood(25, 25, 0x0000FF, true)}},
-       {{25, 22, kGreen}, {25, 25, kRed}, {35, 35, kBlue}}},
+       {{35, 35, kBlue}},
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -190,6 +192,16 @@ TEST(FloodFill, EmfFloodsWhatIsDrawnAndTheUntouchedAreaAsGdi) {
     const Surface out = TMetafile::FromEmf(b.Finish(100, 100)).Render(100, 100, PaintDevices());
     for (const auto& [x, y, want] : c.want)
       EXPECT_EQ(Hex(out.At(x, y)), Hex(want)) << x << "," << y;
+    if (c.hatched) {
+      // One row in eight is a hatch line; the gaps keep the red below.
+      int lines = 0, gaps = 0;
+      for (int y = 24; y < 32; ++y) {
+        lines += out.At(25, y) == kGreen;
+        gaps += out.At(25, y) == kRed;
+      }
+      EXPECT_EQ(lines, 1);
+      EXPECT_EQ(gaps, 7);
+    }
   }
 }
 

@@ -295,7 +295,7 @@ void Player::FloodFill(PointF logical, Pixel color, bool surface) {
   // The flood may reach every pixel it could paint: that is charged before it is painted.
   const double pixels =
       static_cast<double>(reach.right - reach.left) * static_cast<double>(reach.bottom - reach.top);
-  if (!work_.Charge(pixels * limits::kWorkPerImagePixel)) return;
+  if (!work_.Charge(pixels * limits::kWorkPerFloodPixel)) return;
   device_.FloodFill(static_cast<int>(fx), static_cast<int>(fy), color, surface, MakeBrush());
 }
 
