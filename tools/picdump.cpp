@@ -1,40 +1,85 @@
-// picdump [--over RRGGBB] FILE OUT.pam: loads FILE as the program would and writes what a
-// transparent image control draws of it as an RGBA PAM, for comparing with reference
-// renderings: over nothing (alpha 0), or over an opaque colour, as on a window (icons that
-// invert what lies below need something below).
+// picdump [--over RRGGBB] [--rect X,Y,W,H] FILE OUT.pam: loads FILE as the program would and
+// writes what a transparent image control draws of it as an RGBA PAM, for comparing with
+// reference renderings: over nothing (alpha 0), or over an opaque colour, as on a window
+// (icons that invert what lies below need something below). With --rect, only that part of
+// the picture (at its own size) is written.
+//
+// The picture is drawn in tiles no larger than one metafile render, each written into its
+// place in the file as soon as it is drawn, so a picture far larger than any raster is
+// dumped whole in bounded memory.
 #include <QGuiApplication>
 #include <QtGlobal>
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "vcl/backends/qt/paint/QtPaintDevice.h"
 #include "vcl/graphics/Exceptions.h"
+#include "vcl/graphics/Limits.h"
 #include "vcl/graphics/Picture.h"
 
 namespace {
 
-bool WritePam(const std::string& path, const vcl::Surface& s) {
-  std::ofstream out(path, std::ios::binary);
-  out << "P7\nWIDTH " << s.Width() << "\nHEIGHT " << s.Height()
-      << "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
-  std::string row(static_cast<std::size_t>(s.Width()) * 4, '\0');
-  for (int y = 0; y < s.Height(); ++y) {
-    char* at = row.data();
-    for (int x = 0; x < s.Width(); ++x) {
-      const vcl::Pixel p = s.At(x, y);
-      *at++ = static_cast<char>(vcl::PixelR(p));
-      *at++ = static_cast<char>(vcl::PixelG(p));
-      *at++ = static_cast<char>(vcl::PixelB(p));
-      *at++ = static_cast<char>(vcl::PixelA(p));
-    }
-    out.write(row.data(), static_cast<std::streamsize>(row.size()));
+// Writes tiles of a PAM whose header comes first, each row at its place.
+class PamWriter {
+ public:
+  PamWriter(const std::string& path, int width, int height)
+      : out_(path, std::ios::binary), width_(width) {
+    out_ << "P7\nWIDTH " << width << "\nHEIGHT " << height
+         << "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
+    body_ = out_.tellp();
   }
-  out.flush();
-  return static_cast<bool>(out);
+
+  // Writes tile with its top-left pixel at x, y of the picture.
+  void Put(const vcl::Surface& tile, int x, int y) {
+    std::string row(static_cast<std::size_t>(tile.Width()) * 4, '\0');
+    for (int r = 0; r < tile.Height(); ++r) {
+      char* at = row.data();
+      for (const vcl::Pixel p : std::span(tile.Row(r), static_cast<std::size_t>(tile.Width()))) {
+        *at++ = static_cast<char>(vcl::PixelR(p));
+        *at++ = static_cast<char>(vcl::PixelG(p));
+        *at++ = static_cast<char>(vcl::PixelB(p));
+        *at++ = static_cast<char>(vcl::PixelA(p));
+      }
+      const std::int64_t pixel = (std::int64_t{y} + r) * width_ + x;
+      out_.seekp(body_ + static_cast<std::streamoff>(pixel * 4));
+      out_.write(row.data(), static_cast<std::streamsize>(row.size()));
+    }
+  }
+
+  bool Finish() {
+    out_.flush();
+    return static_cast<bool>(out_);
+  }
+
+ private:
+  std::ofstream out_;
+  std::int64_t width_;
+  std::streampos body_;
+};
+
+// Even tiles within the render caps: as few plays as those caps allow.
+struct Tiling {
+  int columns, rows, width, height;
+};
+Tiling TilesFor(int width, int height) {
+  using vcl::limits::kMaxMetafilePixels;
+  using vcl::limits::kMaxMetafileSide;
+  Tiling t{};
+  t.columns = (width + kMaxMetafileSide - 1) / kMaxMetafileSide;
+  t.width = (width + t.columns - 1) / t.columns;
+  const int tallest =
+      static_cast<int>(std::min<std::int64_t>(kMaxMetafileSide, kMaxMetafilePixels / t.width));
+  t.rows = (height + tallest - 1) / tallest;
+  t.height = (height + t.rows - 1) / t.rows;
+  return t;
 }
 
 // The program's own message for a failure that carries none (memory running out on a huge
@@ -48,19 +93,45 @@ const char* MessageForKind(const std::string& path) {
   return vcl::msg::kInvalidBitmap;
 }
 
+std::optional<vcl::TRect> ParseRect(const std::string& text) {
+  long v[4];
+  const char* at = text.c_str();
+  for (int i = 0; i < 4; ++i) {
+    char* end = nullptr;
+    v[i] = std::strtol(at, &end, 10);
+    if (end == at || v[i] < 0 || v[i] > vcl::limits::kMaxMetafileFrameSide) return std::nullopt;
+    if (*end != (i < 3 ? ',' : '\0')) return std::nullopt;
+    at = end + 1;
+  }
+  if (v[2] <= 0 || v[3] <= 0) return std::nullopt;
+  return vcl::Bounds(static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
+                     static_cast<int>(v[3]));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   vcl::Pixel background = 0;
-  bool usable = argc == 3;
-  if (argc == 5 && std::string(argv[1]) == "--over") {
-    char* end = nullptr;
-    const unsigned long rgb = std::strtoul(argv[2], &end, 16);
-    usable = *argv[2] != '\0' && *end == '\0' && rgb <= 0xFFFFFF;
-    background = 0xFF000000u | static_cast<vcl::Pixel>(rgb);
+  std::optional<vcl::TRect> part;
+  bool usable = true;
+  int arg = 1;
+  while (usable && arg + 2 < argc) {
+    const std::string option = argv[arg];
+    if (option == "--over" && arg + 3 < argc) {
+      char* end = nullptr;
+      const unsigned long rgb = std::strtoul(argv[arg + 1], &end, 16);
+      usable = *argv[arg + 1] != '\0' && *end == '\0' && rgb <= 0xFFFFFF;
+      background = 0xFF000000u | static_cast<vcl::Pixel>(rgb);
+    } else if (option == "--rect" && arg + 3 < argc) {
+      part = ParseRect(argv[arg + 1]);
+      usable = part.has_value();
+    } else {
+      usable = false;
+    }
+    arg += 2;
   }
-  if (!usable) {
-    std::cerr << "usage: picdump [--over RRGGBB] FILE OUT.pam\n";
+  if (!usable || arg + 2 != argc) {
+    std::cerr << "usage: picdump [--over RRGGBB] [--rect X,Y,W,H] FILE OUT.pam\n";
     return 2;
   }
   // Metafiles are painted as the program paints them, with QPainter. Their text needs fonts,
@@ -75,22 +146,49 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   const vcl::MetafileDeviceFactory metafiles(&vcl::qt::MakeQtPaintDevice);
 
+  // A picture that fails part way leaves no half-written file behind.
+  bool started = false;
+  const auto fail = [&](const char* message) {
+    if (started) std::remove(out.c_str());
+    std::cerr << message << "\n";
+    return 1;
+  };
   try {
     vcl::TPicture picture;
     picture.LoadFromFile(file);
-    vcl::Surface canvas(picture.Width(), picture.Height(), background);
     const vcl::TRect all = vcl::Rect(0, 0, picture.Width(), picture.Height());
-    picture.Draw(canvas, all, true, all, metafiles);
-    if (!WritePam(out, canvas)) {
+    const vcl::TRect area = part.value_or(all);
+    if (area.Intersect(all) != area) {
+      std::cerr << "The rectangle lies outside the picture (" << picture.Width() << " x "
+                << picture.Height() << ")\n";
+      return 2;
+    }
+    PamWriter pam(out, area.Width(), area.Height());
+    started = true;
+    if (!area.Empty()) {
+      const Tiling t = TilesFor(area.Width(), area.Height());
+      for (int y = 0; y < area.Height(); y += t.height) {
+        for (int x = 0; x < area.Width(); x += t.width) {
+          vcl::Surface tile(std::min(t.width, area.Width() - x),
+                            std::min(t.height, area.Height() - y), background);
+          const vcl::TRect inTile = vcl::Rect(0, 0, tile.Width(), tile.Height());
+          // The picture placed so that this tile's part lands on the tile: a metafile plays
+          // only that part.
+          const vcl::TRect dest =
+              vcl::Bounds(-(area.Left + x), -(area.Top + y), picture.Width(), picture.Height());
+          picture.Draw(tile, dest, true, inTile, metafiles);
+          pam.Put(tile, x, y);
+        }
+      }
+    }
+    if (!pam.Finish()) {
       std::cerr << "Cannot create file " << out << "\n";
       return 1;
     }
   } catch (const vcl::Exception& e) {
-    std::cerr << e.what() << "\n";
-    return 1;
+    return fail(e.what());
   } catch (const std::exception&) {
-    std::cerr << MessageForKind(file) << "\n";
-    return 1;
+    return fail(MessageForKind(file));
   }
   return 0;
 }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "Harness.h"
@@ -236,15 +237,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& c) { return std::string(c.param.name); });
 
 // A 30 x 30 EMF with nothing in it but its header: rendering it is what is counted.
-std::vector<std::uint8_t> BlankEmf() {
+// A picture with no records: frame and bounds of side pixels at 96 per inch (a multiple of
+// 24, so that the frame in hundredths of a millimetre is whole).
+std::vector<std::uint8_t> BlankEmf(std::uint32_t side = 30) {
+  const std::uint32_t frame = side * 2540 / 96, last = side - 1;
   std::vector<std::uint8_t> f;
   auto u32 = [&](std::uint32_t v) {
     for (int i = 0; i < 4; ++i) f.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
   };
   // Header: type, size, bounds, frame (0.01 mm), signature, version, bytes, records,
   // handles and reserved, description and palette, reference device in pixels and mm.
-  for (std::uint32_t v : {1u,       88u, 0u, 0u, 29u, 29u, 0u, 0u,   794u, 794u, 0x464D4520u,
-                          0x10000u, 0u,  2u, 1u, 0u,  0u,  0u, 960u, 960u, 254u, 254u})
+  for (std::uint32_t v : {1u,       88u, 0u, 0u, last, last, 0u, 0u,   frame, frame, 0x464D4520u,
+                          0x10000u, 0u,  2u, 1u, 0u,   0u,   0u, 960u, 960u,  254u,  254u})
     u32(v);
   for (std::uint32_t v : {14u, 20u, 0u, 16u, 20u}) u32(v);  // EOF
   f[48] = static_cast<std::uint8_t>(f.size());
@@ -254,16 +258,19 @@ std::vector<std::uint8_t> BlankEmf() {
 // Paints nothing; counts how often a metafile is rendered.
 class CountingDevice final : public vcl::meta::RasterDevice {
  public:
-  CountingDevice(int& renders, int w, int h) : w_(w), h_(h) { ++renders; }
+  CountingDevice(int& renders, int w, int h, vcl::Pixel fill = 0) : w_(w), h_(h), fill_(fill) {
+    ++renders;
+  }
   void SetClip(const vcl::meta::Region*) override {}
   void Fill(const vcl::meta::Path&, const vcl::meta::DevBrush&, bool) override {}
   void Stroke(const vcl::meta::Path&, const vcl::meta::DevPen&) override {}
   void Text(const vcl::meta::TextRun&) override {}
   void Image(const vcl::Surface&, const vcl::meta::Affine&, vcl::meta::BlitOp, int) override {}
-  vcl::Surface TakeResult() override { return vcl::Surface(w_, h_); }
+  vcl::Surface TakeResult() override { return vcl::Surface(w_, h_, fill_); }
 
  private:
   int w_, h_;
+  vcl::Pixel fill_;
 };
 
 TEST_F(ImageTest, RepaintingAWindowRendersAMetafilePictureOnce) {
@@ -282,6 +289,31 @@ TEST_F(ImageTest, RepaintingAWindowRendersAMetafilePictureOnce) {
     form_->PaintClient(client, vcl::Rect(0, 0, client.Width(), client.Height()));
   EXPECT_EQ(afterRepaints, 1);
   EXPECT_EQ(renders, 2);
+}
+
+TEST_F(ImageTest, APictureFarLargerThanItsImageIsRenderedOnlyWhereItShows) {
+  // 20016 x 20016 pixels: more than any one render may be, shown at its natural size in a
+  // 30 x 30 image, whose top-left part it fills.
+  constexpr vcl::Pixel kShown = 0xFF2040C0u;
+  int renders = 0;
+  std::vector<std::pair<int, int>> sizes;
+  backend_.SetMetafileDevices(vcl::MetafileDeviceFactory([&](int w, int h) {
+    sizes.emplace_back(w, h);
+    return std::make_unique<CountingDevice>(renders, w, h, kShown);
+  }));
+  image_->Picture().LoadFromBytes(BlankEmf(20016), "scene.emf");
+  EXPECT_EQ(image_->Picture().Width(), 20016);
+  vcl::Surface client(form_->ClientWidth(), form_->ClientHeight());
+  for (int paint = 0; paint < 2; ++paint)
+    form_->PaintClient(client, vcl::Rect(0, 0, client.Width(), client.Height()));
+  form_->PaintClient(client, vcl::Rect(30, 40, 40, 50));
+  EXPECT_EQ(sizes, (std::vector<std::pair<int, int>>{{30, 30}}));
+  const TRect image = ImageBounds();
+  const int left = 20 + image.Left, top = 30 + image.Top;  // inside the panel
+  EXPECT_EQ(client.At(left, top), kShown);
+  EXPECT_EQ(client.At(left + 29, top + 29), kShown);
+  EXPECT_NE(client.At(left + 30, top + 29), kShown);
+  EXPECT_NE(client.At(left + 29, top + 30), kShown);
 }
 
 TEST_F(ImageTest, APictureThatFailsToRenderDrawsNothingAndIsReportedOnceAfterThePaint) {

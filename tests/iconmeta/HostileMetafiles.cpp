@@ -196,19 +196,39 @@ std::vector<std::uint8_t> FloodEmf(int side, int records, FloodKind kind) {
     emf.Record(emr::kSelectObject, Writer().U32(1));
   }
   emf.Record(emr::kSelectObject, Writer().U32(0x80000008));  // no pen: fills only
+  if (kind == FloodKind::XorFill) emf.Record(emr::kSetRop2, Writer().U32(7));
   const Writer dib = SolidDib(1, 1, 0x00FF8000);
+  const bool blit = kind == FloodKind::StretchedDib || kind == FloodKind::InvertDib;
+  const std::uint32_t rop = kind == FloodKind::InvertDib ? 0x00660046 : kSrcCopy;
   for (int i = 0; i < records; ++i) {
-    if (kind != FloodKind::StretchedDib) {
+    if (!blit) {
       emf.Record(emr::kRectangle, Rect(0, 0, side, side));
       continue;
     }
     // Bounds, dest x/y, src x/y/w/h, offBmi, cbBmi, offBits, cbBits, usage, rop, dest w/h.
     Writer p = Rect(0, 0, side, side);
     p.S32(0).S32(0).S32(0).S32(0).S32(1).S32(1);
-    p.U32(8 + 72).U32(40).U32(8 + 72 + 40).U32(4).U32(0).U32(kSrcCopy).S32(side).S32(side);
+    p.U32(8 + 72).U32(40).U32(8 + 72 + 40).U32(4).U32(0).U32(rop).S32(side).S32(side);
     p.Put(dib.bytes);
     emf.Record(emr::kStretchDiBits, p);
   }
+  return emf.Finish(side, side);
+}
+
+std::vector<std::uint8_t> MaskFloodEmf(int side, int box) {
+  const std::uint32_t rowBytes = static_cast<std::uint32_t>(box / 8 + 3) / 4 * 4;
+  const std::uint32_t bitsSize = rowBytes * static_cast<std::uint32_t>(box);
+  Writer p = Rect(0, 0, side, side);
+  p.S32(0).S32(0).S32(box).S32(box).U32(0x55F00021).S32(0).S32(0);  // PATCOPY / DSTINVERT
+  p.F32(1).F32(0).F32(0).F32(1).F32(0).F32(0).U32(0).U32(0);
+  p.U32(0).U32(0).U32(0).U32(0).S32(0).S32(0).U32(0);  // no source
+  p.U32(8 + 120).U32(48).U32(8 + 120 + 48).U32(bitsSize);
+  p.U32(40).S32(box).S32(box).U16(1).U16(1).U32(0).U32(bitsSize).S32(0).S32(0).U32(2).U32(0);
+  p.U32(0x000000).U32(0xFFFFFF);
+  for (int y = 0; y < box; ++y)
+    for (std::uint32_t i = 0; i < rowBytes; ++i) p.U8(y % 2 ? 0x55 : 0xAA);
+  EmfBuilder emf;
+  emf.Record(emr::kMaskBlt, p);
   return emf.Finish(side, side);
 }
 
@@ -391,6 +411,9 @@ std::vector<HostileFile> HostileSet() {
       {"fillflood.emf", [] { return FloodEmf(8192, 100000, FloodKind::Solid); }},
       {"patternflood.emf", [] { return FloodEmf(8192, 100000, FloodKind::Pattern); }},
       {"stretchflood.emf", [] { return FloodEmf(8192, 100000, FloodKind::StretchedDib); }},
+      {"maskflood.emf", [] { return MaskFloodEmf(8192, 2048); }},
+      {"xorflood.emf", [] { return FloodEmf(8192, 100000, FloodKind::XorFill); }},
+      {"invertflood.emf", [] { return FloodEmf(8192, 100000, FloodKind::InvertDib); }},
       {"zigzag.emf", [] { return ZigzagPolygonEmf(4096, 100000); }},
       {"penstorm.emf", [] { return PenStormEmf(8192, 32); }},
       {"longpath.emf", [] { return LongPathEmf(4000000); }},

@@ -32,9 +32,13 @@ bool InClipChurnHole(int x, int y);
 std::vector<std::uint8_t> FarPolygonEmf(int points, int reach);
 
 // Records that each cost the whole picture: a side x side EMF whose records fill all of it
-// with a solid brush, with an 8 x 8 pattern brush, or by stretching a 1 x 1 DIB over it.
-enum class FloodKind { Solid, Pattern, StretchedDib };
+// with a solid brush, with an 8 x 8 pattern brush, or by stretching a 1 x 1 DIB over it; the
+// last two read what lies below (XOR pen, SRCINVERT), so the picture is drawn twice.
+enum class FloodKind { Solid, Pattern, StretchedDib, XorFill, InvertDib };
 std::vector<std::uint8_t> FloodEmf(int side, int records, FloodKind kind);
+// A side x side EMF with one MASKBLT of box x box pixels through a checkered 1-bit mask:
+// every pixel a run of its own.
+std::vector<std::uint8_t> MaskFloodEmf(int side, int box);
 // A side x side EMF filling one polygon whose edges zigzag from the top row to the bottom
 // one and back, so every edge crosses every row.
 std::vector<std::uint8_t> ZigzagPolygonEmf(int side, int edges);

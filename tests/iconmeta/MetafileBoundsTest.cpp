@@ -64,14 +64,14 @@ class CountingDevice final : public vcl::meta::RasterDevice {
   void Fill(const vcl::meta::Path& path, const vcl::meta::DevBrush& brush, bool winding) override {
     Reach(path);
     ++tally_.fills;
-    tally_.elements += path.elements.size();
+    tally_.elements += path.Steps();
     if (brush.style == vcl::meta::BrushStyle::Pattern) ++tally_.patternFills;
     inner_->Fill(path, brush, winding);
   }
   void Stroke(const vcl::meta::Path& path, const vcl::meta::DevPen& pen) override {
     Reach(path);
     ++tally_.strokes;
-    tally_.elements += path.elements.size();
+    tally_.elements += path.Steps();
     inner_->Stroke(path, pen);
   }
   void Text(const vcl::meta::TextRun& run) override { inner_->Text(run); }
@@ -84,11 +84,10 @@ class CountingDevice final : public vcl::meta::RasterDevice {
 
  private:
   void Reach(const vcl::meta::Path& path) {
-    for (const auto& e : path.elements)
-      for (const auto& p : e.p) {
-        const double dx = std::max({0.0, -p.x, p.x - w_}), dy = std::max({0.0, -p.y, p.y - h_});
-        tally_.farthest = std::max({tally_.farthest, dx, dy});
-      }
+    for (const auto& p : path.Points()) {
+      const double dx = std::max({0.0, -p.x, p.x - w_}), dy = std::max({0.0, -p.y, p.y - h_});
+      tally_.farthest = std::max({tally_.farthest, dx, dy});
+    }
   }
   Tally& tally_;
   std::unique_ptr<vcl::meta::RasterDevice> inner_;
@@ -105,26 +104,28 @@ class Counted : public testing::Test {
   }};
 };
 
-TEST(MetafileBounds, PicturesBeyondTheBitmapPixelCapAreRefused) {
+TEST(MetafileBounds, PicturesBeyondTheFrameCapsAreRefused) {
   struct Case {
     const char* what;
     std::vector<std::uint8_t> bytes;
     bool emf;
     bool accepted;
   };
+  // Larger than one render is fine: only the part that shows is rendered.
   const Case cases[] = {
-      {"WMF of 16384 x 16384", iconmeta::HugeWmf(16384), false, false},
-      {"WMF of 8192 x 8192, the cap", iconmeta::HugeWmf(8192), false, true},
-      {"WMF of 8192 x 8193", iconmeta::WmfBuilder().Finish(8192, 8193), false, false},
-      {"EMF of 12047 x 15591", EmfBuilder().Finish(12047, 15591), true, false},
-      {"EMF of 16384 x 4096", EmfBuilder().Finish(16384, 4096), true, true},
+      {"WMF of 16384 x 16384", iconmeta::HugeWmf(16384), false, true},
+      {"WMF of 8192 x 8193", iconmeta::WmfBuilder().Finish(8192, 8193), false, true},
+      {"EMF of 12047 x 15591", EmfBuilder().Finish(12047, 15591), true, true},
+      {"EMF of 65536 x 16384, both caps", EmfBuilder().Finish(65536, 16384), true, true},
+      {"EMF of 65537 x 10", EmfBuilder().Finish(65537, 10), true, false},
+      {"EMF of 32768 x 32769", EmfBuilder().Finish(32768, 32769), true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     try {
       const TMetafile m = c.emf ? TMetafile::FromEmf(c.bytes) : TMetafile::FromWmf(c.bytes);
       EXPECT_TRUE(c.accepted);
-      EXPECT_LE(std::int64_t{m.Width()} * m.Height(), vcl::limits::kMaxMetafilePixels);
+      EXPECT_LE(std::int64_t{m.Width()} * m.Height(), vcl::limits::kMaxMetafileFramePixels);
     } catch (const vcl::EInvalidGraphic& e) {
       EXPECT_FALSE(c.accepted);
       EXPECT_STREQ(e.what(), "Metafile is not valid");
@@ -424,6 +425,47 @@ TEST(MetafileObjects, WmfSlotsStayLowestFreeFirst) {
   EXPECT_EQ(draw(1), vcl::MakePixel(0, 0, 255));
 }
 
+// A walk over a path gives each step with its own points, also across appended paths and
+// after mapping.
+TEST(MetafileGeometry, PathStepsNameTheirOwnPoints) {
+  using vcl::meta::Path;
+  using vcl::meta::PointF;
+  using Op = Path::Op;
+  Path first, second;
+  first.MoveTo({1, 2});
+  first.CubicTo({3, 4}, {5, 6}, {7, 8});
+  first.Close();
+  second.MoveTo({9, 10});
+  second.LineTo({11, 12});
+  Path both = first;
+  both.Append(second);
+  const Path moved = both.Mapped(vcl::meta::Translate(100, 0));
+  auto walk = [](const Path& p) {
+    std::vector<std::pair<Op, std::vector<double>>> steps;
+    for (const Path::Step s : p) {
+      std::vector<double> xy;
+      for (std::size_t i = 0; i < Path::PointsOf(s.op); ++i)
+        xy.insert(xy.end(), {s.p[i].x, s.p[i].y});
+      steps.emplace_back(s.op, xy);
+    }
+    return steps;
+  };
+  using Steps = std::vector<std::pair<Op, std::vector<double>>>;
+  EXPECT_EQ(walk(both), (Steps{{Op::Move, {1, 2}},
+                               {Op::Cubic, {3, 4, 5, 6, 7, 8}},
+                               {Op::Close, {}},
+                               {Op::Move, {9, 10}},
+                               {Op::Line, {11, 12}}}));
+  EXPECT_EQ(walk(moved), (Steps{{Op::Move, {101, 2}},
+                                {Op::Cubic, {103, 4, 105, 6, 107, 8}},
+                                {Op::Close, {}},
+                                {Op::Move, {109, 10}},
+                                {Op::Line, {111, 12}}}));
+  Path copied;
+  for (const Path::Step s : both) copied.Add(s);
+  EXPECT_EQ(walk(copied), walk(both));
+}
+
 TEST(MetafileGeometry, CurvesAreKeptOrFlattenedByNeed) {
   using vcl::meta::Path;
   const vcl::meta::RectF box{0, 0, 100, 100};
@@ -435,8 +477,7 @@ TEST(MetafileGeometry, CurvesAreKeptOrFlattenedByNeed) {
     return p;
   };
   auto count = [](const Path& p, Path::Op op) {
-    return std::count_if(p.elements.begin(), p.elements.end(),
-                         [op](const Path::Element& e) { return e.op == op; });
+    return std::count(p.Ops().begin(), p.Ops().end(), op);
   };
   // Near the box, a curve goes to the device whole, which flattens it as finely as it needs.
   const Path near = vcl::meta::CutForStroke(curve({50, 50}, {-50, 0}, {150, 0}, {50, 90}), box);

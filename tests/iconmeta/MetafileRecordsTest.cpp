@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -258,6 +259,103 @@ TEST(EmfPlayer, PolyDrawFollowsEachPointsKindAndLeavesThePenAtTheLastPoint) {
     EXPECT_TRUE(inked(75, 75, 70) || inked(75, 75, 71) || inked(75, 75, 72)) << "the curve";
     EXPECT_FALSE(inked(74, 76, 76)) << "the curve, not its control polygon";
     EXPECT_TRUE(inked(90, 90, 80)) << "the pen went on from the last point";
+  }
+}
+
+// The poly records read their points where they lie, 16 or 32 bits wide: both widths draw
+// the same, signed, whether drawn at once or collected in a path. The 16-bit points lie left
+// of and above the origin, the 32-bit ones beyond what 16 bits hold; the window origin brings
+// both onto the picture.
+TEST(EmfPlayer, PolyRecordsDrawAlikeFromSixteenAndThirtyTwoBitPoints) {
+  using Points = std::vector<std::pair<int, int>>;
+  struct Case {
+    const char* name;
+    std::uint32_t wide, small;
+    std::vector<Points> polys;  // one list but for the poly-poly records
+    std::pair<int, int> inked;  // a pixel the shape covers
+  };
+  const Points triangle = {{10, 10}, {90, 10}, {50, 90}};
+  const Points curve = {{10, 50}, {30, 10}, {70, 90}, {90, 50}};
+  const std::vector<Case> cases = {
+      {"polygon", emr::kPolygon, emr::kPolygon16, {triangle}, {50, 40}},
+      {"polyline", emr::kPolyline, emr::kPolyline16, {triangle}, {50, 10}},
+      {"bezier", emr::kPolyBezier, emr::kPolyBezier16, {curve}, {50, 50}},
+      {"polyline to", emr::kPolylineTo, emr::kPolylineTo16, {triangle}, {10, 5}},
+      {"bezier to",
+       emr::kPolyBezierTo,
+       emr::kPolyBezierTo16,
+       {{{30, 10}, {70, 90}, {90, 50}}},
+       {50, 44}},
+      {"poly-polygon",
+       emr::kPolyPolygon,
+       emr::kPolyPolygon16,
+       {triangle, {{20, 60}, {40, 60}, {40, 80}, {20, 80}}},
+       {30, 75}},
+      {"poly-polyline",
+       emr::kPolyPolyline,
+       emr::kPolyPolyline16,
+       {{{10, 95}, {90, 95}}, {{95, 10}, {95, 90}}},
+       {95, 50}},
+  };
+  auto play = [](const Case& c, bool small, bool inPath) {
+    // Pixel x is logical x - 50 (16-bit points) or x + 70000 (32-bit points).
+    const int shift = small ? -50 : 70000;
+    Writer record = Rect(0, 0, 100, 100);
+    const bool polyPoly = c.wide == emr::kPolyPolygon || c.wide == emr::kPolyPolyline;
+    if (polyPoly) {
+      std::uint32_t total = 0;
+      for (const Points& p : c.polys) total += static_cast<std::uint32_t>(p.size());
+      record.U32(static_cast<std::uint32_t>(c.polys.size())).U32(total);
+      for (const Points& p : c.polys) record.U32(static_cast<std::uint32_t>(p.size()));
+    } else {
+      record.U32(static_cast<std::uint32_t>(c.polys[0].size()));
+    }
+    for (const Points& p : c.polys)
+      for (const auto& [x, y] : p)
+        small ? record.S16(x + shift).S16(y + shift) : record.S32(x + shift).S32(y + shift);
+    while (record.bytes.size() % 4) record.U8(0);
+    EmfBuilder b = Emf();
+    b.Record(emr::kSelectObject, U32(1)).Record(emr::kSelectObject, U32(0x80000007));
+    b.Record(emr::kSetWindowOrgEx, Writer().S32(shift).S32(shift));
+    if (inPath) b.Record(emr::kBeginPath, {});
+    b.Record(emr::kMoveToEx, Writer().S32(10 + shift).S32(0 + shift));
+    b.Record(small ? c.small : c.wide, record);
+    if (inPath) b.Record(emr::kEndPath, {}).Record(emr::kStrokeAndFillPath, Rect(0, 0, 100, 100));
+    return Play(b);
+  };
+  for (const Case& c : cases) {
+    for (const bool inPath : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (inPath ? " in a path" : ""));
+      const Surface wide = play(c, false, inPath), small = play(c, true, inPath);
+      EXPECT_EQ(wide.Data(), small.Data());
+      bool inked = false;  // within a pixel of where the shape passes
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          inked = inked || vcl::PixelA(wide.At(c.inked.first + dx, c.inked.second + dy)) == 255;
+      EXPECT_TRUE(inked);
+      EXPECT_EQ(wide.At(2, 98), 0u) << "nothing far from the shape";
+    }
+  }
+}
+
+// A poly-polyline whose counts ask for more points than the record holds draws none of its
+// lines, not even those whose points are there.
+TEST(EmfPlayer, PolyPolylinesShortOfPointsDrawNothing) {
+  for (const bool small : {false, true}) {
+    for (const std::uint32_t second : {1u, 2u}) {  // the second line's count
+      SCOPED_TRACE(std::string(small ? "16" : "32") + "-bit points, second count " +
+                   std::to_string(second));
+      Writer record = Rect(0, 0, 100, 100);
+      record.U32(2).U32(3).U32(2).U32(second);  // three points in all
+      for (const auto& [x, y] : std::vector<std::pair<int, int>>{{10, 20}, {90, 20}, {10, 60}})
+        small ? record.S16(x).S16(y) : record.S32(x).S32(y);
+      EmfBuilder b = Emf();
+      b.Record(emr::kSelectObject, U32(0x80000007));
+      b.Record(small ? emr::kPolyPolyline16 : emr::kPolyPolyline, record);
+      const Surface out = Play(b);
+      EXPECT_EQ(out.At(50, 20) != 0u, second == 1) << "the first line";
+      EXPECT_EQ(out.At(10, 40), 0u);
+    }
   }
 }
 

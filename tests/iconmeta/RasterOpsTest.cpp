@@ -265,9 +265,32 @@ TEST(TernaryRops, HatchedBrushIsAnchoredAtTheOrigin) {
   // Two lines each way in a 20 x 20 square, and gaps between.
   EXPECT_GE(lines, 60);
   EXPECT_GE(gaps, 200);
+
+  // With a transparent background the gaps keep what lies below: a red hatch ORed onto D.
+  EmfBuilder clear = HalfDrawn();
+  clear.Record(emr::kCreateBrushIndirect, Writer().U32(4).U32(2).U32(0x0000FF).U32(4));
+  clear.Record(emr::kSelectObject, Writer().U32(4));
+  clear.Record(emr::kSetBkMode, Writer().U32(1));
+  clear.Record(emr::kBitBlt, NoBitmapBlit(3, 5, 20, 20, 0x00FA0089));
+  const Surface through = Play(clear);
+  const Pixel redLine = Ternary(0xFA, MakePixel(255, 0, 0), 0, kD);
+  int red = 0, kept = 0;
+  for (int y = 5; y < 25; ++y)
+    for (int x = 3; x < 23; ++x) {
+      const Pixel p = through.At(x, y);
+      EXPECT_TRUE(p == redLine || p == kD) << x << ", " << y << ": " << Hex(p);
+      red += p == redLine;
+      kept += p == kD;
+    }
+  EXPECT_GE(red, 60);
+  EXPECT_GE(kept, 200);
 }
 
 TEST(TernaryRops, RotatedBlitTouchesOnlyItsShapeAndStaysInTheClip) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Wine's GDI, which the Windows device runs on here, draws no turned raster "
+                  "operation";
+#endif
   // SRCINVERT of white through a 45-degree turn about 50, 50: a diamond; clipped to the
   // left 60 columns.
   EmfBuilder b = HalfDrawn();
@@ -298,6 +321,27 @@ TEST(TernaryRops, InvertRegionInvertsItsRectanglesOnly) {
   EXPECT_EQ(Hex(out.At(45, 35)), Hex(Ternary(0x55, 0, 0, kD)));
   EXPECT_EQ(Hex(out.At(35, 35)), Hex(kD));
   EXPECT_EQ(out.At(70, 25), 0u);
+}
+
+TEST(TernaryRops, MaskBlitChoosesTheCodeByTheMask) {
+  // Four source pixels (red, green, blue, white) through the mask 1 0 1 1: the set bits put
+  // the source inverted, the clear one leaves what lies below (MAKEROP4(NOTSRCCOPY, 0xAA)).
+  EmfBuilder b = HalfDrawn();
+  Writer p;
+  p.S32(0).S32(0).S32(0).S32(0).S32(48).S32(10).S32(4).S32(1).U32(0xAA330008).S32(0).S32(0);
+  p.F32(1).F32(0).F32(0).F32(1).F32(0).F32(0).U32(0).U32(0);
+  p.U32(128).U32(40).U32(168).U32(12).S32(0).S32(0).U32(0).U32(180).U32(48).U32(228).U32(4);
+  p.U32(40).S32(4).S32(1).U16(1).U16(24).U32(0).U32(12).S32(0).S32(0).U32(0).U32(0);
+  p.U8(0).U8(0).U8(255).U8(0).U8(255).U8(0).U8(255).U8(0).U8(0).U8(255).U8(255).U8(255);
+  p.U32(40).S32(4).S32(1).U16(1).U16(1).U32(0).U32(4).S32(0).S32(0).U32(2).U32(0);
+  p.U32(0x000000).U32(0xFFFFFF).U8(0xB0).U8(0).U8(0).U8(0);
+  b.Record(emr::kMaskBlt, p);
+  const Surface out = Play(b);
+  EXPECT_EQ(Hex(out.At(48, 10)), Hex(MakePixel(0, 255, 255)));
+  EXPECT_EQ(Hex(out.At(49, 10)), Hex(kD));
+  EXPECT_EQ(Hex(out.At(50, 10)), Hex(MakePixel(255, 255, 0)));
+  EXPECT_EQ(Hex(out.At(51, 10)), Hex(MakePixel(0, 0, 0)));
+  EXPECT_EQ(out.At(52, 10), 0u);
 }
 
 }  // namespace

@@ -107,8 +107,11 @@ void TImage::Paint(Surface& dst, TPoint origin, const TRect& clip) {
   try {
     static const MetafileDeviceFactory none;
     IBackend* backend = Backend();
+    // A metafile renders the part its bounds show, whatever this paint's clip: a picture
+    // larger than the control is played only there, and once for every partial repaint.
     picture_.Draw(dst, detail::Offset(DestRect(), origin), transparent_, clip,
-                  backend ? backend->MetafileDevices() : none);
+                  backend ? backend->MetafileDevices() : none,
+                  Bounds(origin.X, origin.Y, Width(), Height()));
   } catch (const std::exception& e) {
     if (Application)
       Application->HandleExceptionLater(e);

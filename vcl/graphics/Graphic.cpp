@@ -47,6 +47,7 @@ std::unique_ptr<meta::RasterDevice> MetafileDeviceFactory::operator()(int width,
 
 struct TMetafile::Cache {
   std::mutex mutex;
+  TRect part;
   int width = 0;
   int height = 0;
   std::uint64_t devices = 0;  // the factory that painted surface
@@ -92,21 +93,28 @@ bool TMetafile::IsEmf() const {
   return data_ && data_->emf;
 }
 
-Surface TMetafile::Render(int width, int height, const MetafileDeviceFactory& devices) const {
-  if (width <= 0 || height <= 0) return Surface();
-  // Beyond this the caller asked for more memory than any picture here should take.
-  if (width > limits::kMaxMetafileSide || height > limits::kMaxMetafileSide ||
-      std::int64_t{width} * height > limits::kMaxMetafilePixels)
+Surface TMetafile::Render(const TRect& part, int width, int height,
+                          const MetafileDeviceFactory& devices) const {
+  if (part.Empty() || part.Left < 0 || part.Top < 0 || part.Right > width || part.Bottom > height)
     return Surface();
-  if (!data_ || !devices) return Surface(width, height);
+  // Beyond these the caller asked for more memory than any picture here should take, or
+  // for a picture too large to map without losing pixels.
+  const int w = part.Width(), h = part.Height();
+  if (w > limits::kMaxMetafileSide || h > limits::kMaxMetafileSide ||
+      std::int64_t{w} * h > limits::kMaxMetafilePixels || width > limits::kMaxMetafileFrameSide ||
+      height > limits::kMaxMetafileFrameSide)
+    return Surface();
+  if (!data_ || !devices) return Surface(w, h);
   // Whatever fails while playing (memory, most likely) is this picture's fault as far as
   // the user can tell: it gets the format's one message, not the library's own words.
   try {
-    const std::unique_ptr<meta::RasterDevice> device = devices(width, height);
-    if (!device) return Surface(width, height);
-    meta::Player(*data_, *device, width, height, WmfFit(*data_, width, height)).Run();
+    const std::unique_ptr<meta::RasterDevice> device = devices(w, h);
+    if (!device) return Surface(w, h);
+    meta::Player(*data_, *device, width, height, WmfFit(*data_, width, height),
+                 meta::Player::Mode::Paint, {part.Left, part.Top, part.Right, part.Bottom})
+        .Run();
     Surface out = device->TakeResult();
-    if (out.Width() != width || out.Height() != height) return Surface(width, height);
+    if (out.Width() != w || out.Height() != h) return Surface(w, h);
     return out;
   } catch (const Exception&) {
     throw;
@@ -115,21 +123,22 @@ Surface TMetafile::Render(int width, int height, const MetafileDeviceFactory& de
   }
 }
 
-std::shared_ptr<const Surface> TMetafile::Rendered(int width, int height,
+std::shared_ptr<const Surface> TMetafile::Rendered(const TRect& part, int width, int height,
                                                    const MetafileDeviceFactory& devices) const {
-  if (!cache_) return std::make_shared<const Surface>(Render(width, height, devices));
+  if (!cache_) return std::make_shared<const Surface>(Render(part, width, height, devices));
   const std::lock_guard lock(cache_->mutex);
-  if (!cache_->surface || cache_->width != width || cache_->height != height ||
-      cache_->devices != devices.Id()) {
-    // One size is kept: a picture is shown at one size at a time.
+  if (!cache_->surface || cache_->part != part || cache_->width != width ||
+      cache_->height != height || cache_->devices != devices.Id()) {
+    // One part at one size is kept: a picture shows one part of itself at a time.
     cache_->surface.reset();
+    cache_->part = part;
     cache_->width = width;
     cache_->height = height;
     cache_->devices = devices.Id();
     try {
-      cache_->surface = std::make_shared<const Surface>(Render(width, height, devices));
+      cache_->surface = std::make_shared<const Surface>(Render(part, width, height, devices));
     } catch (...) {
-      // A failed render is reported once: later paints at this size draw nothing.
+      // A failed render is reported once: later paints of this part draw nothing.
       cache_->surface = std::make_shared<const Surface>();
       throw;
     }

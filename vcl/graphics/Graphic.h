@@ -69,15 +69,23 @@ class TMetafile {
   int Height() const;
   bool IsEmf() const;
 
-  // Plays the records scaled into a width x height raster on a device of devices; pixels
-  // no record touched stay transparent. Empty when the size is beyond the picture caps.
-  // Throws EInvalidGraphic when the play fails (memory runs out).
-  Surface Render(int width, int height, const MetafileDeviceFactory& devices) const;
-  // The same, kept: a request for the size last rendered with the same factory returns
-  // that raster again, so repainting a picture already drawn only copies pixels.
+  // Plays the records scaled to a width x height picture, and gives the part of it in part
+  // (in that picture's pixels) as a raster of part's size: a picture far larger than any
+  // raster is played only where it shows. Pixels no record touched stay transparent. Empty
+  // when part is empty, does not lie inside the picture or is beyond the render caps, or
+  // the picture's size is beyond the frame caps. Throws EInvalidGraphic when the play fails
+  // (memory runs out).
+  Surface Render(const TRect& part, int width, int height,
+                 const MetafileDeviceFactory& devices) const;
+  // The whole picture at width x height.
+  Surface Render(int width, int height, const MetafileDeviceFactory& devices) const {
+    return Render(Rect(0, 0, width, height), width, height, devices);
+  }
+  // The same, kept: a request for the part and size last rendered with the same factory
+  // returns that raster again, so repainting a picture already drawn only copies pixels.
   // Copies of this metafile share what is kept; a loaded file is a new metafile. A render
-  // that failed throws once; later requests for that size get an empty raster.
-  std::shared_ptr<const Surface> Rendered(int width, int height,
+  // that failed throws once; later requests for that part and size get an empty raster.
+  std::shared_ptr<const Surface> Rendered(const TRect& part, int width, int height,
                                           const MetafileDeviceFactory& devices) const;
 
  private:

@@ -31,13 +31,20 @@ inline constexpr int kMaxIconSide = 1024;
 // a bound on the work one icon file can cause, however its entries inflate.
 inline constexpr std::uint64_t kMaxIconBytesTried = std::uint64_t{128} << 20;
 
-// Metafiles: records beyond this many are not played; no picture side larger than this,
-// at 96 pixels per inch and when rendering.
+// Metafiles: records beyond this many are not played; no rendered raster has a side larger
+// than this.
 inline constexpr std::size_t kMaxRecords = std::size_t{1} << 20;
 inline constexpr int kMaxMetafileSide = 16384;
-// A metafile picture is held to the bitmap pixel cap too, at its natural size and when
-// rendering: one render allocates no more than one bitmap may.
+// A render is held to the bitmap pixel cap too: one render allocates no more than one
+// bitmap may.
 inline constexpr std::int64_t kMaxMetafilePixels = kMaxPixels;
+// A metafile's frame (its size at 96 pixels per inch, and any size it is rendered at) may be
+// larger than one render, as only the part that shows is rendered. Its side stays far inside
+// GDI's 27-bit device coordinates, so pixel coordinates and offsets fit an int with room to
+// spare; with its area it bounds a whole dump, rendered in even tiles of the render caps, to
+// at most about 20 plays.
+inline constexpr int kMaxMetafileFrameSide = 1 << 16;
+inline constexpr std::int64_t kMaxMetafileFramePixels = std::int64_t{1} << 30;
 // While playing: saved device states kept (SaveDC beyond this is ignored) and object table
 // slots.
 inline constexpr std::size_t kMaxSavedStates = 256;

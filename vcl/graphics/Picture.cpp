@@ -213,7 +213,8 @@ void TPicture::SaveToFile(const std::string& path, const MetafileDeviceFactory& 
 }
 
 void TPicture::Draw(Surface& dst, const TRect& dest, bool transparent, const TRect& clip,
-                    const MetafileDeviceFactory& metafiles) const {
+                    const MetafileDeviceFactory& metafiles,
+                    const std::optional<TRect>& shown) const {
   if (const auto* bitmap = std::get_if<TBitmap>(&graphic_)) {
     const Surface& src = bitmap->Pixels();
     const bool alpha = bitmap->HasAlpha();
@@ -239,9 +240,18 @@ void TPicture::Draw(Surface& dst, const TRect& dest, bool transparent, const TRe
       DrawScaled(dst, dest, clip, icon->Image(), BlendOver);
     }
   } else if (const auto* meta = std::get_if<TMetafile>(&graphic_)) {
-    if (dest.Width() <= 0 || dest.Height() <= 0) return;
-    // Kept between paints: a repaint copies the pixels rendered for this size.
-    DrawScaled(dst, dest, clip, *meta->Rendered(dest.Width(), dest.Height(), metafiles), BlendOver);
+    if (dest.Empty()) return;
+    // Kept between paints: a repaint copies the pixels rendered for this part and size.
+    const TRect target = Bounds(0, 0, dst.Width(), dst.Height());
+    TRect part = dest.Intersect(shown ? *shown : target);
+    if (part.Width() > limits::kMaxMetafileSide || part.Height() > limits::kMaxMetafileSide ||
+        std::int64_t{part.Width()} * part.Height() > limits::kMaxMetafilePixels)
+      part = part.Intersect(clip).Intersect(target);
+    if (part.Empty()) return;
+    const TRect inPicture{part.Left - dest.Left, part.Top - dest.Top, part.Right - dest.Left,
+                          part.Bottom - dest.Top};
+    DrawScaled(dst, part, clip, *meta->Rendered(inPicture, dest.Width(), dest.Height(), metafiles),
+               BlendOver);
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <variant>
@@ -57,8 +58,13 @@ class TPicture {
   // With transparent on, a bitmap leaves out its TransparentColor; icons and metafiles
   // always keep their own transparency (and an icon may XOR colours into what lies below,
   // see TIcon). A bitmap with alpha is blended by it.
+  // A metafile renders only the part of dest within shown (what can show at all, such as
+  // its control's bounds; all of dst when not given) and keeps it, so later paints of any
+  // clip inside it copy pixels; where that part is too large to render, only the part
+  // inside clip and dst is.
   void Draw(Surface& dst, const TRect& dest, bool transparent, const TRect& clip,
-            const MetafileDeviceFactory& metafiles = {}) const;
+            const MetafileDeviceFactory& metafiles = {},
+            const std::optional<TRect>& shown = {}) const;
 
   // Called after every change of the graphic (load, assign, clear, drawing on it).
   void SetOnChange(std::function<void()> handler) { onChange_ = std::move(handler); }

@@ -28,10 +28,7 @@ class BoundsDevice final : public Device {
 
  private:
   void Add(const Path& path, double margin) {
-    for (const auto& e : path.elements) {
-      const int n = e.op == Path::Op::Cubic ? 3 : e.op == Path::Op::Close ? 0 : 1;
-      for (int i = 0; i < n; ++i) Add(e.p[i], margin);
-    }
+    for (PointF p : path.Points()) Add(p, margin);
   }
   void Add(PointF p, double margin) {
     bounds_.left = std::min(bounds_.left, p.x - margin);

@@ -42,6 +42,10 @@ struct DevBrush {
   std::optional<Pixel> background;         // hatch gaps, when the background mode is opaque
   std::shared_ptr<const Surface> pattern;  // for Pattern
   Mix mix = Mix::CopyPen;                  // how the brush's pixels meet what lies below
+  // Where the hatch or pattern starts, in raster pixels: the picture's origin, away from the
+  // raster's when the raster holds a part of the picture.
+  int originX = 0;
+  int originY = 0;
 };
 
 struct DevFont {
@@ -103,6 +107,9 @@ class Device {
   // (0,0)-(w,h) square onto the output.
   virtual void Image(const Surface& image, const Affine& srcToDevice, BlitOp op,
                      int constantAlpha) = 0;
+  // How many times over the device now draws each call (a device that keeps two layers
+  // pays twice); the player charges its work budget by it.
+  virtual double DrawCost() const { return 1; }
   // Fills with brush the pixels a flood from pixel (x, y) reaches, as GDI's ExtFloodFill:
   // those of color (surface), or those up to a border of color. It reads what is drawn; a
   // device that only measures leaves it out.

@@ -63,6 +63,19 @@ bool Player::EmfBitmaps(Bytes r, std::uint32_t type) {
       if (!dib.Empty() && !dib.bits.empty()) Blit(dib, src, true, dst, rop::kSrcCopy);
       return true;
     }
+    case emr::kMaskBlt: {
+      // The destination's box, the foreground and background codes, the source's corner and
+      // DIB, then the mask's corner and its 1-bit DIB (none: the foreground code alone).
+      const RectF dst = Box(r.S32(kEmfParams + 16), r.S32(kEmfParams + 20), r.S32(kEmfParams + 24),
+                            r.S32(kEmfParams + 28));
+      const Dib source{At(r, r.U32(kEmfParams + 76), r.U32(kEmfParams + 80)),
+                       At(r, r.U32(kEmfParams + 84), r.U32(kEmfParams + 88))};
+      const Dib mask{At(r, r.U32(kEmfParams + 104), r.U32(kEmfParams + 108)),
+                     At(r, r.U32(kEmfParams + 112), r.U32(kEmfParams + 116))};
+      MaskBlit(source, Point32(r, kEmfParams + 36), mask, Point32(r, kEmfParams + 92), dst,
+               r.U32(kEmfParams + 32));
+      return true;
+    }
     case emr::kInvertRgn: {  // bounds, region size, RGNDATA with its rectangle count at 8
       constexpr std::size_t kRegion = kEmfParams + 20, kRegionHeader = 32;
       const std::size_t count = r.U32(kRegion + 8);

@@ -35,7 +35,7 @@ bool Player::EmfDrawing(Bytes r, std::uint32_t type) {
       MoveTo(Point32(r, kEmfParams));
       return true;
     case emr::kLineTo:
-      PolyTo({Point32(r, kEmfParams)}, false);
+      LineTo(Point32(r, kEmfParams));
       return true;
     case emr::kEllipse:
       Shape(EllipsePath(Rect32(r, kEmfParams)), true, true);
@@ -94,10 +94,9 @@ bool Is16Bit(std::uint32_t type) {
 void Player::EmfPoly(Bytes r, std::uint32_t type) {
   // Bounds, point count, points.
   const std::size_t count = r.U32(kEmfParams + 16);
-  if (!r.HasArray(kEmfParams + 20, count, Is16Bit(type) ? 4 : 8) || !ChargePoints(count)) return;
   const auto points = Is16Bit(type) ? ReadPoints16(r, kEmfParams + 20, count)
                                     : ReadPoints32(r, kEmfParams + 20, count);
-  if (!points) return;
+  if (!points || !ChargePoints(count)) return;
   switch (type) {
     case emr::kPolyBezier:
     case emr::kPolyBezier16:
@@ -119,25 +118,24 @@ void Player::EmfPoly(Bytes r, std::uint32_t type) {
 void Player::EmfPolyPoly(Bytes r, std::uint32_t type) {
   // Bounds, polygon count, total points, counts, points.
   const bool small = Is16Bit(type);
-  const std::size_t pointSize = small ? 4 : 8;
   const std::size_t n = r.U32(kEmfParams + 16);
   const std::size_t total = r.U32(kEmfParams + 20);
-  if (!r.HasArray(kEmfParams + 24, n, 4) || !r.HasArray(kEmfParams + 24 + n * 4, total, pointSize))
-    return;
-  if (!ChargePoints(std::uint64_t{n} + total)) return;
-  std::vector<std::vector<PointF>> polys;
-  std::size_t at = kEmfParams + 24 + n * 4, used = 0;
+  const auto counts = ReadCounts32(r, kEmfParams + 24, n);
+  if (!counts) return;
+  const std::size_t at = kEmfParams + 24 + n * 4;
+  const auto points = small ? ReadPoints16(r, at, total) : ReadPoints32(r, at, total);
+  if (!points || !ChargePoints(std::uint64_t{n} + total)) return;
+  if (type == emr::kPolyPolygon || type == emr::kPolyPolygon16)
+    return PolyPoly(*counts, *points, true);
+  // Each line on its own, but none when the counts ask for more points than there are.
+  std::uint64_t used = 0;
+  for (std::size_t i = 0; i < n; ++i) used += (*counts)[i];
+  if (used > total) return;
+  std::size_t from = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    const std::size_t count = r.U32(kEmfParams + 24 + i * 4);
-    if (count > total - used) return;
-    auto points = small ? ReadPoints16(r, at, count) : ReadPoints32(r, at, count);
-    if (!points) return;
-    polys.push_back(std::move(*points));
-    at += count * pointSize;
-    used += count;
+    Poly(points->Sub(from, (*counts)[i]), false, false);
+    from += (*counts)[i];
   }
-  if (type == emr::kPolyPolygon || type == emr::kPolyPolygon16) return PolyPoly(polys, true);
-  for (const auto& poly : polys) Poly(poly, false, false);
 }
 
 void Player::EmfArc(Bytes r, std::uint32_t type) {
@@ -153,8 +151,10 @@ void Player::EmfArc(Bytes r, std::uint32_t type) {
          kind, arcTo);
   if (arcTo) state_.current = ArcEndPoint(box, Point32(r, kEmfParams + 24));
   if (arcTo && recording_) {
-    path.elements.erase(path.elements.begin());
-    path_.Append(path.Mapped(ToDevice()));
+    // Without its move: the arc continues the figure under construction.
+    Path joined;
+    for (auto step = ++path.begin(); step != path.end(); ++step) joined.Add(*step);
+    path_.Append(joined.Mapped(ToDevice()));
     return;
   }
   Shape(path, kind != ArcKind::Open, true);

@@ -30,22 +30,20 @@ Affine ScaleBy(double sx, double sy) {
 }
 
 void Path::Append(const Path& other) {
-  elements.insert(elements.end(), other.elements.begin(), other.elements.end());
+  ops_.insert(ops_.end(), other.ops_.begin(), other.ops_.end());
+  points_.insert(points_.end(), other.points_.begin(), other.points_.end());
 }
 
 Path Path::Mapped(const Affine& t) const {
   Path out;
-  out.elements.reserve(elements.size());
-  for (auto e : elements) {
-    for (auto& p : e.p) p = t.Map(p);
-    out.elements.push_back(e);
-  }
+  out.ops_ = ops_;
+  out.points_.reserve(points_.size());
+  for (PointF p : points_) out.points_.push_back(t.Map(p));
   return out;
 }
 
 void Path::MapInPlace(const Affine& t) {
-  for (auto& e : elements)
-    for (auto& p : e.p) p = t.Map(p);
+  for (PointF& p : points_) p = t.Map(p);
 }
 
 Path RectPath(const RectF& r) {
@@ -178,7 +176,7 @@ struct Figure {
 std::vector<Figure> Figures(const Path& path) {
   std::vector<Figure> out;
   PointF at;
-  for (const auto& e : path.elements) {
+  for (const Path::Step e : path) {
     switch (e.op) {
       case Path::Op::Move:
         out.push_back({{e.p[0]}, false});
@@ -289,7 +287,7 @@ bool CutSegment(PointF& a, PointF& c, const RectF& b) {
 double CutPoints(const Path& path) {
   double points = 0;
   PointF at;
-  for (const auto& e : path.elements) {
+  for (const Path::Step e : path) {
     if (e.op == Path::Op::Cubic) {
       points += CubicSteps(at, e.p[0], e.p[1], e.p[2]);
       at = e.p[2];
@@ -302,11 +300,8 @@ double CutPoints(const Path& path) {
 }
 
 bool PathInside(const Path& path, const RectF& box) {
-  for (const auto& e : path.elements) {
-    const int n = e.op == Path::Op::Cubic ? 3 : e.op == Path::Op::Close ? 0 : 1;
-    for (int i = 0; i < n; ++i)
-      if (!Inside(e.p[i], box)) return false;
-  }
+  for (PointF p : path.Points())
+    if (!Inside(p, box)) return false;
   return true;
 }
 
@@ -319,20 +314,22 @@ std::pair<Path, Path> SplitNear(const Path& path, const RectF& box) {
   const double gx = box.right - box.left, gy = box.bottom - box.top;
   const RectF near{box.left - gx, box.top - gy, box.right + gx, box.bottom + gy};
   std::pair<Path, Path> out;
-  std::size_t start = 0;
-  auto flush = [&](std::size_t end) {
+  Path::Iterator start = path.begin();
+  auto flush = [&](Path::Iterator end) {
     if (end == start) return;
-    Path figure;
-    figure.elements.assign(path.elements.begin() + static_cast<std::ptrdiff_t>(start),
-                           path.elements.begin() + static_cast<std::ptrdiff_t>(end));
     // A figure not starting with a move starts where the last one ended: keep it whole.
-    const bool moves = figure.elements.front().op == Path::Op::Move;
-    (moves && PathInside(figure, near) ? out.first : out.second).Append(figure);
+    bool keep = (*start).op == Path::Op::Move;
+    for (auto i = start; keep && i != end; ++i) {
+      const Path::Step s = *i;
+      for (std::size_t k = 0; k < Path::PointsOf(s.op); ++k) keep = keep && Inside(s.p[k], near);
+    }
+    Path& to = keep ? out.first : out.second;
+    for (auto i = start; i != end; ++i) to.Add(*i);
     start = end;
   };
-  for (std::size_t i = 0; i < path.elements.size(); ++i)
-    if (path.elements[i].op == Path::Op::Move) flush(i);
-  flush(path.elements.size());
+  for (auto i = path.begin(); i != path.end(); ++i)
+    if ((*i).op == Path::Op::Move) flush(i);
+  flush(path.end());
   return out;
 }
 

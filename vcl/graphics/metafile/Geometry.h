@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <vector>
 
 namespace vcl::meta {
@@ -25,23 +28,84 @@ struct Affine {
 Affine Translate(double x, double y);
 Affine ScaleBy(double sx, double sy);
 
-// A path of straight and cubic segments, in whatever space its user says.
-struct Path {
-  enum class Op { Move, Line, Cubic, Close };
-  struct Element {
+// A path of straight and cubic segments, in whatever space its user says. Paths may hold
+// millions of points, so they are kept as one array of points and one byte per step; walk
+// them with a range for, whose steps name their points in place.
+class Path {
+ public:
+  enum class Op : std::uint8_t { Move, Line, Cubic, Close };
+  // Points each op takes: the end for a move or line; two controls and the end for a cubic.
+  static constexpr std::size_t PointsOf(Op op) {
+    return op == Op::Cubic ? 3 : op == Op::Close ? 0 : 1;
+  }
+  struct Step {
     Op op;
-    PointF p[3];
+    const PointF* p;  // PointsOf(op) points
   };
-  std::vector<Element> elements;
+  class Iterator {
+   public:
+    using value_type = Step;
+    using difference_type = std::ptrdiff_t;
+    Iterator() = default;
+    Iterator(const Op* op, const PointF* p) : op_(op), p_(p) {}
+    Step operator*() const { return {*op_, p_}; }
+    Iterator& operator++() {
+      p_ += PointsOf(*op_++);
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator was = *this;
+      ++*this;
+      return was;
+    }
+    bool operator==(const Iterator& o) const { return op_ == o.op_; }
 
-  void MoveTo(PointF p) { elements.push_back({Op::Move, {p, {}, {}}}); }
-  void LineTo(PointF p) { elements.push_back({Op::Line, {p, {}, {}}}); }
-  void CubicTo(PointF c1, PointF c2, PointF p) { elements.push_back({Op::Cubic, {c1, c2, p}}); }
-  void Close() { elements.push_back({Op::Close, {}}); }
-  bool Empty() const { return elements.empty(); }
+   private:
+    const Op* op_ = nullptr;
+    const PointF* p_ = nullptr;
+  };
+
+  void MoveTo(PointF p) { Add(Op::Move, p); }
+  void LineTo(PointF p) { Add(Op::Line, p); }
+  void CubicTo(PointF c1, PointF c2, PointF p) {
+    ops_.push_back(Op::Cubic);
+    points_.insert(points_.end(), {c1, c2, p});
+  }
+  void Close() { ops_.push_back(Op::Close); }
+  // Adds a step of another path.
+  void Add(const Step& s) {
+    ops_.push_back(s.op);
+    points_.insert(points_.end(), s.p, s.p + PointsOf(s.op));
+  }
+  void Reserve(std::size_t steps, std::size_t points) {
+    ops_.reserve(steps);
+    points_.reserve(points);
+  }
+
+  bool Empty() const { return ops_.empty(); }
+  std::size_t Steps() const { return ops_.size(); }
+  Op LastOp() const { return ops_.back(); }
+  std::span<const Op> Ops() const { return ops_; }
+  std::span<const PointF> Points() const { return points_; }
+  Iterator begin() const { return {ops_.data(), points_.data()}; }
+  Iterator end() const { return {ops_.data() + ops_.size(), points_.data() + points_.size()}; }
+
   void Append(const Path& other);
   Path Mapped(const Affine& t) const;
   void MapInPlace(const Affine& t);
+
+ private:
+  void Add(Op op, PointF p) {
+    ops_.push_back(op);
+    points_.push_back(p);
+  }
+
+  // Doubles, not floats, even in output pixels: until a path is cut to the output a point may
+  // lie billions of pixels away, where a float is hundreds of pixels coarse and the cut would
+  // move edges that cross the output; after it, a float still moves points that lie near a
+  // half pixel to the other pixel when the devices round them.
+  std::vector<PointF> points_;
+  std::vector<Op> ops_;
 };
 
 struct RectF {

@@ -63,7 +63,7 @@ constexpr std::size_t kSize = 4;  // u32, bytes
 // Pixels at 96 per inch; zero when out of range.
 int ToPixels(double units, double unitsPerInch) {
   const double px = std::round(std::abs(units) * 96.0 / unitsPerInch);
-  if (!(px >= 0) || px > kMaxMetafileSide) return 0;
+  if (!(px >= 0) || px > limits::kMaxMetafileFrameSide) return 0;
   return std::max(1, static_cast<int>(px));
 }
 
@@ -87,7 +87,7 @@ double UnitsPerInch(int mapMode) {
 
 bool Accept(Data& d) {
   return d.width > 0 && d.height > 0 &&
-         std::int64_t{d.width} * d.height <= limits::kMaxMetafilePixels;
+         std::int64_t{d.width} * d.height <= limits::kMaxMetafileFramePixels;
 }
 
 // Without a placeable header the picture's size comes from the first window the records

@@ -2,6 +2,7 @@
 #include "vcl/graphics/metafile/Records.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "vcl/graphics/Limits.h"
@@ -26,29 +27,31 @@ Pixel ColorRef(std::uint32_t value) {
                    static_cast<std::uint8_t>(value >> 16));
 }
 
-std::optional<std::vector<PointF>> ReadPoints16(const Bytes& r, std::size_t at, std::size_t count,
-                                                bool yFirst) {
+std::optional<PointView> ReadPoints16(const Bytes& r, std::size_t at, std::size_t count) {
   if (!r.HasArray(at, count, 4)) return std::nullopt;
-  std::vector<PointF> points(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    const double a = r.S16(at + i * 4), b = r.S16(at + i * 4 + 2);
-    points[i] = yFirst ? PointF{b, a} : PointF{a, b};
-  }
-  return points;
+  return PointView(r.Sub(at, count * 4), false);
 }
 
-std::optional<std::vector<PointF>> ReadPoints32(const Bytes& r, std::size_t at, std::size_t count) {
+std::optional<PointView> ReadPoints32(const Bytes& r, std::size_t at, std::size_t count) {
   if (!r.HasArray(at, count, 8)) return std::nullopt;
-  std::vector<PointF> points(count);
-  for (std::size_t i = 0; i < count; ++i)
-    points[i] = {static_cast<double>(r.S32(at + i * 8)),
-                 static_cast<double>(r.S32(at + i * 8 + 4))};
-  return points;
+  return PointView(r.Sub(at, count * 8), true);
+}
+
+std::optional<CountView> ReadCounts16(const Bytes& r, std::size_t at, std::size_t count) {
+  if (!r.HasArray(at, count, 2)) return std::nullopt;
+  return CountView(r.Sub(at, count * 2), false);
+}
+
+std::optional<CountView> ReadCounts32(const Bytes& r, std::size_t at, std::size_t count) {
+  if (!r.HasArray(at, count, 4)) return std::nullopt;
+  return CountView(r.Sub(at, count * 4), true);
 }
 
 Player::Player(const TMetafile::Data& data, Device& device, int width, int height,
-               const Affine& fit, Mode mode)
+               const Affine& fit, Mode mode, PixelRect view)
     : data_(data), device_(device), mode_(mode), outputRect_{0, 0, width, height} {
+  const bool part = view.right > view.left && view.bottom > view.top;
+  if (part) outputRect_ = {0, 0, view.right - view.left, view.bottom - view.top};
   const RectF& f = data.frame;
   const double fw = f.right - f.left, fh = f.bottom - f.top;
   if (data.emf) {
@@ -62,6 +65,11 @@ Player::Player(const TMetafile::Data& data, Device& device, int width, int heigh
     state_.viewportExt = {static_cast<double>(width), static_cast<double>(height)};
   }
   output_ = output_.Then(fit);
+  if (part) {
+    output_ = output_.Then(Translate(-view.left, -view.top));
+    brushOriginX_ = -view.left;
+    brushOriginY_ = -view.top;
+  }
   defaultFontPixels_ = 16.0 * height / std::max(1, data.height);
 }
 
@@ -162,6 +170,8 @@ DevBrush Player::MakeBrush(const LogBrush& brush) const {
   b.pattern = brush.pattern;
   b.mix = state_.mix;
   if (state_.backOpaque) b.background = state_.backColor;
+  b.originX = brushOriginX_;
+  b.originY = brushOriginY_;
   return b;
 }
 
@@ -173,31 +183,46 @@ void Player::StrokeDevice(const Path& device) {
   DeviceStroke(device, MakePen());
 }
 
+bool Player::ChargeDrawing(double units, bool readsBelow) {
+  // What reads what lies below has the device draw on two layers from then on, made once
+  // from the one it had and read back at the end: about as much as a few fills of all.
+  if (readsBelow && !layered_) {
+    layered_ = true;
+    const double area = static_cast<double>(outputRect_.right) * outputRect_.bottom;
+    if (!work_.Charge(area * limits::kWorkPerPixel * 4)) return false;
+  }
+  // Reading and writing both layers costs about three plain fills (measured on the XOR flood).
+  const double cost = readsBelow ? 3.0 : device_.DrawCost();
+  return work_.Charge(units * cost);
+}
+
 void Player::DeviceFill(const Path& device, const DevBrush& brush, bool winding) {
   if (brush.style == BrushStyle::Null) return;
   const bool patterned = brush.style != BrushStyle::Solid;
   if (mode_ == Mode::Measure) {
-    if (work_.Charge(FillWork(device, outputRect_, patterned)))
+    if (ChargeDrawing(FillWork(device, outputRect_, patterned), MixReadsDestination(brush.mix)))
       device_.Fill(device, brush, winding);
     return;
   }
   // Two pixels of margin keep anti-aliased edges as they were.
   const RectF box{-2.0, -2.0, outputRect_.right + 2.0, outputRect_.bottom + 2.0};
   if (PathInside(device, box)) {
-    if (work_.Charge(FillWork(device, outputRect_, patterned)))
+    if (ChargeDrawing(FillWork(device, outputRect_, patterned), MixReadsDestination(brush.mix)))
       device_.Fill(device, brush, winding);
     return;
   }
   if (!work_.Charge(CutPoints(device) * limits::kWorkPerPoint)) return;
   const Path cut = CutForFill(device, box);
-  if (!cut.Empty() && work_.Charge(FillWork(cut, outputRect_, patterned)))
+  if (!cut.Empty() &&
+      ChargeDrawing(FillWork(cut, outputRect_, patterned), MixReadsDestination(brush.mix)))
     device_.Fill(cut, brush, winding);
 }
 
 void Player::DeviceStroke(const Path& device, const DevPen& pen) {
   if (pen.style == PenStyle::Null) return;
   if (mode_ == Mode::Measure) {
-    if (work_.Charge(StrokeWork(device, pen, outputRect_))) device_.Stroke(device, pen);
+    if (ChargeDrawing(StrokeWork(device, pen, outputRect_), MixReadsDestination(pen.mix)))
+      device_.Stroke(device, pen);
     return;
   }
   // Beyond half the pen's width (and its joins) nothing outside can reach the output; a pen
@@ -205,12 +230,15 @@ void Player::DeviceStroke(const Path& device, const DevPen& pen) {
   const double reach = std::min(pen.width, 2.0 * (outputRect_.right + outputRect_.bottom)) + 4;
   const RectF box{-reach, -reach, outputRect_.right + reach, outputRect_.bottom + reach};
   if (PathInside(device, box)) {
-    if (work_.Charge(StrokeWork(device, pen, outputRect_))) device_.Stroke(device, pen);
+    if (ChargeDrawing(StrokeWork(device, pen, outputRect_), MixReadsDestination(pen.mix)))
+      device_.Stroke(device, pen);
     return;
   }
   if (!work_.Charge(CutPoints(device) * limits::kWorkPerPoint)) return;
   const Path cut = CutForStroke(device, box);
-  if (!cut.Empty() && work_.Charge(StrokeWork(cut, pen, outputRect_))) device_.Stroke(cut, pen);
+  if (!cut.Empty() &&
+      ChargeDrawing(StrokeWork(cut, pen, outputRect_), MixReadsDestination(pen.mix)))
+    device_.Stroke(cut, pen);
 }
 
 std::optional<Player::BudgetedImage> Player::DecodeBudgeted(std::span<const std::uint8_t> info,
@@ -255,57 +283,82 @@ void Player::MoveTo(PointF p) {
   if (recording_) path_.MoveTo(ToDevice().Map(p));
 }
 
-void Player::PolyTo(const std::vector<PointF>& points, bool bezier) {
-  if (points.empty()) return;
+template <typename Points>
+void Player::PolyToPoints(const Points& points, bool bezier) {
   const std::size_t used = bezier ? points.size() / 3 * 3 : points.size();
   if (used == 0) return;
-  Path path;
-  path.elements.reserve(1 + (bezier ? used / 3 : used));
+  const Affine t = ToDevice();
+  Path drawn;
   if (recording_) {
     // Continue the figure under construction, or start one at the current position.
-    if (path_.Empty() || path_.elements.back().op == Path::Op::Close)
-      path_.MoveTo(ToDevice().Map(state_.current));
+    if (path_.Empty() || path_.LastOp() == Path::Op::Close) path_.MoveTo(t.Map(state_.current));
   } else {
-    path.MoveTo(state_.current);
-  }
-  if (bezier) {
-    for (std::size_t i = 0; i + 3 <= used; i += 3)
-      path.CubicTo(points[i], points[i + 1], points[i + 2]);
-  } else {
-    for (std::size_t i = 0; i < used; ++i) path.LineTo(points[i]);
+    drawn.Reserve(1 + (bezier ? used / 3 : used), 1 + used);
+    drawn.MoveTo(t.Map(state_.current));
   }
   state_.current = points[used - 1];
-  Shape(std::move(path), false, true);
+  if (!Finite(t)) return;
+  Path& path = recording_ ? path_ : drawn;
+  if (bezier) {
+    for (std::size_t i = 0; i + 3 <= used; i += 3)
+      path.CubicTo(t.Map(points[i]), t.Map(points[i + 1]), t.Map(points[i + 2]));
+  } else {
+    for (std::size_t i = 0; i < used; ++i) path.LineTo(t.Map(points[i]));
+  }
+  if (!recording_) StrokeDevice(drawn);
 }
 
-void Player::Poly(const std::vector<PointF>& points, bool closed, bool bezier) {
+void Player::LineTo(PointF p) {
+  PolyToPoints(std::array{p}, false);
+}
+
+void Player::PolyTo(const PointView& points, bool bezier) {
+  PolyToPoints(points, bezier);
+}
+
+void Player::Poly(const PointView& points, bool closed, bool bezier) {
   if (points.empty()) return;
-  Path path;
-  path.elements.reserve(points.size() + 1);
-  path.MoveTo(points[0]);
+  const Affine t = ToDevice();
+  if (!Finite(t)) return;
+  Path drawn;
+  if (!recording_) drawn.Reserve(points.size() + 1, points.size());
+  Path& path = recording_ ? path_ : drawn;
+  path.MoveTo(t.Map(points[0]));
   if (bezier) {
     for (std::size_t i = 1; i + 3 <= points.size(); i += 3)
-      path.CubicTo(points[i], points[i + 1], points[i + 2]);
+      path.CubicTo(t.Map(points[i]), t.Map(points[i + 1]), t.Map(points[i + 2]));
   } else {
-    for (std::size_t i = 1; i < points.size(); ++i) path.LineTo(points[i]);
+    for (std::size_t i = 1; i < points.size(); ++i) path.LineTo(t.Map(points[i]));
   }
   if (closed) path.Close();
-  Shape(std::move(path), closed, true);
+  if (recording_) return;
+  if (closed) FillDevice(drawn);
+  StrokeDevice(drawn);
 }
 
-void Player::PolyPoly(const std::vector<std::vector<PointF>>& polys, bool closed) {
-  Path path;
-  std::size_t points = 0;
-  for (const auto& poly : polys) points += poly.size() + 1;
-  path.elements.reserve(points);
-  for (const auto& poly : polys) {
-    if (poly.empty()) continue;
-    path.MoveTo(poly[0]);
-    for (std::size_t i = 1; i < poly.size(); ++i) path.LineTo(poly[i]);
+void Player::PolyPoly(const CountView& counts, const PointView& points, bool closed) {
+  std::uint64_t total = 0;
+  for (std::size_t i = 0; i < counts.size(); ++i) total += counts[i];
+  if (total > points.size()) return;
+  const auto used = static_cast<std::size_t>(total);
+  const Affine t = ToDevice();
+  if (!Finite(t)) return;
+  Path drawn;
+  if (!recording_) drawn.Reserve(used + counts.size(), used);
+  Path& path = recording_ ? path_ : drawn;
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < counts.size(); ++i) {
+    const std::size_t count = counts[i];
+    if (count == 0) continue;
+    path.MoveTo(t.Map(points[at]));
+    for (std::size_t k = 1; k < count; ++k) path.LineTo(t.Map(points[at + k]));
     if (closed) path.Close();
+    at += count;
   }
+  if (recording_) return;
   // One fill for all, so overlapping rings make holes by the fill mode.
-  Shape(std::move(path), closed, true);
+  if (closed) FillDevice(drawn);
+  StrokeDevice(drawn);
 }
 
 void Player::Save() {

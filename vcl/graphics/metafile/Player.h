@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <variant>
@@ -62,6 +63,55 @@ struct ClipStep {
   Path area;
 };
 
+// The points of a record where they lie in its bytes: a point is read when it is used, so
+// the points of a record are never held a second time in a wider form.
+class PointView {
+ public:
+  PointView() = default;
+  // bytes holds whole points of two little-endian integers of two (wide: four) bytes each.
+  PointView(std::span<const std::uint8_t> bytes, bool wide) : bytes_(bytes), wide_(wide) {}
+  std::size_t size() const { return bytes_.size() / Stride(); }
+  bool empty() const { return bytes_.empty(); }
+  PointF operator[](std::size_t i) const {
+    const std::uint8_t* b = bytes_.data() + i * Stride();
+    if (wide_) return {static_cast<double>(S32(b)), static_cast<double>(S32(b + 4))};
+    return {static_cast<double>(S16(b)), static_cast<double>(S16(b + 2))};
+  }
+  PointView Sub(std::size_t first, std::size_t count) const {
+    return {bytes_.subspan(first * Stride(), count * Stride()), wide_};
+  }
+
+ private:
+  std::size_t Stride() const { return wide_ ? 8 : 4; }
+  static std::int16_t S16(const std::uint8_t* b) {
+    return static_cast<std::int16_t>(b[0] | (b[1] << 8));
+  }
+  static std::int32_t S32(const std::uint8_t* b) {
+    return static_cast<std::int32_t>(std::uint32_t{b[0]} | (std::uint32_t{b[1]} << 8) |
+                                     (std::uint32_t{b[2]} << 16) | (std::uint32_t{b[3]} << 24));
+  }
+
+  std::span<const std::uint8_t> bytes_;
+  bool wide_ = false;
+};
+
+// Unsigned counts of two (wide: four) bytes where they lie in a record.
+class CountView {
+ public:
+  CountView(std::span<const std::uint8_t> bytes, bool wide) : bytes_(bytes), wide_(wide) {}
+  std::size_t size() const { return bytes_.size() / (wide_ ? 4 : 2); }
+  std::uint32_t operator[](std::size_t i) const {
+    const std::uint8_t* b = bytes_.data() + i * (wide_ ? 4 : 2);
+    if (!wide_) return static_cast<std::uint32_t>(b[0] | (b[1] << 8));
+    return std::uint32_t{b[0]} | (std::uint32_t{b[1]} << 8) | (std::uint32_t{b[2]} << 16) |
+           (std::uint32_t{b[3]} << 24);
+  }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+  bool wide_ = false;
+};
+
 // Everything SaveDC keeps.
 struct DcState {
   int mapMode = 1;
@@ -94,9 +144,12 @@ class Player {
   // Paint plays everything; Measure only finds where things go (bitmaps are not decoded,
   // their place is filled instead, and clipping is left out).
   enum class Mode { Paint, Measure };
-  // fit, when given, maps the output once more (a WMF drawn outside its own box).
+  // The picture is played at width x height. fit, when given, maps the output once more (a
+  // WMF drawn outside its own box). view, when not empty, is the part of that picture the
+  // device holds: its top-left corner is the device's origin, and nothing beyond it is drawn
+  // or charged for.
   Player(const TMetafile::Data& data, Device& device, int width, int height, const Affine& fit = {},
-         Mode mode = Mode::Paint);
+         Mode mode = Mode::Paint, PixelRect view = {});
   void Run();
 
   // What this play has spent of its budgets.
@@ -197,13 +250,22 @@ class Player {
   // they do not fit.
   bool ChargePoints(std::uint64_t count);
   bool ChargeGlyphs(std::uint64_t count);
+  // Charges drawing work as the device will do it.
+  bool ChargeDrawing(double units, bool readsBelow = false);
   DevPen MakePen() const;
   DevBrush MakeBrush() const;
   DevBrush MakeBrush(const LogBrush& brush) const;
+  // The poly records: each point goes from the record's bytes straight into the path in
+  // output pixels, drawn or added to the path under construction.
   void MoveTo(PointF p);
-  void PolyTo(const std::vector<PointF>& points, bool bezier);
-  void Poly(const std::vector<PointF>& points, bool closed, bool bezier);
-  void PolyPoly(const std::vector<std::vector<PointF>>& polys, bool closed);
+  void LineTo(PointF p);
+  void PolyTo(const PointView& points, bool bezier);
+  void Poly(const PointView& points, bool closed, bool bezier);
+  // Polygons of counts[i] points each, one after the other in points; nothing is drawn when
+  // they need more points than there are.
+  void PolyPoly(const CountView& counts, const PointView& points, bool closed);
+  template <typename Points>
+  void PolyToPoints(const Points& points, bool bezier);
 
   void Text(PointF logical, std::u16string text, std::vector<double> logicalAdvances,
             unsigned options, std::optional<RectF> opaqueRect);
@@ -218,11 +280,15 @@ class Player {
   // that colour leave the destination as it was.
   void Blit(Dib dib, RectF source, bool sourceFromBottom, RectF destination, std::uint32_t rop,
             std::optional<int> blendAlpha = {}, std::optional<Pixel> transparent = {});
+  // MASKBLT: the mask's set bits take the foreground code (bits 16-23 of rop), the others
+  // the background one (bits 24-31); no stretching.
+  void MaskBlit(Dib source, PointF sourceAt, Dib mask, PointF maskAt, RectF destination,
+                std::uint32_t rop);
   DevBrush PatternBrush() const;
   // A raster operation that reads no source, over the destination rectangle.
   void PatternBlit(RectF destination, std::uint32_t rop);
   // Charges the output pixels a bitmap lands on; false when they do not fit.
-  bool ChargeLanding(RectF destination);
+  bool ChargeLanding(RectF destination, const BlitOp& op = {});
 
   void Save();
   void Restore(int which);
@@ -250,6 +316,8 @@ class Player {
   std::uint32_t reachedRecord_ = 0;
   std::uint32_t currentRecord_ = 0;
   Affine output_;
+  int brushOriginX_ = 0;  // the picture's origin in the device, for hatches and patterns
+  int brushOriginY_ = 0;
   double defaultFontPixels_ = 16;
   DcState state_;
   std::vector<DcState> saved_;
@@ -258,13 +326,16 @@ class Player {
   std::set<std::uint32_t> freeSlots_;
   std::uint32_t nextSlot_ = 0;
   bool recording_ = false;
-  Path path_;  // in output pixels, as GDI keeps paths in device space
+  bool layered_ = false;  // the split into two layers is paid for
+  Path path_;             // in output pixels, as GDI keeps paths in device space
 };
 
-// Reads a 16-bit point list; nothing when count points do not fit.
-std::optional<std::vector<PointF>> ReadPoints16(const Bytes& r, std::size_t at, std::size_t count,
-                                                bool yFirst = false);
-std::optional<std::vector<PointF>> ReadPoints32(const Bytes& r, std::size_t at, std::size_t count);
+// A 16- or 32-bit point list where it lies in a record; nothing when count points do not fit.
+std::optional<PointView> ReadPoints16(const Bytes& r, std::size_t at, std::size_t count);
+std::optional<PointView> ReadPoints32(const Bytes& r, std::size_t at, std::size_t count);
+// A 16- or 32-bit count list likewise.
+std::optional<CountView> ReadCounts16(const Bytes& r, std::size_t at, std::size_t count);
+std::optional<CountView> ReadCounts32(const Bytes& r, std::size_t at, std::size_t count);
 Pixel ColorRef(std::uint32_t value);
 // Logical objects from the fields both formats share.
 LogPen MakeLogPen(unsigned style, double width, Pixel color, bool geometric);

@@ -12,6 +12,11 @@ namespace {
 
 constexpr unsigned kEtoOpaque = 2;
 
+// How much more a raster operation evaluated per pixel costs than a copy of the same area.
+constexpr double kPerPixelRopCost = 1.25;
+// Each run of a mask is a drawing call of its own, a few microseconds whatever its length.
+constexpr double kWorkPerMaskRun = 3000;
+
 double AxisScale(double a, double b) {
   return std::sqrt(a * a + b * b);
 }
@@ -61,16 +66,14 @@ void Player::Text(PointF logical, std::u16string text, std::vector<double> logic
   // Each character's cell is painted; the characters themselves were charged when read.
   const double outputArea = static_cast<double>(outputRect_.right) * outputRect_.bottom;
   const double cell = std::min(run.font.pixelSize * run.font.pixelSize, outputArea);
-  if (!work_.Charge(static_cast<double>(run.text.size()) * cell * limits::kWorkPerPixel)) return;
+  if (!ChargeDrawing(static_cast<double>(run.text.size()) * cell * limits::kWorkPerPixel)) return;
   device_.Text(run);
 }
 
-// The brush a raster operation reads as its pattern: GDI paints a hatch's gaps in the
-// background colour whatever the background mode.
+// The brush a raster operation reads as its pattern, whatever the mix mode.
 DevBrush Player::PatternBrush() const {
   DevBrush brush = MakeBrush();
   brush.mix = Mix::CopyPen;
-  brush.background = state_.backColor;
   return brush;
 }
 
@@ -91,13 +94,13 @@ void Player::PatternBlit(RectF destination, std::uint32_t rop) {
       DeviceFill(RectPath(destination).Mapped(ToDevice()), SolidBrush(clBlack), false);
     return;
   }
-  if (!ChargeLanding(destination)) return;
-  const Affine toDevice = ToDevice();
-  if (!toDevice.Invertible()) return;
   // The code reads no source: one pixel stands for it, stretched over the destination.
   BlitOp op;
   op.rop = code;
   op.brush = PatternBrush();
+  if (!ChargeLanding(destination, op)) return;
+  const Affine toDevice = ToDevice();
+  if (!toDevice.Invertible()) return;
   const Affine srcToDevice =
       ScaleBy(destination.right - destination.left, destination.bottom - destination.top)
           .Then(Translate(destination.left, destination.top))
@@ -161,7 +164,7 @@ Surface Crop(Surface& pixels, const PixelBox& box) {
 
 }  // namespace
 
-bool Player::ChargeLanding(RectF dst) {
+bool Player::ChargeLanding(RectF dst, const BlitOp& op) {
   const Affine t = ToDevice();
   if (!t.Invertible()) return false;
   RectF landing{1e300, 1e300, -1e300, -1e300};
@@ -171,7 +174,12 @@ bool Player::ChargeLanding(RectF dst) {
     landing = {std::min(landing.left, d.x), std::min(landing.top, d.y),
                std::max(landing.right, d.x), std::max(landing.bottom, d.y)};
   }
-  return work_.Charge(CoveredPixels(landing, outputRect_) * limits::kWorkPerImagePixel);
+  // A raster operation other than a copy is evaluated pixel by pixel, a few times slower;
+  // one that reads what lies below draws on two layers.
+  const bool perPixel = !op.blend && op.rop != 0xCC;
+  const double units = CoveredPixels(landing, outputRect_) * limits::kWorkPerImagePixel *
+                       (perPixel ? kPerPixelRopCost : 1);
+  return ChargeDrawing(units, !op.blend && Rop3ReadsDestination(op.rop));
 }
 
 void Player::Blit(Dib dib, RectF src, bool sourceFromBottom, RectF dst, std::uint32_t rop,
@@ -186,7 +194,10 @@ void Player::Blit(Dib dib, RectF src, bool sourceFromBottom, RectF dst, std::uin
   }
   // The destination is paid for before anything is decoded: a bitmap of one pixel stretched
   // over the picture costs the picture.
-  if (!ChargeLanding(dst)) return;
+  BlitOp charged;
+  charged.blend = blendAlpha || transparent;
+  charged.rop = code;
+  if (!ChargeLanding(dst, charged)) return;
   auto decoded = DecodeBudgeted(dib.info, dib.bits);
   if (!decoded) return;
   codec::DecodedImage& image = decoded->image;
@@ -223,6 +234,67 @@ void Player::Blit(Dib dib, RectF src, bool sourceFromBottom, RectF dst, std::uin
                                  .Then(Translate(g.dx, g.dy))
                                  .Then(toDevice);
   device_.Image(crop, srcToDevice, op, blendAlpha.value_or(255));
+}
+
+void Player::MaskBlit(Dib source, PointF sourceAt, Dib mask, PointF maskAt, RectF dst,
+                      std::uint32_t rop) {
+  const std::uint32_t fore = rop & 0x00FF0000u, back = (rop >> 8) & 0x00FF0000u;
+  if (mask.Empty() || mask.bits.empty() || mode_ == Mode::Measure || fore == back)
+    return Blit(source,
+                {sourceAt.x, sourceAt.y, sourceAt.x + dst.right - dst.left,
+                 sourceAt.y + dst.bottom - dst.top},
+                false, dst, fore);
+  // Whole pixels only, as the record counts them; a box past the bitmaps' sides is cut.
+  const int w = static_cast<int>(std::clamp(dst.right - dst.left, 0.0, 1e6));
+  const int h = static_cast<int>(std::clamp(dst.bottom - dst.top, 0.0, 1e6));
+  if (w == 0 || h == 0) return;
+  BlitOp charged;
+  charged.rop = static_cast<std::uint8_t>(fore >> 16);
+  if (!Rop3ReadsDestination(charged.rop)) charged.rop = static_cast<std::uint8_t>(back >> 16);
+  if (!ChargeLanding(dst, charged)) return;
+  auto maskImage = DecodeBudgeted(mask.info, mask.bits);
+  if (!maskImage) return;
+  std::optional<BudgetedImage> sourceImage;
+  if (!source.Empty() && !source.bits.empty())
+    sourceImage = DecodeBudgeted(source.info, source.bits);
+  const Surface& bits = maskImage->image.pixels;
+  const Affine toDevice = ToDevice();
+  if (!toDevice.Invertible()) return;
+  // Each run of equal mask bits along a row is one blit of its own code.
+  const int mx = static_cast<int>(std::clamp(maskAt.x, -1e6, 1e6));
+  const int my = static_cast<int>(std::clamp(maskAt.y, -1e6, 1e6));
+  const int sx = static_cast<int>(std::clamp(sourceAt.x, -1e6, 1e6));
+  const int sy = static_cast<int>(std::clamp(sourceAt.y, -1e6, 1e6));
+  auto maskBit = [&](int i, int j) {
+    const int x = mx + i, y = my + j;
+    // Set where the mask's colour is not black (its second palette entry); none outside.
+    return x >= 0 && y >= 0 && x < bits.Width() && y < bits.Height() &&
+           (bits.At(x, y) & 0x00FFFFFFu) != 0;
+  };
+  for (int j = 0; j < h; ++j) {
+    for (int i = 0; i < w;) {
+      const bool set = maskBit(i, j);
+      int end = i + 1;
+      while (end < w && maskBit(end, j) == set) ++end;
+      if (!work_.Charge(kWorkPerMaskRun)) return;
+      BlitOp op;
+      op.rop = static_cast<std::uint8_t>((set ? fore : back) >> 16);
+      if (op.rop != 0xAA) {
+        if (Rop3ReadsPattern(op.rop)) op.brush = PatternBrush();
+        Surface run(end - i, 1, clBlack);
+        if (sourceImage) {
+          const Surface& src = sourceImage->image.pixels;
+          for (int k = i; k < end; ++k) {
+            const int x = sx + k, y = sy + j;
+            if (x >= 0 && y >= 0 && x < src.Width() && y < src.Height())
+              run.Row(0)[k - i] = src.At(x, y) | 0xFF000000u;
+          }
+        }
+        device_.Image(run, Translate(dst.left + i, dst.top + j).Then(toDevice), op, 255);
+      }
+      i = end;
+    }
+  }
 }
 
 }  // namespace vcl::meta

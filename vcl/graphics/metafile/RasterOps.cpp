@@ -22,6 +22,7 @@ Pixel FromLayers(Pixel b, Pixel w) {
       std::max({PixelR(w) - PixelR(b), PixelG(w) - PixelG(b), PixelB(w) - PixelB(b), 0});
   const int a = 255 - std::min(through, 255);
   if (a == 0) return 0;
+  if (a == 255) return b | 0xFF000000u;
   auto straight = [a](int c) {
     return static_cast<std::uint8_t>(std::min(255, (c * 255 + a / 2) / a));
   };
@@ -34,16 +35,17 @@ void ComposeLayers(Pixel* black, const Pixel* white, std::size_t n) {
 }
 
 void Rop3Row(std::uint8_t code, const Pixel* p, const Pixel* s, Pixel* d, std::size_t n) {
-  // The result is the union of the minterms the code sets: at most eight masks a pixel.
+  // The truth table as eight all-or-nothing masks, then chosen by D, S and P in turn: no
+  // branch in the loop, so it vectorises.
+  Pixel b[8];
+  for (unsigned i = 0; i < 8; ++i) b[i] = (code >> i) & 1 ? ~Pixel{0} : Pixel{0};
   constexpr Pixel kOpaque = 0xFF000000u;
+  auto pick = [](Pixel zero, Pixel one, Pixel by) { return (zero & ~by) | (one & by); };
   for (std::size_t i = 0; i < n; ++i) {
     const Pixel pv = p ? p[i] : 0, sv = s ? s[i] : 0, dv = d[i];
-    Pixel out = 0;
-    for (unsigned bit = 0; bit < 8; ++bit) {
-      if (!((code >> bit) & 1)) continue;
-      out |= ((bit & 4) ? pv : ~pv) & ((bit & 2) ? sv : ~sv) & ((bit & 1) ? dv : ~dv);
-    }
-    d[i] = out | kOpaque;
+    const Pixel ps00 = pick(b[0], b[1], dv), ps01 = pick(b[2], b[3], dv);
+    const Pixel ps10 = pick(b[4], b[5], dv), ps11 = pick(b[6], b[7], dv);
+    d[i] = pick(pick(ps00, ps01, sv), pick(ps10, ps11, sv), pv) | kOpaque;
   }
 }
 

@@ -77,6 +77,7 @@ inline constexpr std::uint32_t kPaintRgn = 74;
 inline constexpr std::uint32_t kExtSelectClipRgn = 75;
 inline constexpr std::uint32_t kBitBlt = 76;
 inline constexpr std::uint32_t kStretchBlt = 77;
+inline constexpr std::uint32_t kMaskBlt = 78;
 inline constexpr std::uint32_t kSetDiBitsToDevice = 80;
 inline constexpr std::uint32_t kStretchDiBits = 81;
 inline constexpr std::uint32_t kExtCreateFontIndirectW = 82;

@@ -59,7 +59,7 @@ void Flatten(const Path& path, std::vector<Edge>& edges) {
     if (at.y != to.y) edges.push_back({at.x, at.y, to.x, to.y, to.y > at.y ? 1 : -1});
     at = to;
   };
-  for (const auto& e : path.elements) {
+  for (const Path::Step e : path) {
     switch (e.op) {
       case Path::Op::Move:
         if (open) line(start);

@@ -464,29 +464,22 @@ void Player::WmfLines(Bytes r, std::uint32_t function) {
     case wmf::kMoveTo:
       return MoveTo(ReversedPoint(r, kWmfParams));
     case wmf::kLineTo:
-      return PolyTo({ReversedPoint(r, kWmfParams)}, false);
+      return LineTo(ReversedPoint(r, kWmfParams));
     case wmf::kPolyline:
     case wmf::kPolygon: {
-      if (!r.HasArray(kWmfParams + 2, r.U16(kWmfParams), 4) || !ChargePoints(r.U16(kWmfParams)))
-        return;
       const auto points = ReadPoints16(r, kWmfParams + 2, r.U16(kWmfParams));
-      if (points) Poly(*points, function == wmf::kPolygon, false);
+      if (points && ChargePoints(points->size())) Poly(*points, function == wmf::kPolygon, false);
       return;
     }
     case wmf::kPolyPolygon: {  // polygon count, point counts, points
       const std::size_t n = r.U16(kWmfParams);
-      if (!r.HasArray(kWmfParams + 2, n, 2) || !ChargePoints(n)) return;
-      std::vector<std::vector<PointF>> polys;
-      std::size_t at = kWmfParams + 2 + n * 2;
-      for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t count = r.U16(kWmfParams + 2 + i * 2);
-        if (!r.HasArray(at, count, 4) || !ChargePoints(count)) return;
-        auto points = ReadPoints16(r, at, count);
-        if (!points) return;
-        polys.push_back(std::move(*points));
-        at += count * 4;
-      }
-      return PolyPoly(polys, true);
+      const auto counts = ReadCounts16(r, kWmfParams + 2, n);
+      if (!counts) return;
+      std::size_t total = 0;
+      for (std::size_t i = 0; i < n; ++i) total += (*counts)[i];
+      const auto points = ReadPoints16(r, kWmfParams + 2 + n * 2, total);
+      if (!points || !ChargePoints(n + total)) return;
+      return PolyPoly(*counts, *points, true);
     }
     default:
       return;

@@ -58,7 +58,7 @@ void ForEachEdge(const Path& path, bool closeAll, EdgeFn edge) {
     if (open && closeAll) edge(at, start);
     open = false;
   };
-  for (const auto& e : path.elements) {
+  for (const Path::Step e : path) {
     switch (e.op) {
       case Path::Op::Move:
         close();

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <tuple>
 
 #include "vcl/graphics/metafile/FloodFill.h"
 
@@ -51,7 +52,7 @@ QPainterPath ToQPath(const Path& path, bool winding, double shift) {
   auto at = [shift](const PointF& p) {
     return QPointF(std::round(p.x) + shift, std::round(p.y) + shift);
   };
-  for (const auto& e : path.elements) {
+  for (const Path::Step e : path) {
     switch (e.op) {
       case Path::Op::Move:
         out.moveTo(at(e.p[0]));
@@ -78,6 +79,7 @@ QImage ToQImage(const Surface& s) {
 }
 
 QBrush ToQBrush(const DevBrush& b) {
+  const QTransform origin = QTransform::fromTranslate(b.originX, b.originY);
   switch (b.style) {
     case BrushStyle::Null:
       return Qt::NoBrush;
@@ -85,10 +87,16 @@ QBrush ToQBrush(const DevBrush& b) {
       static constexpr Qt::BrushStyle kHatch[] = {Qt::HorPattern,   Qt::VerPattern,
                                                   Qt::FDiagPattern, Qt::BDiagPattern,
                                                   Qt::CrossPattern, Qt::DiagCrossPattern};
-      return QBrush(ToQColor(b.color), kHatch[b.hatch >= 0 && b.hatch < 6 ? b.hatch : 0]);
+      QBrush hatch(ToQColor(b.color), kHatch[b.hatch >= 0 && b.hatch < 6 ? b.hatch : 0]);
+      hatch.setTransform(origin);
+      return hatch;
     }
     case BrushStyle::Pattern:
-      if (b.pattern && !b.pattern->Empty()) return QBrush(ToQImage(*b.pattern));
+      if (b.pattern && !b.pattern->Empty()) {
+        QBrush pattern(ToQImage(*b.pattern));
+        pattern.setTransform(origin);
+        return pattern;
+      }
       return QBrush(ToQColor(b.color));
     case BrushStyle::Solid:
       break;
@@ -103,9 +111,10 @@ QtPaintDevice::Layer::Layer(Surface p)
       image(reinterpret_cast<uchar*>(pixels.Data().data()), pixels.Width(), pixels.Height(),
             static_cast<qsizetype>(pixels.Width()) * 4, QImage::Format_ARGB32_Premultiplied) {
   painter.begin(&image);
-  // Shapes are aliased as GDI draws them; text keeps its own anti-aliasing.
+  // Shapes are aliased as GDI draws them; text keeps its own anti-aliasing. Stretched
+  // bitmaps take the nearest source pixel, as GDI's COLORONCOLOR stretch does.
   painter.setRenderHint(QPainter::Antialiasing, false);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
 }
 
 QtPaintDevice::Layer::~Layer() {
@@ -439,8 +448,10 @@ constexpr std::uint8_t kHatchRows[6][8] = {
     {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},  // diagonal cross
 };
 
-// The brush's pixels x0 .. x0 + n - 1 of row y, its origin at the raster's.
+// The brush's pixels x0 .. x0 + n - 1 of row y of the raster.
 void BrushRow(const DevBrush& b, int x0, int y, Pixel* out, int n) {
+  x0 -= b.originX;
+  y -= b.originY;
   const Pixel color = b.color | 0xFF000000u;
   switch (b.style) {
     case BrushStyle::Hatched: {
@@ -479,26 +490,63 @@ void QtPaintDevice::Combine(const Surface& image, const QTransform& back, const 
   rowS_.resize(static_cast<std::size_t>(area.width()));
   // Runs x0 .. x1 - 1 of row y: the source sampled at each pixel's centre, nearest pixel.
   auto run = [&](int y, int x0, int x1) {
-    int from = x1, to = x0;
-    for (int x = x0; x < x1; ++x) {
-      const QPointF at = back.map(QPointF(x + 0.5, y + 0.5));
-      const double u = std::floor(at.x()), v = std::floor(at.y());
-      const bool inside = u >= 0 && u < w && v >= 0 && v < h;
-      if (inside) {
-        from = std::min(from, x);
-        to = x + 1;
+    const QPointF start = back.map(QPointF(x0 + 0.5, y + 0.5));
+    const double du = back.m11(), dv = back.m12();
+    auto sample = [&](int x, int* u, int* v) {
+      const double fu = std::floor(start.x() + du * (x - x0)),
+                   fv = std::floor(start.y() + dv * (x - x0));
+      *u = static_cast<int>(std::clamp(fu, -1.0, double(w)));
+      *v = static_cast<int>(std::clamp(fv, -1.0, double(h)));
+      return fu >= 0 && fu < w && fv >= 0 && fv < h;
+    };
+    // An affine image covers one stretch of each row: found from the line's equations,
+    // then trimmed to the pixels whose centres sample inside.
+    double lo = x0, hi = x1;
+    for (const auto& [c0, step, size] : {std::tuple{start.x(), du, w}, {start.y(), dv, h}}) {
+      if (step == 0) {
+        if (c0 < 0 || c0 >= size) return;
+        continue;
+      }
+      const double a = x0 + (0 - c0) / step, b = x0 + (size - c0) / step;
+      lo = std::max(lo, std::floor(std::min(a, b)) - 1);
+      hi = std::min(hi, std::ceil(std::max(a, b)) + 1);
+    }
+    int from = static_cast<int>(std::max<double>(lo, x0)),
+        to = static_cast<int>(std::min<double>(hi, x1));
+    int u = 0, v = 0;
+    while (from < to && !sample(from, &u, &v)) ++from;
+    while (to > from && !sample(to - 1, &u, &v)) --to;
+    if (dv == 0) {
+      sample(from, &u, &v);
+      const Pixel* line = image.Row(v);
+      for (int x = from; x < to; ++x) {
+        const int at =
+            std::clamp(static_cast<int>(std::floor(start.x() + du * (x - x0))), 0, w - 1);
+        rowS_[static_cast<std::size_t>(x - x0)] = line[at] | 0xFF000000u;
+      }
+    } else {
+      for (int x = from; x < to; ++x) {
+        sample(x, &u, &v);
         rowS_[static_cast<std::size_t>(x - x0)] =
-            image.At(static_cast<int>(u), static_cast<int>(v)) | 0xFF000000u;
+            image.At(std::clamp(u, 0, w - 1), std::clamp(v, 0, h - 1)) | 0xFF000000u;
       }
     }
-    // An affine image covers one stretch of each row.
     if (from >= to) return;
     const std::size_t n = static_cast<std::size_t>(to - from);
     if (readsP) BrushRow(op.brush, from, y, rowP_.data(), static_cast<int>(n));
+    // A hatch without a background leaves its gaps as they were.
+    const std::uint8_t* gaps = nullptr;
+    if (readsP && op.brush.style == BrushStyle::Hatched && !op.brush.background)
+      gaps = &kHatchRows[op.brush.hatch >= 0 && op.brush.hatch < 6 ? op.brush.hatch : 0][y & 7];
     for (Layer* layer : {black_.get(), white_.get()}) {
       if (!layer) continue;
+      Pixel* d = layer->pixels.Row(y) + from;
+      if (gaps) saved_.assign(d, d + n);
       Rop3Row(op.rop, readsP ? rowP_.data() : nullptr,
-              readsS ? rowS_.data() + (from - x0) : nullptr, layer->pixels.Row(y) + from, n);
+              readsS ? rowS_.data() + (from - x0) : nullptr, d, n);
+      if (gaps)
+        for (std::size_t k = 0; k < n; ++k)
+          if (!((*gaps >> (7 - ((from + static_cast<int>(k)) & 7))) & 1)) d[k] = saved_[k];
     }
   };
   for (int y = area.top(); y <= area.bottom(); ++y) {

@@ -35,6 +35,7 @@ class QtPaintDevice final : public meta::RasterDevice {
   void Text(const meta::TextRun& run) override;
   void Image(const Surface& image, const meta::Affine& srcToDevice, meta::BlitOp op,
              int constantAlpha) override;
+  double DrawCost() const override { return white_ ? 2 : 1; }
   Surface TakeResult() override;
   void FloodFill(int x, int y, Pixel color, bool surface, const meta::DevBrush& brush) override;
 

@@ -48,7 +48,7 @@ HBITMAP CreateDib(int width, int height, Pixel** bits) {
 // Leaves the path selected into dc, ready for FillPath, StrokePath or PathToRegion.
 void TracePath(HDC dc, const Path& path) {
   BeginPath(dc);
-  for (const auto& e : path.elements) {
+  for (const Path::Step e : path) {
     switch (e.op) {
       case Path::Op::Move:
         MoveToEx(dc, Round(e.p[0].x), Round(e.p[0].y), nullptr);
@@ -250,6 +250,7 @@ void GdiPaintDevice::Fill(const Path& path, const DevBrush& brush, bool winding)
     const bool opaqueGaps = brush.style == BrushStyle::Hatched && brush.background;
     SetBkMode(dc, opaqueGaps ? OPAQUE : TRANSPARENT);
     if (opaqueGaps) SetBkColor(dc, ColorOf(*brush.background));
+    SetBrushOrgEx(dc, brush.originX, brush.originY, nullptr);
     const HGDIOBJ old = SelectObject(dc, b);
     TracePath(dc, path);
     FillPath(dc);
@@ -272,6 +273,7 @@ void GdiPaintDevice::Stroke(const Path& path, const DevPen& pen) {
     SetMiterLimit(dc, static_cast<FLOAT>(pen.miterLimit), nullptr);
     SetBkMode(dc, opaqueGaps ? OPAQUE : TRANSPARENT);
     if (opaqueGaps) SetBkColor(dc, ColorOf(*pen.brush->background));
+    if (pen.brush) SetBrushOrgEx(dc, pen.brush->originX, pen.brush->originY, nullptr);
     const HGDIOBJ old = SelectObject(dc, p);
     TracePath(dc, path);
     StrokePath(dc);
@@ -380,13 +382,18 @@ void GdiPaintDevice::Blit(const Surface& image, const XFORM& xform, const BlitOp
     HGDIOBJ old = nullptr;
     if (brush) {
       old = SelectObject(layer.dc, brush);
-      SetBrushOrgEx(layer.dc, 0, 0, nullptr);
-      SetBkColor(layer.dc, ColorOf(op.brush.background.value_or(clWhite)));
+      SetBrushOrgEx(layer.dc, op.brush.originX, op.brush.originY, nullptr);
+      // A hatch's gaps take the background colour in opaque mode, else keep what is there.
+      if (op.brush.background) {
+        SetBkMode(layer.dc, OPAQUE);
+        SetBkColor(layer.dc, ColorOf(*op.brush.background));
+      }
     }
     InBands(layer.dc, xform, w, h, [&] {
       StretchDIBits(layer.dc, 0, 0, w, h, 0, 0, w, h, bits, &info, DIB_RGB_COLORS, rop);
     });
     if (brush) SelectObject(layer.dc, old);
+    SetBkMode(layer.dc, TRANSPARENT);
   };
   // The layers read colour only. Raster operations take the source as opaque, and so does
   // a copy of an opaque picture: then both layers draw the picture's own pixels, uncopied.
