@@ -365,6 +365,15 @@ std::vector<std::uint8_t> RegionFramesWmf(int side, int teeth, int frames) {
   return w.Finish(side, side);
 }
 
+std::vector<std::uint8_t> FloodFillEmf(int side, int records) {
+  EmfBuilder emf;
+  emf.Record(emr::kSelectObject, Writer().U32(0x80000000));  // WHITE_BRUSH
+  emf.Record(emr::kSetRop2, Writer().U32(7));                // R2_XORPEN
+  for (int i = 0; i < records; ++i)  // start, border colour, FLOODFILLBORDER
+    emf.Record(emr::kExtFloodFill, Writer().S32(side / 2).S32(side / 2).U32(0x123456).U32(0));
+  return emf.Finish(side, side);
+}
+
 std::vector<std::uint8_t> WrapCountEmf(std::uint32_t type) {
   EmfBuilder emf;
   Writer p = Rect(0, 0, 100, 100);
@@ -417,6 +426,7 @@ std::vector<HostileFile> HostileSet() {
       {"cliprestore.emf", [] { return ClipRestoreEmf(8192, 1000, 100000); }},
       {"slotchurn.wmf", [] { return SlotChurnWmf(65000, 300000); }},
       {"regionframes.wmf", [] { return RegionFramesWmf(8192, 8000, 20000); }},
+      {"floodfills.emf", [] { return FloodFillEmf(4096, 100000); }},
       {"wrap-polygons.emf", [] { return WrapCountEmf(emr::kPolyPolygon16); }},
       {"wrap-text.emf", [] { return WrapCountEmf(emr::kExtTextOutW); }},
       {"wrap-clip.emf", [] { return WrapCountEmf(emr::kExtSelectClipRgn); }},

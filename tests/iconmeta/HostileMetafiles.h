@@ -61,6 +61,9 @@ std::vector<std::uint8_t> SlotChurnWmf(int objects, int cycles);
 // A side x side WMF with one region of teeth one-pixel teeth, each its own band, framed
 // frames times (and, as often, painted and made the clip).
 std::vector<std::uint8_t> RegionFramesWmf(int side, int teeth, int frames);
+// A side x side EMF of records flood filling from its centre, each over the whole picture:
+// up to a border colour nothing has, the brush mixed in by XOR so no fill leaves it alike.
+std::vector<std::uint8_t> FloodFillEmf(int side, int records);
 // Records whose counts times their element size wrap 32-bit arithmetic: a POLYPOLYGON16 of
 // 2^30 polygons, an EXTTEXTOUTW of 2^31 characters and an EXTSELECTCLIPRGN of 2^28 + 1
 // rectangles, each followed by a rectangle over the whole 100 x 100 picture.

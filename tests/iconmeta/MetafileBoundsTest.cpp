@@ -290,6 +290,7 @@ TEST(MetafileWork, APlayTellsWhichBudgetItRanIntoAndWhere) {
   } cases[] = {
       {"fills", iconmeta::FloodEmf(8192, 100000, iconmeta::FloodKind::Solid), 2048, Budget::Work,
        emr::kRectangle},
+      {"flood fills", iconmeta::FloodFillEmf(8192, 100000), 2048, Budget::Work, emr::kExtFloodFill},
       {"bitmaps", iconmeta::BitmapFloodEmf(3, false), 100, Budget::BitmapPixels,
        emr::kStretchDiBits},
       {"triangles", iconmeta::TinyPolygonsEmf(2000000), 100, Budget::Work, emr::kPolyPolygon16},

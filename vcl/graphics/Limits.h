@@ -75,6 +75,8 @@ inline constexpr double kWorkPerObject = 500;
 inline constexpr double kWorkPerPixel = 0.3;
 inline constexpr double kWorkPerPatternPixel = 3;
 inline constexpr double kWorkPerImagePixel = 2;
+// Pixels a flood fill may reach: each is read about three times while walking, on both layers.
+inline constexpr double kWorkPerFloodPixel = 40;
 // Source pixels of an embedded bitmap, decoded and copied.
 inline constexpr double kWorkPerSourcePixel = 3;
 // The rasteriser's cells: one per row (and column) an edge crosses. Past about

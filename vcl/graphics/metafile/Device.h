@@ -110,6 +110,11 @@ class Device {
   // How many times over the device now draws each call (a device that keeps two layers
   // pays twice); the player charges its work budget by it.
   virtual double DrawCost() const { return 1; }
+  // Fills with brush the pixels a flood from pixel (x, y) reaches, as GDI's ExtFloodFill:
+  // those of color (surface), or those up to a border of color. It reads what is drawn; a
+  // device that only measures leaves it out.
+  virtual void FloodFill(int /*x*/, int /*y*/, Pixel /*color*/, bool /*surface*/,
+                         const DevBrush& /*brush*/) {}
 };
 
 // A device that paints into a width x height raster, transparent where nothing was drawn.

@@ -60,6 +60,10 @@ bool Player::EmfFills(Bytes r, std::uint32_t type) {
     case emr::kGradientFill:
       EmfGradientFill(r);
       return true;
+    case emr::kExtFloodFill:  // start, colour, mode
+      FloodFill(Point32(r, kEmfParams), ColorRef(r.U32(kEmfParams + 8)),
+                r.U32(kEmfParams + 12) == kFloodFillSurface);
+      return true;
     default:
       return false;
   }
@@ -267,6 +271,32 @@ void Player::GradientTriangle(const GradientVertex& a, const GradientVertex& b,
     }
     device_.Image(band, Translate(x0, top), BlitOp::Blend(), 255);
   }
+}
+
+}  // namespace vcl::meta
+
+namespace vcl::meta {
+
+void Player::FloodFill(PointF logical, Pixel color, bool surface) {
+  // Where a flood stops depends on pixels, which measuring does not draw.
+  if (mode_ == Mode::Measure) return;
+  const PointF d = ToDevice().Map(logical);
+  if (!std::isfinite(d.x) || !std::isfinite(d.y)) return;
+  const double fx = std::floor(d.x), fy = std::floor(d.y);
+  PixelRect reach = outputRect_;
+  if (state_.clip) {
+    const PixelRect box = state_.clip->Bounds();
+    reach = {std::max(reach.left, box.left), std::max(reach.top, box.top),
+             std::min(reach.right, box.right), std::min(reach.bottom, box.bottom)};
+  }
+  // A start outside the output or the clip's box fills nothing, as GDI; the device finds
+  // the rest of the clip.
+  if (!(fx >= reach.left && fx < reach.right && fy >= reach.top && fy < reach.bottom)) return;
+  // The flood may reach every pixel it could paint: that is charged before it is painted.
+  const double pixels =
+      static_cast<double>(reach.right - reach.left) * static_cast<double>(reach.bottom - reach.top);
+  if (!work_.Charge(pixels * limits::kWorkPerFloodPixel)) return;
+  device_.FloodFill(static_cast<int>(fx), static_cast<int>(fy), color, surface, MakeBrush());
 }
 
 }  // namespace vcl::meta

@@ -217,6 +217,8 @@ class Player {
   void SelectClipRects(const std::vector<RectF>* deviceRects);
   // Where inverting a region hooks in; the device has no inversion yet, so it draws nothing.
   void InvertRects(const std::vector<RectF>& rects);
+  // Floods from a point in logical units with the selected brush (see Device::FloodFill).
+  void FloodFill(PointF logical, Pixel color, bool surface);
   void EmfGradientFill(Bytes r);
   // One colour per corner, in output pixels; the triangle shades linearly between them.
   struct GradientVertex {

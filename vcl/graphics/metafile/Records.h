@@ -57,6 +57,7 @@ inline constexpr std::uint32_t kPie = 47;
 inline constexpr std::uint32_t kCreatePalette = 49;
 inline constexpr std::uint32_t kLineTo = 54;
 inline constexpr std::uint32_t kArcTo = 55;
+inline constexpr std::uint32_t kExtFloodFill = 53;
 inline constexpr std::uint32_t kPolyDraw = 56;
 inline constexpr std::uint32_t kSetArcDirection = 57;
 inline constexpr std::uint32_t kSetMiterLimit = 58;
@@ -138,8 +139,10 @@ inline constexpr std::uint16_t kFrameRegion = 0x0429;
 inline constexpr std::uint16_t kEllipse = 0x0418;
 inline constexpr std::uint16_t kRectangle = 0x041B;
 inline constexpr std::uint16_t kSetPixel = 0x041F;
+inline constexpr std::uint16_t kFloodFill = 0x0419;
 inline constexpr std::uint16_t kTextOut = 0x0521;
 inline constexpr std::uint16_t kPolyPolygon = 0x0538;
+inline constexpr std::uint16_t kExtFloodFill = 0x0548;
 inline constexpr std::uint16_t kRoundRect = 0x061C;
 inline constexpr std::uint16_t kPatBlt = 0x061D;
 inline constexpr std::uint16_t kCreateRegion = 0x06FF;
@@ -210,5 +213,6 @@ inline constexpr unsigned kDibPatternPt = 6;
 
 inline constexpr unsigned kOpaqueBackground = 2;  // background mode
 inline constexpr unsigned kWindingFill = 2;       // polygon fill mode
+inline constexpr unsigned kFloodFillSurface = 1;  // flood mode; 0 floods up to a border
 
 }  // namespace vcl::meta

@@ -374,6 +374,11 @@ void Player::WmfDrawing(Bytes r, std::uint32_t function) {
     case wmf::kInvertRegion:
     case wmf::kSelectClipRegion:
       return WmfRegion(r, function);
+    case wmf::kFloodFill:  // colour, y, x
+      return FloodFill(ReversedPoint(r, kWmfParams + 4), ColorRef(r.U32(kWmfParams)), false);
+    case wmf::kExtFloodFill:  // mode, colour, y, x
+      return FloodFill(ReversedPoint(r, kWmfParams + 6), ColorRef(r.U32(kWmfParams + 2)),
+                       r.U16(kWmfParams) == kFloodFillSurface);
     case wmf::kIntersectClipRect:
     case wmf::kExcludeClipRect: {
       const auto kind =

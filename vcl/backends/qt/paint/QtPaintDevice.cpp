@@ -10,6 +10,8 @@
 #include <cstring>
 #include <tuple>
 
+#include "vcl/graphics/metafile/FloodFill.h"
+
 namespace vcl::qt {
 
 using namespace vcl::meta;
@@ -583,6 +585,33 @@ Surface QtPaintDevice::TakeResult() {
 
 std::unique_ptr<RasterDevice> MakeQtPaintDevice(int width, int height) {
   return std::make_unique<QtPaintDevice>(width, height);
+}
+
+void QtPaintDevice::FloodFill(int x, int y, Pixel color, bool surface, const DevBrush& brush) {
+  if (brush.style == BrushStyle::Null || brush.mix == Mix::Nop) return;
+  // Where a flood stops depends on what lies below, which differs over black and white: each
+  // layer floods by its own pixels.
+  Split();
+  const std::uint8_t code = meta::MixAsRop3(brush.mix);
+  const bool clearGaps = brush.style == BrushStyle::Hatched && !brush.background;
+  const std::uint8_t* hatch = kHatchRows[brush.hatch >= 0 && brush.hatch < 6 ? brush.hatch : 0];
+  for (Layer* layer : {black_.get(), white_.get()}) {
+    for (const meta::FloodSpan& span :
+         meta::FloodSpans(layer->pixels, x, y, color, surface, clip_)) {
+      const int n = span.x1 - span.x0;
+      rowP_.resize(static_cast<std::size_t>(n));
+      BrushRow(brush, span.x0, span.y, rowP_.data(), n);
+      Pixel* row = layer->pixels.Row(span.y) + span.x0;
+      if (!clearGaps) {
+        meta::Rop3Row(code, rowP_.data(), nullptr, row, static_cast<std::size_t>(n));
+        continue;
+      }
+      // A transparent hatch paints its lines only.
+      for (int i = 0; i < n; ++i)
+        if ((hatch[span.y & 7] >> (7 - ((span.x0 + i) & 7))) & 1)
+          meta::Rop3Row(code, &rowP_[static_cast<std::size_t>(i)], nullptr, row + i, 1);
+    }
+  }
 }
 
 }  // namespace vcl::qt

@@ -37,6 +37,7 @@ class QtPaintDevice final : public meta::RasterDevice {
              int constantAlpha) override;
   double DrawCost() const override { return white_ ? 2 : 1; }
   Surface TakeResult() override;
+  void FloodFill(int x, int y, Pixel color, bool surface, const meta::DevBrush& brush) override;
 
  private:
   // Runs draw under the clip: through the painter's own clip, or, for a region too complex

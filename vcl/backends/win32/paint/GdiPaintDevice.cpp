@@ -431,4 +431,22 @@ std::unique_ptr<meta::RasterDevice> MakeGdiPaintDevice(int width, int height) {
   return std::make_unique<GdiPaintDevice>(width, height);
 }
 
+void GdiPaintDevice::FloodFill(int x, int y, Pixel color, bool surface, const DevBrush& brush) {
+  if (brush.style == BrushStyle::Null) return;
+  const HBRUSH b = CreateBrush(brush);
+  // Each layer floods by its own pixels, under the clip already selected into it.
+  ForEachLayer([&](HDC dc, bool) {
+    SetROP2(dc, static_cast<int>(brush.mix));
+    const bool opaqueGaps = brush.style == BrushStyle::Hatched && brush.background;
+    SetBkMode(dc, opaqueGaps ? OPAQUE : TRANSPARENT);
+    if (opaqueGaps) SetBkColor(dc, ColorOf(*brush.background));
+    const HGDIOBJ old = SelectObject(dc, b);
+    ExtFloodFill(dc, x, y, ColorOf(color), surface ? FLOODFILLSURFACE : FLOODFILLBORDER);
+    SelectObject(dc, old);
+    SetBkMode(dc, TRANSPARENT);
+    SetROP2(dc, R2_COPYPEN);
+  });
+  DeleteObject(b);
+}
+
 }  // namespace vcl::win32

@@ -33,6 +33,7 @@ class GdiPaintDevice final : public meta::RasterDevice {
              int constantAlpha) override;
 
   Surface TakeResult() override;
+  void FloodFill(int x, int y, Pixel color, bool surface, const meta::DevBrush& brush) override;
 
  private:
   struct Layer {
