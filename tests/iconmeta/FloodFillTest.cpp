@@ -17,6 +17,7 @@
 namespace {
 
 using iconmeta::EmfBuilder;
+using iconmeta::Hex;
 using iconmeta::PaintDevices;
 using iconmeta::WmfBuilder;
 using iconmeta::Writer;
@@ -135,12 +136,6 @@ EmfBuilder Scene() {
 
 Writer Flood(int x, int y, std::uint32_t colorRef, bool surface) {
   return Writer().S32(x).S32(y).U32(colorRef).U32(surface ? 1 : 0);
-}
-
-std::string Hex(Pixel p) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%08X", p);
-  return text;
 }
 
 TEST(FloodFill, EmfFloodsWhatIsDrawnAndTheUntouchedAreaAsGdi) {

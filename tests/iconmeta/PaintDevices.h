@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdio>
+#include <string>
+
 #include "vcl/graphics/Graphic.h"
 
 namespace iconmeta {
@@ -7,5 +10,12 @@ namespace iconmeta {
 // The devices the program paints metafiles with on this system: GDI on Windows, QPainter
 // elsewhere.
 const vcl::MetafileDeviceFactory& PaintDevices();
+
+// A pixel as AARRGGBB, so a failed comparison reads as colours.
+inline std::string Hex(vcl::Pixel p) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(p));
+  return text;
+}
 
 }  // namespace iconmeta

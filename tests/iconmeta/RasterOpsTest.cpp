@@ -16,6 +16,7 @@
 namespace {
 
 using iconmeta::EmfBuilder;
+using iconmeta::Hex;
 using iconmeta::PaintDevices;
 using iconmeta::WmfBuilder;
 using iconmeta::Writer;
@@ -52,12 +53,6 @@ Pixel Untouched(Pixel overBlack, Pixel overWhite) {
   return meta::FromLayers(overBlack, overWhite);
 }
 constexpr Pixel kBlackBg = 0xFF000000u, kWhiteBg = 0xFFFFFFFFu;
-
-std::string Hex(Pixel p) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%08X", p);
-  return text;
-}
 
 TEST(RasterOps, EveryCodeFollowsItsTruthTable) {
   for (unsigned code = 0; code < 256; ++code) {
