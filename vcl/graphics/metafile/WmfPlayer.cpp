@@ -112,6 +112,7 @@ LogFont ReadLogFont(const Bytes& r, std::size_t at, bool wide) {
   const std::size_t flags = at + 5 * intSize;
   LogFont font;
   font.height = integer(0);
+  font.width = integer(1);
   font.escapement = integer(2);
   font.weight = integer(4);
   font.italic = r.U8(flags) != 0;
