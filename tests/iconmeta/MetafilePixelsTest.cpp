@@ -258,6 +258,39 @@ TEST(MetafileFonts, AWidthStretchesTheGlyphsSideways) {
 #endif
 }
 
+// Glyph edges are grey only where the font's own table asks for it (the Windows fonts and
+// their stand-ins: not from 9 to 16 pixels), and then in GDI's 17 levels.
+TEST(MetafileFonts, GlyphEdgesTakeGdisGreyLevels) {
+  const struct {
+    int pixels;
+    bool grey;
+  } cases[] = {{12, false}, {40, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pixels);
+    const Surface out = DrawText({"Arial", -c.pixels}, u"Wave 0,9%");
+    ASSERT_GT(InkColumns(out).second, 10) << "nothing drawn";
+    int greys = 0, offLevel = 0;
+    for (const Pixel p : out.Data()) {
+      if (vcl::PixelA(p) != 255) continue;    // outside the white cell
+      const int dark = 255 - vcl::PixelG(p);  // black on white: the coverage
+      if (dark == 0 || dark == 255) continue;
+      ++greys;
+      const int step = dark % 16;
+      offLevel += step > 1 && step < 15;
+    }
+    if (c.grey) {
+      EXPECT_GT(greys, 50);
+#ifndef _WIN32
+      // Wine's GDI, which the Windows build's device uses here, blends its levels so that
+      // they land between the sixteenths.
+      EXPECT_EQ(offLevel, 0) << "of " << greys << " grey pixels";
+#endif
+    } else {
+      EXPECT_EQ(greys, 0);
+    }
+  }
+}
+
 // Text in the Symbol font draws that font's characters: its "D" is a capital delta, narrow
 // at the top and wide at the foot, where a Latin D is as wide at both.
 TEST(MetafileFonts, SymbolTextDrawsTheSymbolFontsCharacters) {
