@@ -200,17 +200,22 @@ bool Ink(const Surface& s, int x, int y) {
   return vcl::PixelA(p) > 127 && vcl::PixelR(p) < 128;
 }
 
-// The first and last columns with ink; -1, -1 when none.
-std::pair<int, int> InkColumns(const Surface& s) {
-  int left = -1, right = -1;
-  for (int x = 0; x < s.Width(); ++x)
-    for (int y = 0; y < s.Height(); ++y)
-      if (Ink(s, x, y)) {
-        if (left < 0) left = x;
-        right = x;
+// The first and last columns (or rows) with ink; -1, -1 when none.
+std::pair<int, int> InkExtent(const Surface& s, bool rows) {
+  const int lines = rows ? s.Height() : s.Width(), across = rows ? s.Width() : s.Height();
+  int first = -1, last = -1;
+  for (int i = 0; i < lines; ++i)
+    for (int j = 0; j < across; ++j)
+      if (rows ? Ink(s, j, i) : Ink(s, i, j)) {
+        if (first < 0) first = i;
+        last = i;
         break;
       }
-  return {left, right};
+  return {first, last};
+}
+
+std::pair<int, int> InkColumns(const Surface& s) {
+  return InkExtent(s, false);
 }
 
 // Text in a Windows font draws with one of the same widths: a run of n + 1 letters ends n
@@ -302,14 +307,7 @@ TEST(MetafileFonts, SymbolTextDrawsTheSymbolFontsCharacters) {
 #endif
   // The ink's width an eighth of its height below its top, over that above its foot.
   auto topOverFoot = [](const Surface& s) {
-    int top = -1, foot = -1;
-    for (int y = 0; y < s.Height(); ++y)
-      for (int x = 0; x < s.Width(); ++x)
-        if (Ink(s, x, y)) {
-          if (top < 0) top = y;
-          foot = y;
-          break;
-        }
+    const auto [top, foot] = InkExtent(s, true);
     auto span = [&](int y) {
       int first = -1, last = -1;
       for (int x = 0; x < s.Width(); ++x)
