@@ -69,7 +69,8 @@ void Player::Text(PointF logical, std::u16string text, std::vector<double> logic
   }
   // Each character's cell is painted; the characters themselves were charged when read.
   const double outputArea = static_cast<double>(outputRect_.right) * outputRect_.bottom;
-  const double cell = std::min(run.font.pixelSize * run.font.pixelSize, outputArea);
+  const double side = std::max(run.font.pixelSize, run.font.width);
+  const double cell = std::min(side * side, outputArea);
   if (!ChargeDrawing(static_cast<double>(run.text.size()) * cell * limits::kWorkPerPixel)) return;
   device_.Text(run);
 }

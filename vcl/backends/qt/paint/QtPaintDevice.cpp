@@ -28,6 +28,8 @@ namespace {
 constexpr std::int64_t kMaxQtRegionSpans = std::int64_t{1} << 20;
 // Clipping by hand saves and restores one strip of this many pixels at a time.
 constexpr std::int64_t kHandClipStripPixels = std::int64_t{1} << 22;
+// A glyph's coverage is drawn apart up to this many pixels (16 MB).
+constexpr std::int64_t kMaxCoveragePixels = std::int64_t{1} << 22;
 
 // r grown by margin on every side; none when it is not finite (draw anywhere, then).
 std::optional<QRectF> Grown(const QRectF& r, double margin) {
@@ -430,7 +432,7 @@ void QtPaintDevice::Text(const TextRun& run) {
   // only at the sizes the font's own table asks for them (the Windows fonts keep them off
   // from 9 to 16 pixels).
   font.setHintingPreference(QFont::PreferFullHinting);
-  bool grey = GreyAt(font, font.pixelSize());
+  const bool grey = GreyAt(font, font.pixelSize());
   font.setStyleStrategy(grey ? QFont::PreferAntialias : QFont::NoAntialias);
   const QString text = ForSymbolFont(
       QString::fromUtf16(run.text.data(), static_cast<qsizetype>(run.text.size())), font);
@@ -442,13 +444,16 @@ void QtPaintDevice::Text(const TextRun& run) {
     const double average = AverageCharWidth(font, metrics);
     if (average > 0) stretch = run.font.width / average;
   }
+  // Each glyph on its own advance: the file's, or the font's rounded to whole pixels and
+  // without kerning, as GDI lays text out.
   const bool placed = run.advances.size() == run.text.size();
-
+  std::vector<double> advances(static_cast<std::size_t>(text.size()));
   double width = 0;
-  if (placed) {
-    for (double a : run.advances) width += a / stretch;
-  } else {
-    width = metrics.horizontalAdvance(text);
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const auto n = static_cast<std::size_t>(i);
+    advances[n] =
+        placed ? run.advances[n] / stretch : std::round(metrics.horizontalAdvance(text[i]));
+    width += advances[n];
   }
   // GDI starts each glyph on a whole pixel: the reference point, the ascent and every
   // advance are rounded.
@@ -463,61 +468,75 @@ void QtPaintDevice::Text(const TextRun& run) {
   place.translate(std::round(run.origin.x), std::round(run.origin.y));
   place.rotate(-run.angle);
   place.scale(stretch, 1);
-  auto glyphs = [&](QPainter& painter, const QColor& color) {
-    painter.setFont(font);
-    painter.setPen(color);
-    double at = x;
-    if (placed) {
-      for (qsizetype i = 0; i < text.size(); ++i) {
-        painter.drawText(QPointF(std::round(at * stretch) / stretch, baseline), QString(text[i]));
-        at += run.advances[static_cast<std::size_t>(i)] / stretch;
-      }
-    } else {
-      painter.drawText(QPointF(at, baseline), text);
-    }
-  };
-  // GDI keeps 17 levels of grey for a glyph's edge (its coverage in sixteenths): the
-  // glyphs' coverage is drawn apart, cut to those levels, then laid on in the text colour.
   const QRectF cell(x, baseline - metrics.ascent(), width, metrics.height());
-  QImage coverage;
-  QRect box;
-  if (grey) {
-    box = place.mapRect(cell.adjusted(-metrics.maxWidth(), -2, metrics.maxWidth(), 2))
-              .toAlignedRect()
-              .intersected(black_->image.rect());
-    if (box.isEmpty()) grey = false;
+  if (run.background) {
+    Clipped(std::nullopt, [&](QPainter& painter) {
+      painter.save();
+      painter.setTransform(place, true);
+      painter.fillRect(cell, ToQColor(*run.background));
+      painter.restore();
+    });
   }
-  if (grey) {
-    coverage = QImage(box.size(), QImage::Format_ARGB32_Premultiplied);
-    coverage.fill(Qt::transparent);
-    {
-      QPainter painter(&coverage);
-      painter.setTransform(place * QTransform::fromTranslate(-box.left(), -box.top()));
-      glyphs(painter, Qt::black);
-    }
-    const Pixel ink = run.color | 0xFF000000u;
-    for (int y = 0; y < coverage.height(); ++y) {
-      auto* row = reinterpret_cast<QRgb*>(coverage.scanLine(y));
-      for (int i = 0; i < coverage.width(); ++i) {
-        const int level = (qAlpha(row[i]) * 16 + 127) / 255;
-        const int a = std::min(255, level * 16);
-        row[i] = qRgba(PixelR(ink) * a / 255, PixelG(ink) * a / 255, PixelB(ink) * a / 255, a);
+  const QColor color = ToQColor(run.color);
+  const Pixel ink = run.color | 0xFF000000u;
+  const QRect raster = black_->image.rect();
+  // GDI keeps 17 levels of grey for a glyph's edge (its coverage in sixteenths): each glyph's
+  // coverage is drawn apart, in one scratch image the run's glyphs share, cut to those
+  // levels, then laid on in the text colour. A glyph too large for that is drawn as it is.
+  QImage scratch;
+  QPainter scratchPainter;
+  double at = x;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QPointF origin(std::round(at * stretch) / stretch, baseline);
+    at += advances[static_cast<std::size_t>(i)];
+    const QString glyph(text[i]);
+    // The glyph's own ink (its cell's width too, for a line under or through it), a pixel
+    // more on every side.
+    QRectF ink0 = metrics.boundingRect(text[i]).translated(origin);
+    if (run.font.underline || run.font.strikeOut)
+      ink0 |= QRectF(origin.x(), baseline - metrics.ascent(), advances[static_cast<std::size_t>(i)],
+                     metrics.height());
+    const QRect box =
+        place.mapRect(ink0.adjusted(-1, -1, 1, 1)).toAlignedRect().intersected(raster);
+    if (box.isEmpty()) continue;
+    if (grey && static_cast<std::int64_t>(box.width()) * box.height() <= kMaxCoveragePixels) {
+      if (scratch.width() < box.width() || scratch.height() < box.height()) {
+        if (scratchPainter.isActive()) scratchPainter.end();
+        scratch =
+            QImage(std::max(box.width(), scratch.width()), std::max(box.height(), scratch.height()),
+                   QImage::Format_ARGB32_Premultiplied);
+        scratchPainter.begin(&scratch);
+        scratchPainter.setFont(font);
+        scratchPainter.setPen(Qt::black);
       }
+      const QRect part(0, 0, box.width(), box.height());
+      scratchPainter.setCompositionMode(QPainter::CompositionMode_Source);
+      scratchPainter.resetTransform();
+      scratchPainter.fillRect(part, Qt::transparent);
+      scratchPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+      scratchPainter.setClipRect(part);
+      scratchPainter.setTransform(place * QTransform::fromTranslate(-box.left(), -box.top()));
+      scratchPainter.drawText(origin, glyph);
+      for (int y = 0; y < part.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(scratch.scanLine(y));
+        for (int c = 0; c < part.width(); ++c) {
+          const int a = std::min(255, (qAlpha(row[c]) * 16 + 127) / 255 * 16);
+          row[c] = qRgba(PixelR(ink) * a / 255, PixelG(ink) * a / 255, PixelB(ink) * a / 255, a);
+        }
+      }
+      Clipped(QRectF(box),
+              [&](QPainter& painter) { painter.drawImage(box.topLeft(), scratch, part); });
+    } else {
+      Clipped(QRectF(box), [&](QPainter& painter) {
+        painter.save();
+        painter.setTransform(place, true);
+        painter.setFont(font);
+        painter.setPen(color);
+        painter.drawText(origin, glyph);
+        painter.restore();
+      });
     }
   }
-
-  Clipped(std::nullopt, [&](QPainter& painter) {
-    painter.save();
-    painter.setTransform(place, true);
-    if (run.background) painter.fillRect(cell, ToQColor(*run.background));
-    if (grey) {
-      painter.resetTransform();
-      painter.drawImage(box.topLeft(), coverage);
-    } else {
-      glyphs(painter, ToQColor(run.color));
-    }
-    painter.restore();
-  });
 }
 
 void QtPaintDevice::Image(const Surface& image, const Affine& t, BlitOp op, int constantAlpha) {
