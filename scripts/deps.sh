@@ -10,8 +10,8 @@ packages=(
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool openbox x11-utils imagemagick fonts-dejavu-core
   # Metric-compatible stand-ins for the Windows fonts metafiles name (Arial, Times New Roman,
-  # Courier New), found by fontconfig under those names.
-  fonts-liberation
+  # Courier New; Symbol: Standard Symbols PS), found by fontconfig under those names.
+  fonts-liberation fonts-urw-base35
   qt6-wayland weston
 )
 # No 32-bit Wine: the 32-bit Windows build is compiled and packed, never run here.

@@ -7,6 +7,10 @@
 #include <utility>
 #include <vector>
 
+#ifndef _WIN32
+#include <QFontDatabase>
+#endif
+
 #include "PaintDevices.h"
 #include "TestFiles.h"
 #include "vcl/graphics/Graphic.h"
@@ -164,6 +168,51 @@ TEST(MetafileSize, FrameMapsThroughTheDevicesMillimetresAsGdiDoes) {
   }
 }
 
+struct FontSpec {
+  const char* face;
+  int height = -100;
+  int width = 0;
+  int charset = 0;  // ANSI_CHARSET
+};
+
+// One EXTTEXTOUTW of text at 10, 10 in the font, drawn as this system draws metafiles.
+Surface DrawText(const FontSpec& f, const std::u16string& text) {
+  EmfBuilder b;
+  Writer font;
+  font.S32(f.height).S32(f.width).S32(0).S32(0).S32(400);
+  font.U32(static_cast<std::uint32_t>(f.charset) << 24).U32(0);  // italic ... charset, then four
+  for (std::size_t i = 0; i < 32; ++i)
+    font.U16(static_cast<std::uint16_t>(i < std::strlen(f.face) ? f.face[i] : 0));
+  b.Record(emr::kExtCreateFontIndirectW, Writer().U32(1).Put(font.bytes));
+  b.Record(emr::kSelectObject, Writer().U32(1));
+  const auto n = static_cast<std::uint32_t>(text.size());
+  Writer run;
+  run.S32(0).S32(0).S32(0).S32(0).U32(1).F32(1).F32(1);
+  run.S32(10).S32(10).U32(n).U32(76).U32(0).S32(0).S32(0).S32(0).S32(0).U32(0);
+  for (std::uint32_t i = 0; i < (n + 1) / 2 * 2; ++i) run.U16(i < n ? text[i] : 0);
+  b.Record(emr::kExtTextOutW, run);
+  return TMetafile::FromEmf(b.Finish(1000, 200)).Render(1000, 200, PaintDevices());
+}
+
+// Ink: a dark pixel. Text cells are painted white below it (the background mode starts opaque).
+bool Ink(const Surface& s, int x, int y) {
+  const Pixel p = s.At(x, y);
+  return vcl::PixelA(p) > 127 && vcl::PixelR(p) < 128;
+}
+
+// The first and last columns with ink; -1, -1 when none.
+std::pair<int, int> InkColumns(const Surface& s) {
+  int left = -1, right = -1;
+  for (int x = 0; x < s.Width(); ++x)
+    for (int y = 0; y < s.Height(); ++y)
+      if (Ink(s, x, y)) {
+        if (left < 0) left = x;
+        right = x;
+        break;
+      }
+  return {left, right};
+}
+
 // Text in a Windows font draws with one of the same widths: a run of n + 1 letters ends n
 // advances of the real font further right than a run of one (each advance rounded to whole
 // pixels, as GDI does, or not).
@@ -184,31 +233,66 @@ TEST(MetafileFonts, WindowsFontsDrawWithTheirOwnAdvances) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.face);
     auto inkRight = [&](int letters) {
-      EmfBuilder b;
-      Writer font;
-      font.S32(-kEm).S32(0).S32(0).S32(0).S32(400).U32(0).U32(0);  // height ... charset
-      for (int i = 0; i < 32; ++i)
-        font.U16(
-            static_cast<std::uint16_t>(i < static_cast<int>(std::strlen(c.face)) ? c.face[i] : 0));
-      b.Record(emr::kExtCreateFontIndirectW, Writer().U32(1).Put(font.bytes));
-      b.Record(emr::kSelectObject, Writer().U32(1));
-      const auto n = static_cast<std::uint32_t>(letters);
-      Writer text;
-      text.S32(0).S32(0).S32(0).S32(0).U32(1).F32(1).F32(1);
-      text.S32(10).S32(10).U32(n).U32(76).U32(0).S32(0).S32(0).S32(0).S32(0).U32(0);
-      for (std::uint32_t i = 0; i < (n + 1) / 2 * 2; ++i) text.U16(i < n ? c.letter : 0);
-      b.Record(emr::kExtTextOutW, text);
-      const Surface out = TMetafile::FromEmf(b.Finish(1000, 200)).Render(1000, 200, PaintDevices());
-      int right = -1;
-      for (int y = 0; y < out.Height(); ++y)
-        for (int x = 0; x < out.Width(); ++x)
-          if (vcl::PixelA(out.At(x, y)) > 127) right = std::max(right, x);
-      return right;
+      return InkColumns(DrawText({c.face, -kEm}, std::u16string(letters, c.letter))).second;
     };
     const int one = inkRight(1);
     ASSERT_GT(one, 10) << "nothing drawn";
     EXPECT_NEAR(inkRight(1 + kMore) - one, kMore * kEm * c.advance, kMore / 2 + 1);
   }
+}
+
+// A font given a width stretches its glyphs sideways in proportion; the width Windows
+// reports as its fonts' average (Arial: 904/2048 em) leaves them as they are.
+TEST(MetafileFonts, AWidthStretchesTheGlyphsSideways) {
+  const std::u16string text(8, u'W');
+  auto inkWidth = [&](int width) {
+    const auto [left, right] = InkColumns(DrawText({"Arial", -100, width}, text));
+    return right - left;
+  };
+  const int narrow = inkWidth(25), wide = inkWidth(50);
+  ASSERT_GT(narrow, 100) << "nothing drawn";
+  EXPECT_NEAR(static_cast<double>(wide) / narrow, 2.0, 0.06);
+#ifndef _WIN32
+  // Wine stretches by its stand-in's own figure, which Windows' Arial does not have.
+  EXPECT_NEAR(inkWidth(44), inkWidth(0), inkWidth(0) * 0.02);
+#endif
+}
+
+// Text in the Symbol font draws that font's characters: its "D" is a capital delta, narrow
+// at the top and wide at the foot, where a Latin D is as wide at both.
+TEST(MetafileFonts, SymbolTextDrawsTheSymbolFontsCharacters) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Wine has no Symbol font and draws symbol text in a Latin one";
+#else
+  if (!QFontDatabase::hasFamily(QStringLiteral("Standard Symbols PS")))
+    GTEST_SKIP() << "no stand-in for Symbol is installed (Debian: fonts-urw-base35)";
+#endif
+  // The ink's width an eighth of its height below its top, over that above its foot.
+  auto topOverFoot = [](const Surface& s) {
+    int top = -1, foot = -1;
+    for (int y = 0; y < s.Height(); ++y)
+      for (int x = 0; x < s.Width(); ++x)
+        if (Ink(s, x, y)) {
+          if (top < 0) top = y;
+          foot = y;
+          break;
+        }
+    auto span = [&](int y) {
+      int first = -1, last = -1;
+      for (int x = 0; x < s.Width(); ++x)
+        if (Ink(s, x, y)) {
+          if (first < 0) first = x;
+          last = x;
+        }
+      return last - first + 1;
+    };
+    const int eighth = (foot - top) / 8;
+    return static_cast<double>(span(top + eighth)) / span(foot - eighth);
+  };
+  const Surface symbol = DrawText({"Symbol", -100, 0, 2}, u"\uF044");
+  ASSERT_GT(InkColumns(symbol).second, 10) << "nothing drawn";
+  EXPECT_LT(topOverFoot(symbol), 0.5);
+  EXPECT_GT(topOverFoot(DrawText({"Times New Roman"}, u"D")), 0.8) << "the measure tells D apart";
 }
 
 }  // namespace

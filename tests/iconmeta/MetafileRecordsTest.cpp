@@ -772,4 +772,34 @@ TEST(WmfPlayer, DeviceBitmapBlitsDrawTheirBitmapOrTheBrush) {
   }
 }
 
+TEST(WmfPlayer, PatternBrushFromADeviceBitmapFillsWithItsBits) {
+  // An 8 x 8 monochrome bitmap, each row 0x0F: four 0 bits (the text colour), four 1 bits
+  // (the background), laid from the picture's origin.
+  std::vector<int> brush = {0, 8, 8, 2, 0x0101, 0, 0};
+  brush.insert(brush.end(), 9, 0);  // reserved
+  brush.insert(brush.end(), 8, 0x000F);
+  std::vector<int> shortBrush(brush.begin(), brush.end() - 4);
+  const struct {
+    const char* what;
+    std::vector<int> words;
+    Pixel at10, at13;
+  } cases[] = {
+      {"its rows", brush, kRed, kBlue},
+      {"rows missing: solid black", shortBrush, MakePixel(0, 0, 0), MakePixel(0, 0, 0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WmfBuilder b;
+    b.Record(wmf::kSetTextColor, {0x00FF, 0})
+        .Record(wmf::kSetBkColor, {0, 0x00FF})
+        .Record(wmf::kCreatePatternBrush, c.words)
+        .Record(wmf::kSelectObject, {0})
+        .Record(wmf::kRectangle, {40, 40, 0, 0});
+    const Surface out = PlayWmf(b);
+    for (const int y : {9, 10, 17}) EXPECT_EQ(out.At(10, y), c.at10) << y;
+    EXPECT_EQ(out.At(13, 10), c.at13);
+    EXPECT_EQ(out.At(18, 10), c.at10) << "the pattern repeats";
+  }
+}
+
 }  // namespace

@@ -207,4 +207,50 @@ TEST_F(MetafileText, FaceNamesReachTheDeviceInAscii) {
   }
 }
 
+// A font's width and its turn reach the device in output pixels and screen degrees.
+TEST_F(MetafileText, WidthAndTurnReachTheDeviceAsTheMappingGivesThem) {
+  struct Mapping {
+    const char* what;
+    int windowW, windowH;  // onto a 100 x 100 viewport
+    double xScale;
+    double turn;  // the device's angle for an escapement of 900
+  };
+  const Mapping cases[] = {
+      {"one to one", 100, 100, 1, 90},
+      {"twice as wide a window halves the width", 200, 100, 0.5, 90},
+      {"a window of negative height turns text the other way", 100, -100, 1, -90},
+      {"so does one of negative width", -100, 100, 1, -90},
+  };
+  for (const Mapping& c : cases) {
+    SCOPED_TRACE(c.what);
+    EmfBuilder emf;
+    emf.Record(emr::kSetMapMode, Writer().U32(8));  // MM_ANISOTROPIC
+    emf.Record(emr::kSetWindowExtEx, Writer().S32(c.windowW).S32(c.windowH));
+    emf.Record(emr::kSetViewportExtEx, Writer().S32(100).S32(100));
+    for (const int width : {0, 12, -12}) {
+      Writer font;
+      font.U32(1).S32(-20).S32(width).S32(900).S32(900).S32(400).U32(0).U32(0);
+      for (int i = 0; i < 32; ++i) font.U16(0);
+      emf.Record(emr::kExtCreateFontIndirectW, font);
+      emf.Record(emr::kSelectObject, Writer().U32(1));
+      emf.Record(emr::kExtTextOutA, EmfTextA({'A'}));
+    }
+    const auto runs = Play(TMetafile::FromEmf(emf.Finish(100, 100)));
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0].font.width, 0) << "no width: the font's own";
+    EXPECT_NEAR(runs[1].font.width, 12 * c.xScale, 0.05);
+    EXPECT_NEAR(runs[2].font.width, 12 * c.xScale, 0.05) << "a negative width counts as positive";
+    for (const auto& run : runs) EXPECT_NEAR(run.angle, c.turn, 1e-9);
+  }
+  // A WMF font keeps its width as well.
+  WmfBuilder wmf;
+  std::vector<int> font = WmfFont(0);
+  font[1] = 7;
+  wmf.Record(wmf::kCreateFontIndirect, font).Record(wmf::kSelectObject, {0});
+  wmf.Record(wmf::kTextOut, {1, 'A', 10, 10});
+  const auto runs = Play(TMetafile::FromWmf(wmf.Finish(100, 100)));
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_NEAR(runs[0].font.width, 7, 0.05);
+}
+
 }  // namespace

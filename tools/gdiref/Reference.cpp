@@ -1,9 +1,11 @@
 #include "tools/gdiref/Reference.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "vcl/backends/win32/Win.h"
 
@@ -50,10 +52,54 @@ bool UsesMetricMode(const Bytes& file) {
   return false;
 }
 
+// Wine's stand-ins for the Windows fonts (it names them as the fonts they stand for) report
+// an average character width of their own (Liberation Sans 1208/2048 em where Arial has
+// 904), and Wine stretches a font given a width by it. Windows' figure for its fonts is the
+// weighted average of the lowercase letters and the space, which the stand-ins' advances
+// give: a font in slot with a width is made again with the width that gives Windows' stretch
+// on Wine's font.
+void UseWindowsAverageWidth(HGDIOBJ& slot) {
+  LOGFONTW font{};
+  if (!slot || GetObjectType(slot) != OBJ_FONT || !GetObjectW(slot, sizeof font, &font) ||
+      font.lfWidth == 0)
+    return;
+  LOGFONTW probe = font;
+  probe.lfHeight = -1000;
+  probe.lfWidth = probe.lfEscapement = probe.lfOrientation = 0;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HFONT measured = CreateFontIndirectW(&probe);
+  const HGDIOBJ old = SelectObject(dc, measured);
+  TEXTMETRICW metrics{};
+  INT widths[27] = {};
+  const bool measuredOk = GetTextMetricsW(dc, &metrics) &&
+                          GetCharWidth32W(dc, L'a', L'z', widths) &&
+                          GetCharWidth32W(dc, L' ', L' ', &widths[26]);
+  SelectObject(dc, old);
+  DeleteObject(measured);
+  DeleteDC(dc);
+  if (!measuredOk) return;
+  static constexpr int kWeights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6,  35, 20, 56,
+                                       56, 17, 4,  49, 56,  71, 31, 10, 18, 3, 18, 2,  166};
+  double weighted = 0;
+  for (int i = 0; i < 27; ++i) weighted += kWeights[i] * widths[i] / 1000.0;
+  if (weighted <= 0) return;
+  font.lfWidth = static_cast<LONG>(std::lround(font.lfWidth * metrics.tmAveCharWidth / weighted));
+  if (HFONT remade = CreateFontIndirectW(&font)) {
+    DeleteObject(slot);
+    slot = remade;
+  }
+}
+
 // Wine leaves the handles of EMR_EXTCREATEPEN empty, so everything stroked with such a pen
 // would be missing from the reference: the pen is made here from the record's own fields.
 int CALLBACK PlayRecord(HDC dc, HANDLETABLE* table, const ENHMETARECORD* rec, int objects, LPARAM) {
   PlayEnhMetaFileRecord(dc, table, rec, static_cast<UINT>(objects));
+  if (rec->iType == EMR_EXTCREATEFONTINDIRECTW && rec->nSize >= 12) {
+    DWORD slot;
+    std::memcpy(&slot, reinterpret_cast<const std::uint8_t*>(rec) + 8, 4);
+    if (slot < static_cast<DWORD>(objects)) UseWindowsAverageWidth(table->objectHandle[slot]);
+    return 1;
+  }
   // The record as stored: ihPen, four bitmap fields, then a 32-bit EXTLOGPEN (the SDK's
   // struct has a pointer-sized hatch field, so it does not fit a 64-bit build).
   constexpr std::size_t kPen = 8, kStyle = 28, kEntries = 52;
@@ -119,6 +165,18 @@ int CALLBACK PlayAllButText(HDC dc, HANDLETABLE* table, METARECORD* rec, int obj
   return 1;
 }
 
+// A font record takes the first free slot; fonts with a width are fixed as in an EMF.
+int CALLBACK PlayFixingFonts(HDC dc, HANDLETABLE* table, METARECORD* rec, int objects, LPARAM) {
+  std::vector<HGDIOBJ> before;
+  if (rec->rdFunction == META_CREATEFONTINDIRECT)
+    before.assign(table->objectHandle, table->objectHandle + objects);
+  PlayMetaFileRecord(dc, table, rec, static_cast<UINT>(objects));
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (table->objectHandle[i] != before[i]) UseWindowsAverageWidth(table->objectHandle[i]);
+  }
+  return 1;
+}
+
 // What the file draws, in pixels of the output, as GDI records it into an EMF; nothing when
 // that fails.
 std::optional<RECT> DrawnBounds(HMETAFILE wmf, const Bytes& file, int w, int h) {
@@ -158,7 +216,7 @@ bool DrawWmf(HDC dc, const Bytes& file, int w, int h) {
     }
   }
   MapWmf(dc, file, vx, vy, vw, vh);
-  PlayMetaFile(dc, wmf);
+  EnumMetaFile(dc, wmf, PlayFixingFonts, 0);
   DeleteMetaFile(wmf);
   return true;
 }

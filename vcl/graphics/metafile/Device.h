@@ -51,6 +51,7 @@ struct DevBrush {
 struct DevFont {
   std::string family;  // UTF-8
   double pixelSize = 16;
+  double width = 0;  // the average character's, in pixels; 0: the font's own
   int weight = 400;  // 100 to 900
   bool italic = false;
   bool underline = false;

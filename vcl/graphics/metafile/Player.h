@@ -41,6 +41,7 @@ struct LogBrush {
 struct LogFont {
   std::string family;
   double height = 0;  // logical units; negative: character height, 0: the default size
+  double width = 0;   // the average character's, logical units; 0: as the height gives
   int weight = 400;
   bool italic = false;
   bool underline = false;

@@ -45,11 +45,16 @@ void Player::Text(PointF logical, std::u16string text, std::vector<double> logic
   // A positive height is the cell; the character itself is about 7/8 of it.
   if (f.height > 0) run.font.pixelSize *= 0.875;
   if (!std::isfinite(run.font.pixelSize) || run.font.pixelSize > 4096) return;
+  const double xScale = AxisScale(t.m11, t.m12);
+  run.font.width = std::abs(f.width) * xScale;
+  if (!std::isfinite(run.font.width) || run.font.width > 4096) return;
   run.font.weight = f.weight == 0 ? 400 : f.weight;
   run.font.italic = f.italic;
   run.font.underline = f.underline;
   run.font.strikeOut = f.strikeOut;
-  run.angle = f.escapement / 10.0;
+  // Counter-clockwise on the screen, and the other way where the mapping turns an axis over
+  // (a window of negative height, say), as GDI turns text in its compatible mode.
+  run.angle = (t.m11 * t.m22 - t.m12 * t.m21 < 0 ? -1 : 1) * f.escapement / 10.0;
   run.color = state_.textColor;
   if (state_.backOpaque) run.background = state_.backColor;
   run.hAlign = (align & 6) == 6 ? TextHAlign::Center
@@ -59,7 +64,6 @@ void Player::Text(PointF logical, std::u16string text, std::vector<double> logic
                : (align & 8)      ? TextVAlign::Bottom
                                   : TextVAlign::Top;
   if (logicalAdvances.size() == run.text.size()) {
-    const double xScale = AxisScale(t.m11, t.m12);
     for (double& a : logicalAdvances) a *= xScale;
     run.advances = std::move(logicalAdvances);
   }

@@ -49,18 +49,19 @@ void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
-// The 16-bit device bitmap at at (type, width, height, bytes per row, planes, bits per pixel,
-// then its rows top first) as a packed top-down DIB; a monochrome one takes fore (its 0 bits)
-// and back (its 1 bits), as GDI draws it on a colour surface. Nothing for what it cannot be.
-std::optional<std::vector<std::uint8_t>> DibFromBitmap16(const Bytes& r, std::size_t at, Pixel fore,
-                                                         Pixel back) {
+// The 16-bit device bitmap at at (type, width, height, bytes per row, planes, bits per pixel)
+// with its rows, top first, at rows, as a packed top-down DIB; a monochrome one takes fore
+// (its 0 bits) and back (its 1 bits), as GDI draws it on a colour surface. Nothing for what
+// it cannot be.
+std::optional<std::vector<std::uint8_t>> DibFromBitmap16(const Bytes& r, std::size_t at,
+                                                         std::size_t rows, Pixel fore, Pixel back) {
   const int width = r.S16(at + 2), height = r.S16(at + 4);
   const std::size_t stride = r.U16(at + 6);
   const unsigned planes = r.U8(at + 8), bits = r.U8(at + 9);
   if (width <= 0 || height <= 0 || planes != 1 ||
       !(bits == 1 || bits == 4 || bits == 16 || bits == 24 || bits == 32) ||
       stride < (static_cast<std::size_t>(width) * bits + 7) / 8 ||
-      !r.HasArray(at + 10, static_cast<std::uint64_t>(height), stride))
+      !r.HasArray(rows, static_cast<std::uint64_t>(height), stride))
     return std::nullopt;
   std::vector<std::uint8_t> dib;
   const std::size_t dibStride = (static_cast<std::size_t>(width) * bits + 31) / 32 * 4;
@@ -78,7 +79,7 @@ std::optional<std::vector<std::uint8_t>> DibFromBitmap16(const Bytes& r, std::si
   if (bits == 4)
     for (std::uint32_t c : kVgaColours) PutU32(dib, c);  // 0xRRGGBB: an entry's B, G, R, 0
   for (int y = 0; y < height; ++y) {
-    const auto row = r.Sub(at + 10 + static_cast<std::size_t>(y) * stride, stride);
+    const auto row = r.Sub(rows + static_cast<std::size_t>(y) * stride, stride);
     const std::size_t used = std::min(stride, dibStride);
     dib.insert(dib.end(), row.begin(), row.begin() + static_cast<std::ptrdiff_t>(used));
     dib.resize(dib.size() + (dibStride - used), 0);
@@ -112,6 +113,7 @@ LogFont ReadLogFont(const Bytes& r, std::size_t at, bool wide) {
   const std::size_t flags = at + 5 * intSize;
   LogFont font;
   font.height = integer(0);
+  font.width = integer(1);
   font.escapement = integer(2);
   font.weight = integer(4);
   font.italic = r.U8(flags) != 0;
@@ -154,18 +156,31 @@ void Player::WmfCreateObject(Bytes r, std::uint32_t function) {
     case wmf::kCreateRegion:
       if (auto region = WmfReadRegion(r)) return AddObject(std::move(*region));
       return AddObject(std::monostate{});
-    case wmf::kDibCreatePatternBrush: {
+    case wmf::kDibCreatePatternBrush:
+    case wmf::kCreatePatternBrush: {
+      // A DIB after two words; or a 16-bit device bitmap: its header, a pointer field and
+      // 18 reserved bytes, then its rows. A monochrome one takes the text and background
+      // colours as they are now (GDI takes them at each fill: the same unless they change
+      // in between).
+      std::optional<std::vector<std::uint8_t>> bitmap;
+      std::span<const std::uint8_t> dib;
+      if (function == wmf::kCreatePatternBrush) {
+        bitmap =
+            DibFromBitmap16(r, kWmfParams, kWmfParams + 32, state_.textColor, state_.backColor);
+        if (bitmap) dib = *bitmap;
+      } else {
+        dib = r.Sub(kWmfParams + 4, r.Size() - std::min(r.Size(), kWmfParams + 4));
+      }
       LogBrush brush;
       brush.style = BrushStyle::Pattern;
       brush.color = clBlack;
-      if (auto image =
-              DecodeBudgeted(r.Sub(kWmfParams + 4, r.Size() - std::min(r.Size(), kWmfParams + 4))))
+      if (auto image = dib.empty() ? std::nullopt : DecodeBudgeted(dib))
         brush.pattern = std::make_shared<const Surface>(std::move(image->image.pixels));
       else
         brush.style = BrushStyle::Solid;
       return AddObject(brush);
     }
-    default:  // palettes and old bitmap brushes: they still take a slot
+    default:  // palettes: they still take a slot
       return AddObject(std::monostate{});
   }
 }
@@ -264,7 +279,7 @@ void Player::WmfDeviceBitmap(Bytes r, std::uint32_t function) {
   if (noBitmap) return PatternBlit(dst, rop);
   const RectF src = rect(r.S16(source + 2), r.S16(source), stretch ? r.S16(kWmfParams + 6) : w,
                          stretch ? r.S16(kWmfParams + 4) : h);
-  const auto dib = DibFromBitmap16(r, at + 8, state_.textColor, state_.backColor);
+  const auto dib = DibFromBitmap16(r, at + 8, at + 18, state_.textColor, state_.backColor);
   if (!dib) return;
   Blit({*dib, {}}, src, false, dst, rop);
 }

@@ -1,7 +1,10 @@
 #include "vcl/backends/qt/paint/QtPaintDevice.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainterPath>
+#include <QRawFont>
 #include <QRegion>
 #include <QRgb>
 #include <algorithm>
@@ -33,6 +36,46 @@ std::optional<QRectF> Grown(const QRectF& r, double margin) {
       !std::isfinite(out.bottom()))
     return std::nullopt;
   return out;
+}
+
+// Text in a symbol font arrives as U+F020-U+F0FF, where Windows' symbol fonts keep their
+// glyphs. The stand-ins fontconfig gives for them here (Standard Symbols PS for Symbol) keep
+// theirs at the byte codes, as their own encoding has it, so such text is drawn from those.
+QString ForSymbolFont(const QString& text, const QFont& font) {
+  const auto symbolic = [](QChar c) {
+    return c.unicode() < 0x20 || (c.unicode() >= 0xF020 && c.unicode() <= 0xF0FF);
+  };
+  if (!std::all_of(text.begin(), text.end(), symbolic)) return text;
+  const auto first =
+      std::find_if(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0xF020; });
+  if (first == text.end()) return text;
+  const QRawFont raw = QRawFont::fromFont(font);
+  if (raw.supportsCharacter(*first)) return text;
+  if (!QFontDatabase::writingSystems(raw.familyName()).contains(QFontDatabase::Symbol)) return text;
+  QString bytes = text;
+  for (QChar& c : bytes) {
+    if (c.unicode() >= 0xF020) c = QChar(static_cast<char16_t>(c.unicode() - 0xF000));
+  }
+  return bytes;
+}
+
+// GDI stretches a font given a width by that width over the font's average character width,
+// the figure in its OS/2 table. The Windows fonts metafiles name keep that figure's first
+// definition, the weighted average of the lowercase letters and the space; their stand-ins
+// here share their advances but not the figure (Liberation Sans gives 1208/2048 em where
+// Arial gives 904), so for a stand-in the average is weighed again from its advances.
+double AverageCharWidth(const QFont& font, const QFontMetricsF& metrics) {
+  QString resolved = QFontInfo(font).family();
+  if (const qsizetype foundry = resolved.indexOf(QStringLiteral(" [")); foundry >= 0)
+    resolved.truncate(foundry);
+  if (resolved.compare(font.family(), Qt::CaseInsensitive) == 0) return metrics.averageCharWidth();
+  // Per thousand: a to z, then the space.
+  static constexpr int kWeights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6,  35, 20, 56,
+                                       56, 17, 4,  49, 56,  71, 31, 10, 18, 3, 18, 2,  166};
+  double sum = 0;
+  for (int i = 0; i < 27; ++i)
+    sum += kWeights[i] * metrics.horizontalAdvance(QChar(i < 26 ? u'a' + i : u' '));
+  return sum / 1000;
 }
 
 QColor ToQColor(Pixel p) {
@@ -366,12 +409,21 @@ void QtPaintDevice::Text(const TextRun& run) {
   font.setItalic(run.font.italic);
   font.setUnderline(run.font.underline);
   font.setStrikeOut(run.font.strikeOut);
-  const QString text = QString::fromUtf16(run.text.data(), static_cast<qsizetype>(run.text.size()));
+  const QString text = ForSymbolFont(
+      QString::fromUtf16(run.text.data(), static_cast<qsizetype>(run.text.size())), font);
   const QFontMetricsF metrics(font);
+  // A width asked for stretches the glyphs sideways until the average character is that
+  // wide, as GDI does; everything below is laid out in the unstretched font's units.
+  double stretch = 1;
+  if (run.font.width > 0) {
+    const double average = AverageCharWidth(font, metrics);
+    if (average > 0) stretch = run.font.width / average;
+  }
+  const bool placed = run.advances.size() == run.text.size();
 
   double width = 0;
-  if (run.advances.size() == run.text.size()) {
-    for (double a : run.advances) width += a;
+  if (placed) {
+    for (double a : run.advances) width += a / stretch;
   } else {
     width = metrics.horizontalAdvance(text);
   }
@@ -386,6 +438,7 @@ void QtPaintDevice::Text(const TextRun& run) {
     painter.save();
     painter.translate(run.origin.x, run.origin.y);
     painter.rotate(-run.angle);
+    painter.scale(stretch, 1);
     if (run.background) {
       painter.fillRect(QRectF(x, baseline - metrics.ascent(), width, metrics.height()),
                        ToQColor(*run.background));
@@ -393,10 +446,10 @@ void QtPaintDevice::Text(const TextRun& run) {
     painter.setFont(font);
     painter.setPen(ToQColor(run.color));
     double at = x;
-    if (run.advances.size() == run.text.size()) {
+    if (placed) {
       for (qsizetype i = 0; i < text.size(); ++i) {
         painter.drawText(QPointF(at, baseline), QString(text[i]));
-        at += run.advances[static_cast<std::size_t>(i)];
+        at += run.advances[static_cast<std::size_t>(i)] / stretch;
       }
     } else {
       painter.drawText(QPointF(at, baseline), text);

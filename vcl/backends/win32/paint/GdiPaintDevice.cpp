@@ -289,7 +289,7 @@ void GdiPaintDevice::Text(const TextRun& run) {
   // GDI turns text counter-clockwise in tenths of a degree, as the run's angle reads.
   const int escapement = Round(run.angle * 10);
   const HFONT font = CreateFontW(
-      -std::max(1, Round(run.font.pixelSize)), 0, escapement, escapement,
+      -std::max(1, Round(run.font.pixelSize)), Round(run.font.width), escapement, escapement,
       std::clamp(run.font.weight, 100, 900), run.font.italic, run.font.underline,
       run.font.strikeOut, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
       ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE, platform::Widen(run.font.family).c_str());
