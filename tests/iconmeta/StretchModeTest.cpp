@@ -120,6 +120,22 @@ TEST(StretchReduction, LeavesAlonePlainCopiesTurnsAndGrowingAxes) {
   EXPECT_EQ(Hex(reduced->image.At(0, 0)), Hex(kWhite));
 }
 
+TEST(StretchReduction, ReadsOnlyWhatLandsOnTheOutput) {
+  // The work charged before reducing follows the output, not the source: a million source
+  // pixels shrunk by half onto a 4 x 4 output read a few dozen of them.
+  const Surface wide(1000, 1000, vcl::clBlack);
+  const meta::PixelRect output{0, 0, 4, 4};
+  const meta::Affine half = meta::ScaleBy(0.5, 0.5).Then(meta::Translate(-100, -100));
+  for (auto mode : {meta::StretchMode::BlackOnWhite, meta::StretchMode::Halftone}) {
+    EXPECT_LT(meta::ReductionReads(wide, half, mode, output), 100);
+    const auto reduced = meta::ReduceShrinking(wide, half, mode, output);
+    ASSERT_TRUE(reduced);
+    EXPECT_EQ(reduced->image.Width(), 4);
+    EXPECT_EQ(reduced->image.Height(), 4);
+  }
+  EXPECT_EQ(meta::ReductionReads(wide, half, meta::StretchMode::ColorOnColor, output), 0);
+}
+
 // A 24-bit bottom-up DIB, its header then its rows, of w x h pixels from pixel(x, y).
 template <typename F>
 Writer Dib(int w, int h, F pixel) {
