@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "TestFiles.h"
@@ -75,6 +77,61 @@ TEST(GdiReference, FitsAWmfDrawnOutsideItsBoxAsOurProgramDoes) {
   ASSERT_TRUE(px);
   EXPECT_EQ(At(*px, 100, 50, 50), kGreen);
   EXPECT_EQ(At(*px, 100, 5, 5), kGreen);
+}
+
+// The first and last columns where text drawn black over white left a dark pixel.
+std::pair<int, int> InkColumns(const std::vector<std::uint32_t>& px, int w, int h) {
+  int left = -1, right = -1;
+  for (int x = 0; x < w; ++x)
+    for (int y = 0; y < h; ++y)
+      if ((At(px, w, x, y) & 0xFF) < 128) {
+        if (left < 0) left = x;
+        right = x;
+        break;
+      }
+  return {left, right};
+}
+
+// One WMF text run at 10, 10 in a font of the face, charset and width, 100 pixels high.
+std::vector<std::uint32_t> TextIn(const char* face, int charset, int width, const char* text) {
+  std::vector<int> font = {-100, width, 0, 0, 400, 0, charset << 8, 0, 0};
+  for (std::size_t i = 0; i < 32; i += 2)
+    font.push_back((i < std::strlen(face) ? face[i] : 0) |
+                   (i + 1 < std::strlen(face) ? face[i + 1] : 0) << 8);
+  std::vector<int> run = {static_cast<int>(std::strlen(text))};
+  for (std::size_t i = 0; i < std::strlen(text); i += 2)
+    run.push_back(text[i] | (i + 1 < std::strlen(text) ? text[i + 1] : 0) << 8);
+  run.insert(run.end(), {10, 10});
+  WmfBuilder b;
+  b.Record(wmf::kCreateFontIndirect, font).Record(wmf::kSelectObject, {0});
+  b.Record(wmf::kTextOut, run);
+  auto px = gdiref::Draw(b.Finish(600, 150), 600, 150, kWhite);
+  return px ? *px : std::vector<std::uint32_t>{};
+}
+
+TEST(GdiReference, DrawsFontsAsTheWindowsFontsWould) {
+  // Arial's own average width, 904/2048 em, leaves its glyphs as they are on Windows, where
+  // Wine's stand-in would narrow them by its own figure.
+  const auto natural = TextIn("Arial", 0, 0, "WWWW"), asked = TextIn("Arial", 0, 44, "WWWW");
+  ASSERT_FALSE(natural.empty());
+  ASSERT_FALSE(asked.empty());
+  const auto [l0, r0] = InkColumns(natural, 600, 150);
+  const auto [l1, r1] = InkColumns(asked, 600, 150);
+  ASSERT_GT(r0, l0 + 100) << "nothing drawn";
+  EXPECT_NEAR(r1 - l1, r0 - l0, (r0 - l0) * 0.03);
+  // Symbol's "D" is a capital delta, narrower near its top than a Latin D.
+  const auto delta = TextIn("Symbol", 2, 0, "D"), latin = TextIn("Times New Roman", 0, 0, "D");
+  auto span = [](const std::vector<std::uint32_t>& px, int y) {
+    int first = -1, last = -1;
+    for (int x = 0; x < 600; ++x)
+      if ((At(px, 600, x, y) & 0xFF) < 128) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    return last - first;
+  };
+  // Row 35: just below the capitals' tops at this size.
+  EXPECT_LT(span(delta, 35), span(latin, 35) / 2);
 }
 
 TEST(GdiReference, LetsABitmapsBottomLeftColourThrough) {

@@ -200,17 +200,22 @@ bool Ink(const Surface& s, int x, int y) {
   return vcl::PixelA(p) > 127 && vcl::PixelR(p) < 128;
 }
 
-// The first and last columns with ink; -1, -1 when none.
-std::pair<int, int> InkColumns(const Surface& s) {
-  int left = -1, right = -1;
-  for (int x = 0; x < s.Width(); ++x)
-    for (int y = 0; y < s.Height(); ++y)
-      if (Ink(s, x, y)) {
-        if (left < 0) left = x;
-        right = x;
+// The first and last columns (or rows) with ink; -1, -1 when none.
+std::pair<int, int> InkExtent(const Surface& s, bool rows) {
+  const int lines = rows ? s.Height() : s.Width(), across = rows ? s.Width() : s.Height();
+  int first = -1, last = -1;
+  for (int i = 0; i < lines; ++i)
+    for (int j = 0; j < across; ++j)
+      if (rows ? Ink(s, j, i) : Ink(s, i, j)) {
+        if (first < 0) first = i;
+        last = i;
         break;
       }
-  return {left, right};
+  return {first, last};
+}
+
+std::pair<int, int> InkColumns(const Surface& s) {
+  return InkExtent(s, false);
 }
 
 // Text in a Windows font draws with one of the same widths: a run of n + 1 letters ends n
@@ -258,6 +263,39 @@ TEST(MetafileFonts, AWidthStretchesTheGlyphsSideways) {
 #endif
 }
 
+// Glyph edges are grey only where the font's own table asks for it (the Windows fonts and
+// their stand-ins: not from 9 to 16 pixels), and then in GDI's 17 levels.
+TEST(MetafileFonts, GlyphEdgesTakeGdisGreyLevels) {
+  const struct {
+    int pixels;
+    bool grey;
+  } cases[] = {{12, false}, {40, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pixels);
+    const Surface out = DrawText({"Arial", -c.pixels}, u"Wave 0,9%");
+    ASSERT_GT(InkColumns(out).second, 10) << "nothing drawn";
+    int greys = 0, offLevel = 0;
+    for (const Pixel p : out.Data()) {
+      if (vcl::PixelA(p) != 255) continue;    // outside the white cell
+      const int dark = 255 - vcl::PixelG(p);  // black on white: the coverage
+      if (dark == 0 || dark == 255) continue;
+      ++greys;
+      const int step = dark % 16;
+      offLevel += step > 1 && step < 15;
+    }
+    if (c.grey) {
+      EXPECT_GT(greys, 50);
+#ifndef _WIN32
+      // Wine's GDI, which the Windows build's device uses here, blends its levels so that
+      // they land between the sixteenths.
+      EXPECT_EQ(offLevel, 0) << "of " << greys << " grey pixels";
+#endif
+    } else {
+      EXPECT_EQ(greys, 0);
+    }
+  }
+}
+
 // Text in the Symbol font draws that font's characters: its "D" is a capital delta, narrow
 // at the top and wide at the foot, where a Latin D is as wide at both.
 TEST(MetafileFonts, SymbolTextDrawsTheSymbolFontsCharacters) {
@@ -269,14 +307,7 @@ TEST(MetafileFonts, SymbolTextDrawsTheSymbolFontsCharacters) {
 #endif
   // The ink's width an eighth of its height below its top, over that above its foot.
   auto topOverFoot = [](const Surface& s) {
-    int top = -1, foot = -1;
-    for (int y = 0; y < s.Height(); ++y)
-      for (int x = 0; x < s.Width(); ++x)
-        if (Ink(s, x, y)) {
-          if (top < 0) top = y;
-          foot = y;
-          break;
-        }
+    const auto [top, foot] = InkExtent(s, true);
     auto span = [&](int y) {
       int first = -1, last = -1;
       for (int x = 0; x < s.Width(); ++x)

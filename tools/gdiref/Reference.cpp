@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <vector>
 
 #include "vcl/backends/win32/Win.h"
@@ -52,17 +53,35 @@ bool UsesMetricMode(const Bytes& file) {
   return false;
 }
 
+int CALLBACK CountFaces(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM count) {
+  ++*reinterpret_cast<int*>(count);
+  return 1;
+}
+
+// Wine has no Symbol font of its own. It lists the URW stand-in (metric-compatible with
+// Windows' Symbol, its glyphs at the byte codes) under that name, but not as a symbol font,
+// so text asking for SYMBOL_CHARSET lands in a Latin font (a delta drawn as D). Asked for
+// in the ANSI charset, Symbol text draws from the stand-in.
+bool WithoutSymbolFont() {
+  static const bool without = [] {
+    LOGFONTW want{};
+    want.lfCharSet = SYMBOL_CHARSET;
+    std::wcscpy(want.lfFaceName, L"Symbol");
+    HDC dc = CreateCompatibleDC(nullptr);
+    int count = 0;
+    EnumFontFamiliesExW(dc, &want, CountFaces, reinterpret_cast<LPARAM>(&count), 0);
+    DeleteDC(dc);
+    return count == 0;
+  }();
+  return without;
+}
+
 // Wine's stand-ins for the Windows fonts (it names them as the fonts they stand for) report
 // an average character width of their own (Liberation Sans 1208/2048 em where Arial has
 // 904), and Wine stretches a font given a width by it. Windows' figure for its fonts is the
 // weighted average of the lowercase letters and the space, which the stand-ins' advances
-// give: a font in slot with a width is made again with the width that gives Windows' stretch
-// on Wine's font.
-void UseWindowsAverageWidth(HGDIOBJ& slot) {
-  LOGFONTW font{};
-  if (!slot || GetObjectType(slot) != OBJ_FONT || !GetObjectW(slot, sizeof font, &font) ||
-      font.lfWidth == 0)
-    return;
+// give: the width that gives Windows' stretch on Wine's font, or 0 when that cannot be told.
+LONG WindowsWidth(const LOGFONTW& font) {
   LOGFONTW probe = font;
   probe.lfHeight = -1000;
   probe.lfWidth = probe.lfEscapement = probe.lfOrientation = 0;
@@ -77,13 +96,33 @@ void UseWindowsAverageWidth(HGDIOBJ& slot) {
   SelectObject(dc, old);
   DeleteObject(measured);
   DeleteDC(dc);
-  if (!measuredOk) return;
+  if (!measuredOk) return 0;
   static constexpr int kWeights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6,  35, 20, 56,
                                        56, 17, 4,  49, 56,  71, 31, 10, 18, 3, 18, 2,  166};
   double weighted = 0;
   for (int i = 0; i < 27; ++i) weighted += kWeights[i] * widths[i] / 1000.0;
-  if (weighted <= 0) return;
-  font.lfWidth = static_cast<LONG>(std::lround(font.lfWidth * metrics.tmAveCharWidth / weighted));
+  if (weighted <= 0) return 0;
+  return static_cast<LONG>(std::lround(font.lfWidth * metrics.tmAveCharWidth / weighted));
+}
+
+// The font in slot made again where Wine's fonts would draw it otherwise than Windows' do.
+void AsWindowsFont(HGDIOBJ& slot) {
+  LOGFONTW font{};
+  if (!slot || GetObjectType(slot) != OBJ_FONT || !GetObjectW(slot, sizeof font, &font)) return;
+  bool changed = false;
+  if (font.lfCharSet == SYMBOL_CHARSET && _wcsicmp(font.lfFaceName, L"Symbol") == 0 &&
+      WithoutSymbolFont()) {
+    font.lfCharSet = DEFAULT_CHARSET;
+    std::wcscpy(font.lfFaceName, L"Standard Symbols PS");
+    changed = true;
+  }
+  if (font.lfWidth != 0) {
+    if (const LONG width = WindowsWidth(font)) {
+      font.lfWidth = width;
+      changed = true;
+    }
+  }
+  if (!changed) return;
   if (HFONT remade = CreateFontIndirectW(&font)) {
     DeleteObject(slot);
     slot = remade;
@@ -97,7 +136,7 @@ int CALLBACK PlayRecord(HDC dc, HANDLETABLE* table, const ENHMETARECORD* rec, in
   if (rec->iType == EMR_EXTCREATEFONTINDIRECTW && rec->nSize >= 12) {
     DWORD slot;
     std::memcpy(&slot, reinterpret_cast<const std::uint8_t*>(rec) + 8, 4);
-    if (slot < static_cast<DWORD>(objects)) UseWindowsAverageWidth(table->objectHandle[slot]);
+    if (slot < static_cast<DWORD>(objects)) AsWindowsFont(table->objectHandle[slot]);
     return 1;
   }
   // The record as stored: ihPen, four bitmap fields, then a 32-bit EXTLOGPEN (the SDK's
@@ -165,14 +204,14 @@ int CALLBACK PlayAllButText(HDC dc, HANDLETABLE* table, METARECORD* rec, int obj
   return 1;
 }
 
-// A font record takes the first free slot; fonts with a width are fixed as in an EMF.
+// A font record takes the first free slot; its font is fixed as in an EMF.
 int CALLBACK PlayFixingFonts(HDC dc, HANDLETABLE* table, METARECORD* rec, int objects, LPARAM) {
   std::vector<HGDIOBJ> before;
   if (rec->rdFunction == META_CREATEFONTINDIRECT)
     before.assign(table->objectHandle, table->objectHandle + objects);
   PlayMetaFileRecord(dc, table, rec, static_cast<UINT>(objects));
   for (std::size_t i = 0; i < before.size(); ++i) {
-    if (table->objectHandle[i] != before[i]) UseWindowsAverageWidth(table->objectHandle[i]);
+    if (table->objectHandle[i] != before[i]) AsWindowsFont(table->objectHandle[i]);
   }
   return 1;
 }

@@ -78,6 +78,23 @@ double AverageCharWidth(const QFont& font, const QFontMetricsF& metrics) {
   return sum / 1000;
 }
 
+// Whether the font's 'gasp' table asks for grey edges at ppem pixels; a font without the
+// table has them everywhere.
+bool GreyAt(const QFont& font, int ppem) {
+  const QByteArray gasp = QRawFont::fromFont(font).fontTable("gasp");
+  const auto u16 = [&](qsizetype at) {
+    return static_cast<int>(static_cast<std::uint8_t>(gasp[at]) << 8 |
+                            static_cast<std::uint8_t>(gasp[at + 1]));
+  };
+  if (gasp.size() < 4) return true;
+  constexpr int kDoGray = 0x0002;
+  const int ranges = u16(2);
+  for (int i = 0; i < ranges && 4 + 4 * i + 4 <= gasp.size(); ++i) {
+    if (ppem <= u16(4 + 4 * i)) return (u16(6 + 4 * i) & kDoGray) != 0;
+  }
+  return false;
+}
+
 QColor ToQColor(Pixel p) {
   return QColor(PixelR(p), PixelG(p), PixelB(p), PixelA(p));
 }
@@ -409,6 +426,12 @@ void QtPaintDevice::Text(const TextRun& run) {
   font.setItalic(run.font.italic);
   font.setUnderline(run.font.underline);
   font.setStrikeOut(run.font.strikeOut);
+  // Glyphs as GDI's standard smoothing puts them on a bitmap: fully hinted, with grey edges
+  // only at the sizes the font's own table asks for them (the Windows fonts keep them off
+  // from 9 to 16 pixels).
+  font.setHintingPreference(QFont::PreferFullHinting);
+  bool grey = GreyAt(font, font.pixelSize());
+  font.setStyleStrategy(grey ? QFont::PreferAntialias : QFont::NoAntialias);
   const QString text = ForSymbolFont(
       QString::fromUtf16(run.text.data(), static_cast<qsizetype>(run.text.size())), font);
   const QFontMetricsF metrics(font);
@@ -427,32 +450,71 @@ void QtPaintDevice::Text(const TextRun& run) {
   } else {
     width = metrics.horizontalAdvance(text);
   }
+  // GDI starts each glyph on a whole pixel: the reference point, the ascent and every
+  // advance are rounded.
   double x = 0;
-  if (run.hAlign == TextHAlign::Center) x = -width / 2;
-  if (run.hAlign == TextHAlign::Right) x = -width;
+  if (run.hAlign == TextHAlign::Center) x = -std::round(width / 2);
+  if (run.hAlign == TextHAlign::Right) x = -std::round(width);
   double baseline = 0;
-  if (run.vAlign == TextVAlign::Top) baseline = metrics.ascent();
-  if (run.vAlign == TextVAlign::Bottom) baseline = -metrics.descent();
+  if (run.vAlign == TextVAlign::Top) baseline = std::round(metrics.ascent());
+  if (run.vAlign == TextVAlign::Bottom) baseline = -std::round(metrics.descent());
 
-  Clipped(std::nullopt, [&](QPainter& painter) {
-    painter.save();
-    painter.translate(run.origin.x, run.origin.y);
-    painter.rotate(-run.angle);
-    painter.scale(stretch, 1);
-    if (run.background) {
-      painter.fillRect(QRectF(x, baseline - metrics.ascent(), width, metrics.height()),
-                       ToQColor(*run.background));
-    }
+  QTransform place;
+  place.translate(std::round(run.origin.x), std::round(run.origin.y));
+  place.rotate(-run.angle);
+  place.scale(stretch, 1);
+  auto glyphs = [&](QPainter& painter, const QColor& color) {
     painter.setFont(font);
-    painter.setPen(ToQColor(run.color));
+    painter.setPen(color);
     double at = x;
     if (placed) {
       for (qsizetype i = 0; i < text.size(); ++i) {
-        painter.drawText(QPointF(at, baseline), QString(text[i]));
+        painter.drawText(QPointF(std::round(at * stretch) / stretch, baseline), QString(text[i]));
         at += run.advances[static_cast<std::size_t>(i)] / stretch;
       }
     } else {
       painter.drawText(QPointF(at, baseline), text);
+    }
+  };
+  // GDI keeps 17 levels of grey for a glyph's edge (its coverage in sixteenths): the
+  // glyphs' coverage is drawn apart, cut to those levels, then laid on in the text colour.
+  const QRectF cell(x, baseline - metrics.ascent(), width, metrics.height());
+  QImage coverage;
+  QRect box;
+  if (grey) {
+    box = place.mapRect(cell.adjusted(-metrics.maxWidth(), -2, metrics.maxWidth(), 2))
+              .toAlignedRect()
+              .intersected(black_->image.rect());
+    if (box.isEmpty()) grey = false;
+  }
+  if (grey) {
+    coverage = QImage(box.size(), QImage::Format_ARGB32_Premultiplied);
+    coverage.fill(Qt::transparent);
+    {
+      QPainter painter(&coverage);
+      painter.setTransform(place * QTransform::fromTranslate(-box.left(), -box.top()));
+      glyphs(painter, Qt::black);
+    }
+    const Pixel ink = run.color | 0xFF000000u;
+    for (int y = 0; y < coverage.height(); ++y) {
+      auto* row = reinterpret_cast<QRgb*>(coverage.scanLine(y));
+      for (int i = 0; i < coverage.width(); ++i) {
+        const int level = (qAlpha(row[i]) * 16 + 127) / 255;
+        const int a = std::min(255, level * 16);
+        row[i] = qRgba(PixelR(ink) * a / 255, PixelG(ink) * a / 255, PixelB(ink) * a / 255, a);
+      }
+    }
+  }
+
+  Clipped(std::nullopt, [&](QPainter& painter) {
+    painter.save();
+    painter.setTransform(place, true);
+    if (run.background) painter.fillRect(cell, ToQColor(*run.background));
+    if (grey) {
+      painter.resetTransform();
+      painter.drawImage(box.topLeft(), coverage);
+    } else {
+      glyphs(painter, ToQColor(run.color));
     }
     painter.restore();
   });

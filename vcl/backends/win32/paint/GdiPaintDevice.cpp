@@ -286,7 +286,9 @@ void GdiPaintDevice::Stroke(const Path& path, const DevPen& pen) {
 
 void GdiPaintDevice::Text(const TextRun& run) {
   if (run.text.empty()) return;
-  // GDI turns text counter-clockwise in tenths of a degree, as the run's angle reads.
+  // GDI turns text counter-clockwise in tenths of a degree, as the run's angle reads. Grey
+  // edges where the font's own table of sizes asks for them, whatever the system's setting
+  // (ClearType's coloured ones would read as transparency over the two layers).
   const int escapement = Round(run.angle * 10);
   const HFONT font = CreateFontW(
       -std::max(1, Round(run.font.pixelSize)), Round(run.font.width), escapement, escapement,
