@@ -183,7 +183,7 @@ void WmfStretchDib(WmfBuilder& b, const Writer& dib, int w, int h) {
   b.Record(wmf::kStretchDib, words);
 }
 
-// What the two modes' stripes leave on one output pixel; ColorOnColor keeps either colour.
+// What the stripes leave on one output pixel under a mode; ColorOnColor keeps either colour.
 enum class Expect { Black, White, Grey, Kept };
 
 void ExpectPixel(Pixel p, Expect e) {
