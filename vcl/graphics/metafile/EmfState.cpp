@@ -46,6 +46,9 @@ bool Player::EmfState(Bytes r, std::uint32_t type) {
       if (const std::uint32_t mix = r.U32(kEmfParams); mix >= 1 && mix <= 16)
         s.mix = static_cast<Mix>(mix);
       return true;
+    case emr::kSetStretchBltMode:
+      SetStretchMode(r.U32(kEmfParams));
+      return true;
     case emr::kSetTextAlign:
       s.textAlign = r.U32(kEmfParams);
       return true;

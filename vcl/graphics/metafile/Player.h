@@ -13,6 +13,7 @@
 #include "vcl/graphics/metafile/Charset.h"
 #include "vcl/graphics/metafile/Device.h"
 #include "vcl/graphics/metafile/MetafileData.h"
+#include "vcl/graphics/metafile/Stretch.h"
 #include "vcl/graphics/metafile/Work.h"
 
 namespace vcl::meta {
@@ -132,6 +133,7 @@ struct DcState {
   bool clockwise = false;
   unsigned textAlign = 0;
   double miterLimit = 10;
+  StretchMode stretchMode = StretchMode::BlackOnWhite;
   PointF current;
   // The clip as it stands, shared and never changed in place, so SaveDC copies a pointer;
   // null: no clip.
@@ -294,6 +296,10 @@ class Player {
   // Charges the output pixels a bitmap lands on; false when they do not fit.
   bool ChargeLanding(RectF destination, const BlitOp& op = {});
 
+  // A mode GDI does not know leaves the one in force, as SetStretchBltMode fails.
+  void SetStretchMode(std::uint32_t mode) {
+    if (mode >= 1 && mode <= 4) state_.stretchMode = static_cast<StretchMode>(mode);
+  }
   void Save();
   void Restore(int which);
   void AddClip(ClipStep step);

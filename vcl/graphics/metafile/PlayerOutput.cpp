@@ -238,6 +238,18 @@ void Player::Blit(Dib dib, RectF src, bool sourceFromBottom, RectF dst, std::uin
                                  .Then(ScaleBy(g.dw / g.sw, g.dh / g.sh))
                                  .Then(Translate(g.dx, g.dy))
                                  .Then(toDevice);
+  if (!op.blend) {
+    // A shrinking blit combines the source pixels that meet on one output pixel as the stretch
+    // mode says; done here, so every device draws the same pixels, one to one.
+    const double reads = ReductionReads(crop, srcToDevice, state_.stretchMode, outputRect_);
+    if (reads > 0) {
+      if (!work_.Charge(reads * limits::kWorkPerSourcePixel)) return;
+      if (auto reduced = ReduceShrinking(crop, srcToDevice, state_.stretchMode, outputRect_)) {
+        if (!reduced->image.Empty()) device_.Image(reduced->image, reduced->srcToDevice, op, 255);
+        return;
+      }
+    }
+  }
   device_.Image(crop, srcToDevice, op, blendAlpha.value_or(255));
 }
 

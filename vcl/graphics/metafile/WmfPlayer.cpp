@@ -331,6 +331,8 @@ void Player::WmfState(Bytes r, std::uint32_t function) {
       if (const unsigned mix = r.U16(kWmfParams); mix >= 1 && mix <= 16)
         s.mix = static_cast<Mix>(mix);
       return;
+    case wmf::kSetStretchBltMode:
+      return SetStretchMode(r.U16(kWmfParams));
     case wmf::kSetTextAlign:
       s.textAlign = r.U16(kWmfParams);
       return;
