@@ -397,6 +397,25 @@ std::vector<std::uint8_t> WrapCountEmf(std::uint32_t type) {
   return emf.Finish(100, 100);
 }
 
+std::vector<std::uint8_t> TurnedTextEmf(int side, int runs, int glyphs) {
+  EmfBuilder emf;
+  Writer font;  // Arial 40 pixels high, turned 45 degrees
+  font.U32(1).S32(-40).S32(0).S32(450).S32(450).S32(400).U32(0).U32(0);
+  const char face[32] = "Arial";
+  for (const char c : face) font.U16(static_cast<unsigned char>(c));
+  emf.Record(emr::kExtCreateFontIndirectW, font);
+  emf.Record(emr::kSelectObject, Writer().U32(1));
+  const auto n = static_cast<std::uint32_t>(glyphs);
+  for (int i = 0; i < runs; ++i) {
+    Writer run = Rect(0, 0, side, side);
+    run.U32(1).F32(1).F32(1).S32(side / 4).S32(side / 2).U32(n).U32(76).U32(0);
+    run.Put(Rect(0, 0, 0, 0).bytes).U32(0);
+    for (std::uint32_t g = 0; g < (n + 1) / 2 * 2; ++g) run.U16(g < n ? 'W' : 0);
+    emf.Record(emr::kExtTextOutW, run);
+  }
+  return emf.Finish(side, side);
+}
+
 std::vector<HostileFile> HostileSet() {
   return {
       {"huge.wmf", [] { return HugeWmf(16384); }},
@@ -431,6 +450,7 @@ std::vector<HostileFile> HostileSet() {
       {"wrap-text.emf", [] { return WrapCountEmf(emr::kExtTextOutW); }},
       {"wrap-clip.emf", [] { return WrapCountEmf(emr::kExtSelectClipRgn); }},
       {"clipcomb.emf", [] { return ClipFillEmf(CombRects(1792, 4096), 4096); }},
+      {"turnedtext.emf", [] { return TurnedTextEmf(8192, 2000, 1000); }},
   };
 }
 

@@ -72,4 +72,8 @@ std::vector<std::uint8_t> WrapCountEmf(std::uint32_t type);
 // One of each, at sizes that stalled the player (or took gigabytes) before it had bounds.
 std::vector<HostileFile> HostileSet();
 
+// A side x side EMF of runs EXTTEXTOUTW records of glyphs letters each, turned 45 degrees:
+// a turned run's box grows with the square of its length.
+std::vector<std::uint8_t> TurnedTextEmf(int side, int runs, int glyphs);
+
 }  // namespace iconmeta
