@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "vcl/backends/win32/Win.h"
+#include "vcl/graphics/metafile/AverageWidth.h"
 
 namespace gdiref {
 
@@ -97,10 +98,8 @@ LONG WindowsWidth(const LOGFONTW& font) {
   DeleteObject(measured);
   DeleteDC(dc);
   if (!measuredOk) return 0;
-  static constexpr int kWeights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6,  35, 20, 56,
-                                       56, 17, 4,  49, 56,  71, 31, 10, 18, 3, 18, 2,  166};
-  double weighted = 0;
-  for (int i = 0; i < 27; ++i) weighted += kWeights[i] * widths[i] / 1000.0;
+  const double weighted = vcl::meta::WeightedAverageWidth(
+      [&](char16_t c) { return widths[c == u' ' ? 26 : c - u'a']; });
   if (weighted <= 0) return 0;
   return static_cast<LONG>(std::lround(font.lfWidth * metrics.tmAveCharWidth / weighted));
 }

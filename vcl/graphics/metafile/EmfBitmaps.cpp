@@ -14,6 +14,10 @@ RectF Box(double x, double y, double w, double h) {
 }  // namespace
 
 bool Player::EmfBitmaps(Bytes r, std::uint32_t type) {
+  // A DIB as records place it: offset and size of its header, then of its bits.
+  auto dibAt = [&r](std::size_t at) {
+    return Dib{At(r, r.U32(at), r.U32(at + 4)), At(r, r.U32(at + 8), r.U32(at + 12))};
+  };
   switch (type) {
     case emr::kBitBlt:
     case emr::kStretchBlt:
@@ -26,8 +30,7 @@ bool Player::EmfBitmaps(Bytes r, std::uint32_t type) {
       const double cxSrc = stretch ? r.S32(kEmfParams + 92) : dst.right - dst.left;
       const double cySrc = stretch ? r.S32(kEmfParams + 96) : dst.bottom - dst.top;
       const RectF src = Box(r.S32(kEmfParams + 36), r.S32(kEmfParams + 40), cxSrc, cySrc);
-      const Dib dib{At(r, r.U32(kEmfParams + 76), r.U32(kEmfParams + 80)),
-                    At(r, r.U32(kEmfParams + 84), r.U32(kEmfParams + 88))};
+      const Dib dib = dibAt(kEmfParams + 76);
       if (type == emr::kAlphaBlend) {
         if (!dib.Empty()) Blit(dib, src, false, dst, 0, static_cast<int>(r.U8(kEmfParams + 34)));
       } else if (type == emr::kTransparentBlt) {
@@ -46,8 +49,7 @@ bool Player::EmfBitmaps(Bytes r, std::uint32_t type) {
                             r.S32(kEmfParams + 36));
       const RectF dst = Box(r.S32(kEmfParams + 16), r.S32(kEmfParams + 20), r.S32(kEmfParams + 64),
                             r.S32(kEmfParams + 68));
-      const Dib dib{At(r, r.U32(kEmfParams + 40), r.U32(kEmfParams + 44)),
-                    At(r, r.U32(kEmfParams + 48), r.U32(kEmfParams + 52))};
+      const Dib dib = dibAt(kEmfParams + 40);
       if (dib.Empty() || dib.bits.empty())
         PatternBlit(dst, r.U32(kEmfParams + 60));
       else
@@ -58,8 +60,7 @@ bool Player::EmfBitmaps(Bytes r, std::uint32_t type) {
       const double w = r.S32(kEmfParams + 32), h = r.S32(kEmfParams + 36);
       const RectF src = Box(r.S32(kEmfParams + 24), r.S32(kEmfParams + 28), w, h);
       const RectF dst = Box(r.S32(kEmfParams + 16), r.S32(kEmfParams + 20), w, h);
-      const Dib dib{At(r, r.U32(kEmfParams + 40), r.U32(kEmfParams + 44)),
-                    At(r, r.U32(kEmfParams + 48), r.U32(kEmfParams + 52))};
+      const Dib dib = dibAt(kEmfParams + 40);
       if (!dib.Empty() && !dib.bits.empty()) Blit(dib, src, true, dst, rop::kSrcCopy);
       return true;
     }
@@ -68,10 +69,8 @@ bool Player::EmfBitmaps(Bytes r, std::uint32_t type) {
       // DIB, then the mask's corner and its 1-bit DIB (none: the foreground code alone).
       const RectF dst = Box(r.S32(kEmfParams + 16), r.S32(kEmfParams + 20), r.S32(kEmfParams + 24),
                             r.S32(kEmfParams + 28));
-      const Dib source{At(r, r.U32(kEmfParams + 76), r.U32(kEmfParams + 80)),
-                       At(r, r.U32(kEmfParams + 84), r.U32(kEmfParams + 88))};
-      const Dib mask{At(r, r.U32(kEmfParams + 104), r.U32(kEmfParams + 108)),
-                     At(r, r.U32(kEmfParams + 112), r.U32(kEmfParams + 116))};
+      const Dib source = dibAt(kEmfParams + 76);
+      const Dib mask = dibAt(kEmfParams + 104);
       MaskBlit(source, Point32(r, kEmfParams + 36), mask, Point32(r, kEmfParams + 92), dst,
                r.U32(kEmfParams + 32));
       return true;
@@ -83,10 +82,8 @@ bool Player::EmfBitmaps(Bytes r, std::uint32_t type) {
                                  Point32(r, kEmfParams + 32)};
       const RectF src = Box(r.S32(kEmfParams + 40), r.S32(kEmfParams + 44), r.S32(kEmfParams + 48),
                             r.S32(kEmfParams + 52));
-      const Dib source{At(r, r.U32(kEmfParams + 88), r.U32(kEmfParams + 92)),
-                       At(r, r.U32(kEmfParams + 96), r.U32(kEmfParams + 100))};
-      const Dib mask{At(r, r.U32(kEmfParams + 116), r.U32(kEmfParams + 120)),
-                     At(r, r.U32(kEmfParams + 124), r.U32(kEmfParams + 128))};
+      const Dib source = dibAt(kEmfParams + 88);
+      const Dib mask = dibAt(kEmfParams + 116);
       if (!source.Empty() && !source.bits.empty())
         PlgBlit(source, src, corners, mask, Point32(r, kEmfParams + 104));
       return true;

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <tuple>
 
+#include "vcl/graphics/metafile/AverageWidth.h"
 #include "vcl/graphics/metafile/FloodFill.h"
 
 namespace vcl::qt {
@@ -71,13 +72,7 @@ double AverageCharWidth(const QFont& font, const QFontMetricsF& metrics) {
   if (const qsizetype foundry = resolved.indexOf(QStringLiteral(" [")); foundry >= 0)
     resolved.truncate(foundry);
   if (resolved.compare(font.family(), Qt::CaseInsensitive) == 0) return metrics.averageCharWidth();
-  // Per thousand: a to z, then the space.
-  static constexpr int kWeights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6,  35, 20, 56,
-                                       56, 17, 4,  49, 56,  71, 31, 10, 18, 3, 18, 2,  166};
-  double sum = 0;
-  for (int i = 0; i < 27; ++i)
-    sum += kWeights[i] * metrics.horizontalAdvance(QChar(i < 26 ? u'a' + i : u' '));
-  return sum / 1000;
+  return WeightedAverageWidth([&](char16_t c) { return metrics.horizontalAdvance(QChar(c)); });
 }
 
 // Whether the font's 'gasp' table asks for grey edges at ppem pixels; a font without the
