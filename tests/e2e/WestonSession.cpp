@@ -8,7 +8,9 @@ namespace e2e {
 
 namespace {
 constexpr const char* kSocket = "wayland-e2e";
-}
+constexpr int kWidth = 1024;  // weston's output, at the X screen's corner
+constexpr int kHeight = 768;
+}  // namespace
 
 WestonSession::WestonSession() {
   if (!x11_.Ok()) {
@@ -33,10 +35,11 @@ WestonSession::WestonSession() {
   }
   auto env = x11_.Env();
   env.push_back("XDG_RUNTIME_DIR=" + runtime_.string());
-  weston_ = Process({"weston", "--backend=x11-backend.so", "--shell=kiosk-shell.so",
-                     std::string("--socket=") + kSocket, "--width=1024", "--height=768",
-                     "--log=" + (runtime_ / "weston.log").string()},
-                    env);
+  weston_ = Process(
+      {"weston", "--backend=x11-backend.so", "--shell=kiosk-shell.so",
+       std::string("--socket=") + kSocket, "--width=" + std::to_string(kWidth),
+       "--height=" + std::to_string(kHeight), "--log=" + (runtime_ / "weston.log").string()},
+      env);
   for (int i = 0; i < 200; ++i) {
     int code = -1;
     auto out = x11_.Xdotool({"search", "--classname", "weston"}, &code);
@@ -44,6 +47,13 @@ WestonSession::WestonSession() {
       window_ = out.substr(0, out.find('\n'));
       // No window manager: give weston the keyboard explicitly.
       x11_.Xdotool({"windowfocus", window_});
+      // weston's X11 backend moves its pointer by the difference from the last place the X
+      // pointer entered its window. Its window opens under the pointer, and when that first
+      // crossing comes before weston listens, every later point is off by weston's own
+      // start position (100, 100). Leaving and entering again sets the origin right.
+      x11_.MoveTo({kWidth + 8, kHeight + 8});
+      Sleep(std::chrono::milliseconds(50));
+      x11_.MoveTo({kWidth / 2, kHeight / 2});
       ok_ = true;
       return;
     }
