@@ -94,19 +94,6 @@ constexpr TPoint kCreate{56, 52};       // centre of the create button
 constexpr TPoint kExport{288, 284};     // centre of the export button
 constexpr TPoint kHoverLine{128, 248};  // the line under the panel
 
-vcl::TPicture Stored(std::span<const std::uint8_t> bmp) {
-  vcl::TPicture p;
-  p.SetBitmap(vcl::TBitmap::FromBmp(bmp));
-  return p;
-}
-
-vcl::TPicture Mirrored(const vcl::TPicture& p) {
-  vcl::TPicture out;
-  out.SetBitmap(vcl::TBitmap::FromPixels(test_support::Mirrored(p.Bitmap()->Pixels()),
-                                         vcl::TPixelFormat::pf24bit));
-  return out;
-}
-
 // The images a window offers the window manager as its icon (_NET_WM_ICON), by width.
 std::map<int, vcl::Surface> WindowIcons(const e2e::X11Session& session, const std::string& id) {
   std::string text = e2e::Capture({"xprop", "-len", "16000000", "-id", id, "-notype", "-f",
@@ -274,8 +261,8 @@ class ProgramE2E : public ::testing::Test {
   e2e::Process program_;
   std::string window_;
   TPoint client_;
-  vcl::TPicture scene_ = Stored(resources::DefaultSceneBmp());
-  vcl::TPicture figure_ = Stored(resources::TemplateFigureBmp());
+  vcl::TPicture scene_ = test_support::BmpPicture(resources::DefaultSceneBmp());
+  vcl::TPicture figure_ = test_support::BmpPicture(resources::TemplateFigureBmp());
 };
 
 TEST_F(ProgramE2E, WindowPlaceAndSize) {
@@ -405,7 +392,9 @@ TEST_F(ProgramE2E, DragMirrorAndRemoveWithTheRealPointer) {
   ClickAt(PanelPt(150, 60), 3);           // right: mirror Obj2 where it now lies
   ClickAt(PanelPt(80 + 8, 120 + 40), 2);  // middle: remove Obj1, left behind
   auto exported = Export();
-  EXPECT_EQ(Differences(exported, Compose(scene_, {{Mirrored(figure_), {145, 50}}})), 0);
+  EXPECT_EQ(
+      Differences(exported, Compose(scene_, {{test_support::MirroredPicture(figure_), {145, 50}}})),
+      0);
 }
 
 // Grabbed at (5, 10) of itself and carried 100 right and 8 down, the figure lands exactly

@@ -23,12 +23,6 @@ constexpr TPoint kPanel{128, 40};    // panel's place in the client area
 constexpr TPoint kCreate{56, 52};    // centre of the create button
 constexpr TPoint kExport{288, 284};  // centre of the export button
 
-vcl::TPicture Stored(std::span<const std::uint8_t> bmp) {
-  vcl::TPicture p;
-  p.SetBitmap(vcl::TBitmap::FromBmp(bmp));
-  return p;
-}
-
 vcl::Surface Crop(const vcl::Surface& s, TPoint at, int width, int height) {
   vcl::Surface out(width, height, vcl::clBlack);
   for (int y = 0; y < height; ++y)
@@ -105,8 +99,8 @@ class WaylandE2E : public ::testing::Test {
   fs::path dir_;
   e2e::Process program_;
   std::optional<TPoint> panel_;
-  vcl::TPicture scene_ = Stored(resources::DefaultSceneBmp());
-  vcl::TPicture figure_ = Stored(resources::TemplateFigureBmp());
+  vcl::TPicture scene_ = test_support::BmpPicture(resources::DefaultSceneBmp());
+  vcl::TPicture figure_ = test_support::BmpPicture(resources::TemplateFigureBmp());
 };
 
 TEST_F(WaylandE2E, CreateDragMirrorRemoveRepictureExportAndClose) {
@@ -127,10 +121,10 @@ TEST_F(WaylandE2E, CreateDragMirrorRemoveRepictureExportAndClose) {
 
   ClickAt(PanelPt(150, 60), 3);           // right: mirror Obj2 where it now lies
   ClickAt(PanelPt(80 + 8, 120 + 40), 2);  // middle: remove Obj1, left behind
-  vcl::TPicture mirrored;
-  mirrored.SetBitmap(vcl::TBitmap::FromPixels(test_support::Mirrored(figure_.Bitmap()->Pixels()),
-                                              vcl::TPixelFormat::pf24bit));
-  EXPECT_EQ(Differences(Export(), test_support::ComposeExport(scene_, {{mirrored, {145, 50}}})), 0);
+  EXPECT_EQ(
+      Differences(Export(), test_support::ComposeExport(
+                                scene_, {{test_support::MirroredPicture(figure_), {145, 50}}})),
+      0);
 
   // A 40 x 60 picture for Obj2, chosen by typing its path into the dialog.
   vcl::TBitmap block(40, 60, vcl::TPixelFormat::pf24bit, vcl::clWhite);

@@ -19,6 +19,19 @@ vcl::Surface Mirrored(const vcl::Surface& s) {
   return m;
 }
 
+vcl::TPicture BmpPicture(std::span<const std::uint8_t> bmp) {
+  vcl::TPicture p;
+  p.SetBitmap(vcl::TBitmap::FromBmp(bmp));
+  return p;
+}
+
+vcl::TPicture MirroredPicture(const vcl::TPicture& p) {
+  vcl::TPicture out;
+  out.SetBitmap(
+      vcl::TBitmap::FromPixels(Mirrored(p.Bitmap()->Pixels()), vcl::TPixelFormat::pf24bit));
+  return out;
+}
+
 int Differences(const vcl::Surface& a, const vcl::Surface& b) {
   if (a.Width() != b.Width() || a.Height() != b.Height()) return -1;
   int n = 0;
