@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <system_error>
 
 namespace e2e {
@@ -70,8 +71,15 @@ WestonSession::~WestonSession() {
 }
 
 std::vector<std::string> WestonSession::Env() const {
-  return {"XDG_RUNTIME_DIR=" + runtime_.string(), std::string("WAYLAND_DISPLAY=") + kSocket,
-          "QT_QPA_PLATFORM=wayland", "DISPLAY="};
+  std::vector<std::string> env{"XDG_RUNTIME_DIR=" + runtime_.string(),
+                               std::string("WAYLAND_DISPLAY=") + kSocket, "QT_QPA_PLATFORM=wayland",
+                               "DISPLAY="};
+  // Qt's Wayland client starts Mesa's EGL driver, which leaks from code without frame
+  // pointers and is unloaded before the leak report. Under the sanitizers only the slow
+  // unwinder reaches the Mesa frames that the suppressions name.
+  if (const char* asan = std::getenv("ASAN_OPTIONS"))
+    env.push_back(std::string("ASAN_OPTIONS=") + asan + ":fast_unwind_on_malloc=0");
+  return env;
 }
 
 }  // namespace e2e
