@@ -175,9 +175,18 @@ struct FontSpec {
   int charset = 0;  // ANSI_CHARSET
 };
 
+// How the run is put: in black over its cell painted white (the starting state) or grey
+// (128), or in white over the untouched picture.
+enum class Put { BlackOnWhite, BlackOnGrey, WhiteOnNothing };
+
 // One EXTTEXTOUTW of text at 10, 10 in the font, drawn as this system draws metafiles.
-Surface DrawText(const FontSpec& f, const std::u16string& text) {
+Surface DrawText(const FontSpec& f, const std::u16string& text, Put put = Put::BlackOnWhite) {
   EmfBuilder b;
+  if (put == Put::BlackOnGrey) b.Record(emr::kSetBkColor, Writer().U32(0x808080));
+  if (put == Put::WhiteOnNothing) {
+    b.Record(emr::kSetBkMode, Writer().U32(1));  // TRANSPARENT
+    b.Record(emr::kSetTextColor, Writer().U32(0xFFFFFF));
+  }
   Writer font;
   font.S32(f.height).S32(f.width).S32(0).S32(0).S32(400);
   font.U32(static_cast<std::uint32_t>(f.charset) << 24).U32(0);  // italic ... charset, then four
@@ -264,32 +273,46 @@ TEST(MetafileFonts, AWidthStretchesTheGlyphsSideways) {
 }
 
 // Glyph edges are grey only where the font's own table asks for it (the Windows fonts and
-// their stand-ins: not from 9 to 16 pixels), and then in GDI's 17 levels.
+// their stand-ins: not from 9 to 16 pixels), and then as GDI blends its 17 levels: lighter
+// than in proportion, one of the intensities below for black text over white and for white
+// text over black (here: the untouched picture, shown over black), and in proportion to them
+// over grey.
 TEST(MetafileFonts, GlyphEdgesTakeGdisGreyLevels) {
+  constexpr int kIntensities[] = {0,   77,  104, 124, 140, 154, 167, 178, 189,
+                                  199, 208, 217, 225, 233, 240, 248, 255};
   const struct {
     int pixels;
+    Put put;
     bool grey;
-  } cases[] = {{12, false}, {40, true}};
+  } cases[] = {{12, Put::BlackOnWhite, false},
+               {40, Put::BlackOnWhite, true},
+               {40, Put::BlackOnGrey, true},
+               {40, Put::WhiteOnNothing, true}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.pixels);
-    const Surface out = DrawText({"Arial", -c.pixels}, u"Wave 0,9%");
-    ASSERT_GT(InkColumns(out).second, 10) << "nothing drawn";
-    int greys = 0, offLevel = 0;
+    SCOPED_TRACE(testing::Message() << c.pixels << " px, case " << static_cast<int>(c.put));
+    const int background = c.put == Put::BlackOnGrey ? 128 : 255;
+    std::vector<int> expected;
+    for (const int i : kIntensities) expected.push_back(i * background / 255);
+    const Surface out = DrawText({"Arial", -c.pixels}, u"Wave 0,9%", c.put);
+    int greys = 0, offLevel = 0, maxAlpha = 0;
     for (const Pixel p : out.Data()) {
-      if (vcl::PixelA(p) != 255) continue;    // outside the white cell
-      const int dark = 255 - vcl::PixelG(p);  // black on white: the coverage
-      if (dark == 0 || dark == 255) continue;
+      const int alpha = vcl::PixelA(p);
+      maxAlpha = std::max(maxAlpha, alpha);
+      int shown = vcl::PixelG(p);  // black text over its cell
+      if (c.put == Put::WhiteOnNothing) {
+        if (p != 0 && (p & 0xFFFFFFu) != 0xFFFFFFu) ++offLevel;  // white, or nothing at all
+        shown = alpha;                                           // shown over black
+      } else if (alpha != 255) {
+        continue;  // outside the cell
+      }
+      if (shown == 0 || shown == background) continue;
       ++greys;
-      const int step = dark % 16;
-      offLevel += step > 1 && step < 15;
+      offLevel += std::find(expected.begin(), expected.end(), shown) == expected.end();
     }
+    ASSERT_EQ(maxAlpha, 255) << "nothing drawn";
     if (c.grey) {
       EXPECT_GT(greys, 50);
-#ifndef _WIN32
-      // Wine's GDI, which the Windows build's device uses here, blends its levels so that
-      // they land between the sixteenths.
       EXPECT_EQ(offLevel, 0) << "of " << greys << " grey pixels";
-#endif
     } else {
       EXPECT_EQ(greys, 0);
     }

@@ -34,6 +34,34 @@ void ComposeLayers(Pixel* black, const Pixel* white, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) black[i] = FromLayers(black[i], white[i]);
 }
 
+namespace {
+
+// What GDI shows for white text over black at each level of coverage, as measured through
+// GDI itself: the text ends up lighter than a linear blend would draw it.
+constexpr std::uint8_t kTextRamp[17] = {0,   77,  104, 124, 140, 154, 167, 178, 189,
+                                        199, 208, 217, 225, 233, 240, 248, 255};
+
+unsigned TextChannel(unsigned below, unsigned text, int level) {
+  if (below == text) return below;
+  if (below > text) {
+    const unsigned overWhite = kTextRamp[16 - level] + (255u - kTextRamp[16 - level]) * text / 255u;
+    return text + (below - text) * (overWhite - text) / (255u - text);
+  }
+  const unsigned overBlack = kTextRamp[level] * text / 255u;
+  return text - (text - below) * (text - overBlack) / text;
+}
+
+}  // namespace
+
+GdiTextBlender::GdiTextBlender(Pixel text) : text_(text) {
+  const unsigned channels[3] = {PixelR(text), PixelG(text), PixelB(text)};
+  for (int level = 0; level <= 16; ++level)
+    for (std::size_t c = 0; c < 3; ++c)
+      for (unsigned below = 0; below < 256; ++below)
+        table_[static_cast<std::size_t>(level)][c][below] =
+            static_cast<std::uint8_t>(TextChannel(below, channels[c], level));
+}
+
 void Rop3Row(std::uint8_t code, const Pixel* p, const Pixel* s, Pixel* d, std::size_t n) {
   // The truth table as eight all-or-nothing masks, then chosen by D, S and P in turn: no
   // branch in the loop, so it vectorises.

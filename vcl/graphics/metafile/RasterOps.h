@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -19,6 +20,26 @@ Pixel OverWhite(Pixel premultiplied);
 Pixel FromLayers(Pixel black, Pixel white);
 // FromLayers over n pixels, written over black.
 void ComposeLayers(Pixel* black, const Pixel* white, std::size_t n);
+
+// GDI's anti-aliased text does not blend its 17 levels of coverage (sixteenths) linearly.
+// A channel of text colour t at level l shows ramp(l) * t / 255 over a black background and
+// ramp(16 - l) + (255 - ramp(16 - l)) * t / 255 over white, where ramp(l) is what white text
+// shows over black (about 77 * l^0.43); over any other background it lies in proportion
+// between t and the nearer of the two. The result is opaque. One blender serves one text
+// colour, from a table made once for it.
+class GdiTextBlender {
+ public:
+  explicit GdiTextBlender(Pixel text);
+  Pixel Text() const { return text_; }
+  Pixel operator()(Pixel below, int level) const {
+    const auto& t = table_[static_cast<std::size_t>(level)];
+    return MakePixel(t[0][PixelR(below)], t[1][PixelG(below)], t[2][PixelB(below)], 255);
+  }
+
+ private:
+  Pixel text_;
+  std::array<std::array<std::array<std::uint8_t, 256>, 3>, 17> table_;
+};
 
 // A ternary raster operation's index byte: result bit = bit ((P << 2) | (S << 1) | D) of code,
 // for pattern P, source S and destination D. Whether the result depends on each.

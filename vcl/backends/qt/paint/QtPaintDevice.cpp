@@ -477,7 +477,8 @@ void QtPaintDevice::Text(const TextRun& run) {
   const QRect raster = black_->image.rect();
   // GDI keeps 17 levels of grey for a glyph's edge (its coverage in sixteenths): each glyph's
   // coverage is drawn apart, in one scratch image the run's glyphs share, cut to those
-  // levels, then laid on in the text colour. A glyph too large for that is drawn as it is.
+  // levels, then laid on in the text colour as GDI blends them. A glyph too large for that
+  // is drawn as it is.
   QImage scratch;
   QPainter scratchPainter;
   double at = x;
@@ -512,15 +513,32 @@ void QtPaintDevice::Text(const TextRun& run) {
       scratchPainter.setClipRect(part);
       scratchPainter.setTransform(place * QTransform::fromTranslate(-box.left(), -box.top()));
       scratchPainter.drawText(origin, glyph);
-      for (int y = 0; y < part.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(scratch.scanLine(y));
-        for (int c = 0; c < part.width(); ++c) {
-          const int a = std::min(255, (qAlpha(row[c]) * 16 + 127) / 255 * 16);
-          row[c] = qRgba(PixelR(ink) * a / 255, PixelG(ink) * a / 255, PixelB(ink) * a / 255, a);
+      auto level = [&](int px, int py) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(py - box.top()));
+        return (qAlpha(row[px - box.left()]) * 16 + 127) / 255;
+      };
+      // A partly covered pixel over what is not opaque shows differently over black and
+      // over white, beyond what one alpha says.
+      if (!white_) {
+        bool split = false;
+        for (int y = box.top(); y <= box.bottom() && !split; ++y) {
+          const Pixel* below = black_->pixels.Row(y);
+          for (int px = box.left(); px <= box.right() && !split; ++px) {
+            const int l = level(px, y);
+            split = l > 0 && l < 16 && PixelA(below[px]) != 255;
+          }
         }
+        if (split) Split();
       }
-      Clipped(QRectF(box),
-              [&](QPainter& painter) { painter.drawImage(box.topLeft(), scratch, part); });
+      if (!blend_ || blend_->Text() != ink) blend_ = std::make_unique<GdiTextBlender>(ink);
+      ForClipRuns(box, [&](int y, int x0, int x1) {
+        for (Layer* layer : {black_.get(), white_.get()}) {
+          if (!layer) continue;
+          Pixel* row = layer->pixels.Row(y);
+          for (int px = x0; px < x1; ++px)
+            if (const int l = level(px, y); l > 0) row[px] = (*blend_)(row[px], l);
+        }
+      });
     } else {
       Clipped(QRectF(box), [&](QPainter& painter) {
         painter.save();
@@ -611,8 +629,6 @@ void BrushRow(const DevBrush& b, int x0, int y, Pixel* out, int n) {
 void QtPaintDevice::Combine(const Surface& image, const QTransform& back, const QRect& area,
                             const BlitOp& op) {
   if (area.isEmpty()) return;
-  const std::vector<Region::Band>* bands = clip_ ? &clip_->Bands() : nullptr;
-  auto band = bands ? bands->begin() : std::vector<Region::Band>::const_iterator{};
   const int w = image.Width(), h = image.Height();
   const bool readsS = Rop3ReadsSource(op.rop), readsP = Rop3ReadsPattern(op.rop);
   rowP_.resize(static_cast<std::size_t>(area.width()));
@@ -678,13 +694,22 @@ void QtPaintDevice::Combine(const Surface& image, const QTransform& back, const 
           if (!((*gaps >> (7 - ((from + static_cast<int>(k)) & 7))) & 1)) d[k] = saved_[k];
     }
   };
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    if (!bands) {
-      run(y, area.left(), area.right() + 1);
-      continue;
-    }
-    while (band != bands->end() && band->bottom <= y) ++band;
-    if (band == bands->end()) break;
+  ForClipRuns(area, run);
+}
+
+template <typename Run>
+void QtPaintDevice::ForClipRuns(const QRect& area, Run&& run) const {
+  if (area.isEmpty()) return;
+  if (!clip_) {
+    for (int y = area.top(); y <= area.bottom(); ++y) run(y, area.left(), area.right() + 1);
+    return;
+  }
+  const std::vector<Region::Band>& bands = clip_->Bands();
+  auto band = std::upper_bound(bands.begin(), bands.end(), area.top(),
+                               [](int y, const Region::Band& b) { return y < b.bottom; });
+  for (int y = area.top(); y <= area.bottom() && band != bands.end(); ++y) {
+    while (band != bands.end() && band->bottom <= y) ++band;
+    if (band == bands.end()) break;
     if (band->top > y) continue;
     for (std::size_t k = 0; k + 1 < band->spans.size(); k += 2) {
       const int x0 = std::max(band->spans[k], area.left());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "vcl/graphics/metafile/Device.h"
+#include "vcl/graphics/metafile/RasterOps.h"
 
 namespace vcl::qt {
 
@@ -57,6 +58,9 @@ class QtPaintDevice final : public meta::RasterDevice {
   // image covers, under the clip.
   void Combine(const Surface& image, const QTransform& back, const QRect& area,
                const meta::BlitOp& op);
+  // run(y, x0, x1) for each run of the area's rows inside the clip.
+  template <typename Run>
+  void ForClipRuns(const QRect& area, Run&& run) const;
 
   struct Layer {
     Layer(Surface pixels);
@@ -73,6 +77,7 @@ class QtPaintDevice final : public meta::RasterDevice {
   QRect handBounds_;
   std::vector<Pixel> saved_;  // the strip's pixels before draw
   std::vector<Pixel> rowP_, rowS_;
+  std::unique_ptr<meta::GdiTextBlender> blend_;  // for the last text colour
 };
 
 // Makes the devices of the Qt backend's MetafileDeviceFactory.
