@@ -255,6 +255,37 @@ TEST(MetafileFonts, WindowsFontsDrawWithTheirOwnAdvances) {
   }
 }
 
+// A positive height is the character cell, ascent plus descent: GDI draws the em that the
+// font's own ascent and descent (OS/2 winAscent and winDescent, shared by the stand-ins)
+// give for it, rounded. The 205-pixel em's letter H measures the same by either height
+// (Qt's glyphs of that size may move by a pixel between two draws, so a pixel is allowed).
+TEST(MetafileFonts, APositiveHeightIsTheCharacterCell) {
+#ifdef _WIN32
+  GTEST_SKIP() << "GDI maps the height itself, by the metrics of Wine's own stand-ins here";
+#endif
+  const struct {
+    const char* face;
+    int cell;
+  } cases[] = {
+      {"Arial", 229},            // 229 * 2048 / (1854 + 434) = 204.98
+      {"Times New Roman", 227},  // 227 * 2048 / (1825 + 443) = 204.98
+      {"Courier New", 232},      // 232 * 2048 / (1705 + 615) = 204.80
+  };
+  auto size = [](const Surface& s) {
+    const auto [left, right] = InkColumns(s);
+    const auto [top, bottom] = InkExtent(s, true);
+    return std::pair{right - left, bottom - top};
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.face);
+    const auto [width, height] = size(DrawText({c.face, c.cell}, u"H"));
+    ASSERT_GT(width, 10) << "nothing drawn";
+    const auto [emWidth, emHeight] = size(DrawText({c.face, -205}, u"H"));
+    EXPECT_NEAR(width, emWidth, 1);
+    EXPECT_NEAR(height, emHeight, 1);
+  }
+}
+
 // A font given a width stretches its glyphs sideways in proportion; the width Windows
 // reports as its fonts' average (Arial: 904/2048 em) leaves them as they are.
 TEST(MetafileFonts, AWidthStretchesTheGlyphsSideways) {

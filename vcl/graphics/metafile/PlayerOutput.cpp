@@ -42,8 +42,7 @@ void Player::Text(PointF logical, std::u16string text, std::vector<double> logic
   const double yScale = AxisScale(t.m21, t.m22);
   run.font.family = f.family;
   run.font.pixelSize = f.height == 0 ? defaultFontPixels_ : std::abs(f.height) * yScale;
-  // A positive height is the cell; the character itself is about 7/8 of it.
-  if (f.height > 0) run.font.pixelSize *= 0.875;
+  run.font.cellHeight = f.height > 0;
   if (!std::isfinite(run.font.pixelSize) || run.font.pixelSize > 4096) return;
   const double xScale = AxisScale(t.m11, t.m12);
   run.font.width = std::abs(f.width) * xScale;

@@ -75,6 +75,32 @@ double AverageCharWidth(const QFont& font, const QFontMetricsF& metrics) {
   return WeightedAverageWidth([&](char16_t c) { return metrics.horizontalAdvance(QChar(c)); });
 }
 
+// The em that gives a character cell (ascent plus descent) of cell pixels, as GDI maps a
+// positive height: through the ascent and descent of the font's OS/2 table, or where it has
+// none, the ones Qt reports.
+int EmForCell(const QFont& font, double cell) {
+  const QRawFont raw = QRawFont::fromFont(font);
+  const QByteArray os2 = raw.fontTable("OS/2"), head = raw.fontTable("head");
+  const auto u16 = [](const QByteArray& table, qsizetype at) {
+    return static_cast<int>(static_cast<std::uint8_t>(table[at]) << 8 |
+                            static_cast<std::uint8_t>(table[at + 1]));
+  };
+  double em = 0;
+  if (os2.size() >= 78 && head.size() >= 20) {
+    const int unitsPerEm = u16(head, 18), winAscent = u16(os2, 74), winDescent = u16(os2, 76);
+    if (unitsPerEm > 0 && winAscent + winDescent > 0)
+      em = std::round(cell) * unitsPerEm / (winAscent + winDescent);
+  }
+  if (em <= 0) {
+    QFont probe(font);
+    probe.setPixelSize(1000);
+    const QFontMetricsF metrics(probe);
+    if (const double tall = metrics.ascent() + metrics.descent(); tall > 0)
+      em = std::round(cell) * 1000 / tall;
+  }
+  return std::max(1, static_cast<int>(std::lround(em > 0 ? em : cell)));
+}
+
 // Whether the font's 'gasp' table asks for grey edges at ppem pixels; a font without the
 // table has them everywhere.
 bool GreyAt(const QFont& font, int ppem) {
@@ -418,9 +444,11 @@ void QtPaintDevice::Stroke(const Path& path, const DevPen& pen) {
 void QtPaintDevice::Text(const TextRun& run) {
   if (run.text.empty()) return;
   QFont font(QString::fromStdString(run.font.family));
-  font.setPixelSize(std::max(1, static_cast<int>(std::lround(run.font.pixelSize))));
   font.setWeight(static_cast<QFont::Weight>(std::clamp(run.font.weight, 100, 900)));
   font.setItalic(run.font.italic);
+  font.setPixelSize(run.font.cellHeight
+                        ? EmForCell(font, run.font.pixelSize)
+                        : std::max(1, static_cast<int>(std::lround(run.font.pixelSize))));
   font.setUnderline(run.font.underline);
   font.setStrikeOut(run.font.strikeOut);
   // Glyphs as GDI's standard smoothing puts them on a bitmap: fully hinted, with grey edges

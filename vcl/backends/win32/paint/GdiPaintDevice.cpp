@@ -290,8 +290,9 @@ void GdiPaintDevice::Text(const TextRun& run) {
   // edges where the font's own table of sizes asks for them, whatever the system's setting
   // (ClearType's coloured ones would read as transparency over the two layers).
   const int escapement = Round(run.angle * 10);
+  const int height = std::max(1, Round(run.font.pixelSize));
   const HFONT font = CreateFontW(
-      -std::max(1, Round(run.font.pixelSize)), Round(run.font.width), escapement, escapement,
+      run.font.cellHeight ? height : -height, Round(run.font.width), escapement, escapement,
       std::clamp(run.font.weight, 100, 900), run.font.italic, run.font.underline,
       run.font.strikeOut, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
       ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE, platform::Widen(run.font.family).c_str());
