@@ -75,19 +75,22 @@ double AverageCharWidth(const QFont& font, const QFontMetricsF& metrics) {
   return WeightedAverageWidth([&](char16_t c) { return metrics.horizontalAdvance(QChar(c)); });
 }
 
+// A font table's 16-bit field at byte at (tables are big-endian); the caller checks the size.
+int TableU16(const QByteArray& table, qsizetype at) {
+  return static_cast<int>(static_cast<std::uint8_t>(table[at]) << 8 |
+                          static_cast<std::uint8_t>(table[at + 1]));
+}
+
 // The em that gives a character cell (ascent plus descent) of cell pixels, as GDI maps a
 // positive height: through the ascent and descent of the font's OS/2 table, or where it has
 // none, the ones Qt reports.
 int EmForCell(const QFont& font, double cell) {
   const QRawFont raw = QRawFont::fromFont(font);
   const QByteArray os2 = raw.fontTable("OS/2"), head = raw.fontTable("head");
-  const auto u16 = [](const QByteArray& table, qsizetype at) {
-    return static_cast<int>(static_cast<std::uint8_t>(table[at]) << 8 |
-                            static_cast<std::uint8_t>(table[at + 1]));
-  };
   double em = 0;
   if (os2.size() >= 78 && head.size() >= 20) {
-    const int unitsPerEm = u16(head, 18), winAscent = u16(os2, 74), winDescent = u16(os2, 76);
+    const int unitsPerEm = TableU16(head, 18), winAscent = TableU16(os2, 74),
+              winDescent = TableU16(os2, 76);
     if (unitsPerEm > 0 && winAscent + winDescent > 0)
       em = std::round(cell) * unitsPerEm / (winAscent + winDescent);
   }
@@ -105,10 +108,7 @@ int EmForCell(const QFont& font, double cell) {
 // table has them everywhere.
 bool GreyAt(const QFont& font, int ppem) {
   const QByteArray gasp = QRawFont::fromFont(font).fontTable("gasp");
-  const auto u16 = [&](qsizetype at) {
-    return static_cast<int>(static_cast<std::uint8_t>(gasp[at]) << 8 |
-                            static_cast<std::uint8_t>(gasp[at + 1]));
-  };
+  const auto u16 = [&](qsizetype at) { return TableU16(gasp, at); };
   if (gasp.size() < 4) return true;
   constexpr int kDoGray = 0x0002;
   const int ranges = u16(2);
