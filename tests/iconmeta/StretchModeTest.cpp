@@ -136,6 +136,23 @@ TEST(StretchReduction, ReadsOnlyWhatLandsOnTheOutput) {
   EXPECT_EQ(meta::ReductionReads(wide, half, meta::StretchMode::ColorOnColor, output), 0);
 }
 
+// A source shrunk onto a place billions of pixels away, on either side of either axis, lands
+// on no output pixel and reads nothing.
+TEST(StretchReduction, ASourceMappedFarAwayCoversNothing) {
+  const Surface source(8, 8, vcl::clBlack);
+  const meta::PixelRect output{0, 0, 4, 4};
+  const double far = 1.6e10;
+  const struct { double dx, dy; } cases[] = {{-far, 0}, {far, 0}, {0, -far}, {0, far}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy);
+    const meta::Affine away = meta::ScaleBy(0.5, 0.5).Then(meta::Translate(c.dx, c.dy));
+    EXPECT_EQ(meta::ReductionReads(source, away, meta::StretchMode::Halftone, output), 0);
+    const auto reduced = meta::ReduceShrinking(source, away, meta::StretchMode::Halftone, output);
+    ASSERT_TRUE(reduced);
+    EXPECT_TRUE(reduced->image.Empty());
+  }
+}
+
 // A 24-bit bottom-up DIB, its header then its rows, of w x h pixels from pixel(x, y).
 template <typename F>
 Writer Dib(int w, int h, F pixel) {

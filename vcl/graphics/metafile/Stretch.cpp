@@ -32,9 +32,10 @@ AxisPlan PlanAxis(double scale, double offset, int size, int outFrom, int outTo)
   if (!(std::abs(scale) < 1 - 1e-9) || scale == 0) return plan;
   plan.reduce = true;
   const double a = offset, b = offset + scale * size;
-  // An output pixel is covered when its centre is.
-  const double lo = std::max(std::min(a, b), outFrom - 1.0);
-  const double hi = std::min(std::max(a, b), outTo + 1.0);
+  // An output pixel is covered when its centre is. Both ends are kept near the output, so
+  // a source mapped far away on either side still converts to whole pixels.
+  const double lo = std::clamp(std::min(a, b), outFrom - 1.0, outTo + 1.0);
+  const double hi = std::clamp(std::max(a, b), outFrom - 1.0, outTo + 1.0);
   plan.first = std::max(outFrom, static_cast<int>(std::ceil(lo - 0.5)));
   plan.end = std::min(outTo, static_cast<int>(std::ceil(hi - 0.5)));
   if (plan.end < plan.first) plan.end = plan.first;
