@@ -49,10 +49,11 @@ struct DevBrush {
 };
 
 struct DevFont {
-  std::string family;     // UTF-8
-  double pixelSize = 16;  // the em's height, or the cell's when cellHeight
-  bool cellHeight =
-      false;         // pixelSize is the cell (ascent plus descent), as GDI's positive heights
+  std::string family;  // UTF-8
+  // The em's height in pixels, or with cellHeight the character cell's (ascent plus
+  // descent), as a positive GDI height gives it.
+  double pixelSize = 16;
+  bool cellHeight = false;
   double width = 0;  // the average character's, in pixels; 0: the font's own
   int weight = 400;  // 100 to 900
   bool italic = false;
