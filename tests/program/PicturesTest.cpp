@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "ProgramFixture.h"
+#include "vcl/controls/OpenPictureDialog.h"
 #include "vcl/controls/SysUtils.h"
 
 namespace program_test {
@@ -45,6 +46,52 @@ TEST_F(PictureTest, DialogStartsInTheDataFoldersAndRemembersTheLastChoice) {
   EXPECT_EQ(requests[1].initialDir, program + "data" + vcl::PathDelim + "_fon_");
   EXPECT_EQ(requests[1].fileName, DataFile("block.bmp"));
   for (const auto& r : requests) EXPECT_EQ(r.filter, "Bitmaps (*.bmp)|*.bmp");
+}
+
+// Each dialog opens where its own kind of picture was last taken from, whichever was chosen
+// last; the file name handed to it stays the full path chosen last, preselected only in
+// its own folder.
+TEST_F(PictureTest, EachDialogShowsTheFolderItsKindWasLastChosenFrom) {
+  fs::create_directories(Folder() / "data" / "люди");
+  WriteBmp(Folder() / "data" / "люди" / "man.bmp", Block(10, 20, vcl::clWhite, kInk, {}));
+  WriteBmp(Folder() / "data" / "_fon_" / "sky.bmp", Block(320, 190, vcl::clWhite, kInk, {}));
+  const std::string man = (Folder() / "data" / "люди" / "man.bmp").string();
+  const std::string sky = (Folder() / "data" / "_fon_" / "sky.bmp").string();
+  const fs::path data = Folder() / "data", men = data / "люди", scenes = data / "_fon_";
+  struct Step {
+    const char* what;
+    bool scene;
+    Answer answer;
+    fs::path folder;       // shown
+    std::string fileName;  // handed over
+    std::string preselected;
+  };
+  const Step steps[] = {
+      {"first figure", false, Choose(man), data, "", ""},
+      {"first scene", true, Choose(sky), scenes, man, ""},
+      {"figure after a scene", false, Cancel(), men, sky, ""},
+      {"figure after a cancel", false, Choose(man), men, sky, ""},
+      {"figure after a figure", false, Cancel(), men, man, man},
+      {"scene after a figure", true, Choose(data.string() + "/nowhere/typed.bmp"), scenes, man, ""},
+      {"scene after a name in no folder", true, Cancel(), scenes,
+       data.string() + "/nowhere/typed.bmp", ""},
+  };
+  Create();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (step.scene) {
+      ChooseForScene(step.answer);
+    } else {
+      ChooseForFigure({85, 130}, step.answer);
+    }
+    backend_.Advance(600);
+    const vcl::OpenDialogRequest& request = backend_.DialogRequests().back();
+    EXPECT_EQ(request.fileName, step.fileName);
+    const vcl::DialogStart start = vcl::DialogStartOf(request);
+    EXPECT_TRUE(fs::equivalent(start.folder, step.folder)) << start.folder;
+    EXPECT_EQ(start.preselected, step.preselected);
+  }
+  EXPECT_TRUE(backend_.ErrorBoxes().empty());
 }
 
 TEST_F(PictureTest, ChosenBitmapResizesTheFigureInPlace) {

@@ -131,26 +131,44 @@ TEST_F(PictureDialogTest, CancelChoosesNothingAfterTheTimersTicked) {
   EXPECT_FALSE(result.accepted);
 }
 
-TEST_F(PictureDialogTest, TheLastChosenFileIsPreselectedInItsFolder) {
+// The folder handed over is the one shown; the full path chosen last is preselected only
+// when it is in that folder, and decides the folder only when that folder is missing.
+TEST_F(PictureDialogTest, ShowsTheFolderHandedOverAndPreselectsOnlyWhatIsInIt) {
+  const std::filesystem::path scenes = dir_.Path() / L"_fon_";
+  std::filesystem::create_directory(scenes);
   const std::string last = Utf8(dir_.Path() / L"зима.bmp");
-  std::string typedName, folder, sizeLine;
-  Run({"Bitmaps (*.bmp)|*.bmp", "C:\\nowhere", last}, [&](HWND dialog, int) {
-    wchar_t buffer[MAX_PATH] = {};
-    // The size line under the preview names the preselected picture's size.
-    if (const HWND line = ChildWithId(dialog, kSizeLineId)) {
-      GetWindowTextW(line, buffer, MAX_PATH);
-      sizeLine = Narrow(buffer);
-    }
-    CommDlg_OpenSave_GetSpecW(dialog, buffer, MAX_PATH);
-    typedName = Narrow(buffer);
-    CommDlg_OpenSave_GetFolderPathW(dialog, buffer, MAX_PATH);
-    folder = Narrow(buffer);
-    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-    return true;
-  });
-  EXPECT_EQ(typedName, "зима.bmp");
-  EXPECT_EQ(sizeLine, "40 × 60");
-  EXPECT_EQ(std::filesystem::equivalent(std::filesystem::path(Widen(folder)), dir_.Path()), true);
+  struct Case {
+    const char* what;
+    std::filesystem::path initialDir, folder;
+    std::string typedName, sizeLine;
+  } const cases[] = {
+      {"in its own folder", dir_.Path(), dir_.Path(), "зима.bmp", "40 × 60"},
+      {"from another folder", scenes, scenes, "", ""},
+      {"when the folder is missing", L"C:\\nowhere", dir_.Path(), "зима.bmp", "40 × 60"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string typedName, folder, sizeLine;
+    Run({"Bitmaps (*.bmp)|*.bmp", Utf8(c.initialDir), last}, [&](HWND dialog, int) {
+      wchar_t buffer[MAX_PATH] = {};
+      // The size line under the preview names the preselected picture's size.
+      if (const HWND line = ChildWithId(dialog, kSizeLineId)) {
+        GetWindowTextW(line, buffer, MAX_PATH);
+        sizeLine = Narrow(buffer);
+      }
+      buffer[0] = L'\0';
+      CommDlg_OpenSave_GetSpecW(dialog, buffer, MAX_PATH);
+      typedName = Narrow(buffer);
+      CommDlg_OpenSave_GetFolderPathW(dialog, buffer, MAX_PATH);
+      folder = Narrow(buffer);
+      PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+      return true;
+    });
+    EXPECT_EQ(typedName, c.typedName);
+    EXPECT_EQ(sizeLine, c.sizeLine);
+    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::path(Widen(folder)), c.folder))
+        << folder;
+  }
 }
 
 struct DialogLook {

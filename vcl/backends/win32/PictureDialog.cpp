@@ -12,6 +12,7 @@
 
 #include "vcl/backends/win32/Dpi.h"
 #include "vcl/backends/win32/Utf.h"
+#include "vcl/controls/OpenPictureDialog.h"
 #include "vcl/graphics/Picture.h"
 
 namespace vcl::win32 {
@@ -331,9 +332,11 @@ Surface PicturePreview(const std::wstring& path, int maxWidth, int maxHeight,
 OpenDialogResult RunPictureDialog(HWND owner, const OpenDialogRequest& request,
                                   const MetafileDeviceFactory& metafiles) {
   const std::wstring filter = FilterFromClassic(request.filter);
-  const std::wstring initialDir = Widen(request.initialDir);
+  const DialogStart start = DialogStartOf(request);
+  const std::wstring initialDir = Widen(start.folder);
   std::wstring name(kNameCapacity, L'\0');
-  const std::wstring last = Widen(request.fileName);
+  // A full path in the name box decides the folder shown: only one in that folder goes there.
+  const std::wstring last = Widen(start.preselected);
   // A name too long for the dialog's buffer is not preselected: cut short, it would name
   // another file.
   if (last.size() < kNameCapacity) std::copy(last.begin(), last.end(), name.begin());
