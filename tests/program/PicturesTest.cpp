@@ -52,29 +52,32 @@ TEST_F(PictureTest, DialogStartsInTheDataFoldersAndRemembersTheLastChoice) {
 // last; the file name handed to it stays the full path chosen last, preselected only in
 // its own folder.
 TEST_F(PictureTest, EachDialogShowsTheFolderItsKindWasLastChosenFrom) {
-  fs::create_directories(Folder() / "data" / "люди");
-  WriteBmp(Folder() / "data" / "люди" / "man.bmp", Block(10, 20, vcl::clWhite, kInk, {}));
+  fs::create_directories(Folder() / "data" / "people");
+  WriteBmp(Folder() / "data" / "people" / "man.bmp", Block(10, 20, vcl::clWhite, kInk, {}));
   WriteBmp(Folder() / "data" / "_fon_" / "sky.bmp", Block(320, 190, vcl::clWhite, kInk, {}));
-  const std::string man = (Folder() / "data" / "люди" / "man.bmp").string();
+  const std::string man = (Folder() / "data" / "people" / "man.bmp").string();
   const std::string sky = (Folder() / "data" / "_fon_" / "sky.bmp").string();
-  const fs::path data = Folder() / "data", men = data / "люди", scenes = data / "_fon_";
+  const std::string typed = (Folder() / "data" / "nowhere" / "typed.bmp").string();
+  // The program's folders as it names them; those chosen from as the chosen names give them.
+  const std::string data = (Folder() / "").string() + "data";
+  const std::string scenes = data + vcl::PathDelim + "_fon_";
+  const std::string people = vcl::ExtractFilePath(man), skies = vcl::ExtractFilePath(sky);
   struct Step {
     const char* what;
     bool scene;
     Answer answer;
-    fs::path folder;       // shown
+    std::string folder;    // shown
     std::string fileName;  // handed over
     std::string preselected;
   };
   const Step steps[] = {
       {"first figure", false, Choose(man), data, "", ""},
       {"first scene", true, Choose(sky), scenes, man, ""},
-      {"figure after a scene", false, Cancel(), men, sky, ""},
-      {"figure after a cancel", false, Choose(man), men, sky, ""},
-      {"figure after a figure", false, Cancel(), men, man, man},
-      {"scene after a figure", true, Choose(data.string() + "/nowhere/typed.bmp"), scenes, man, ""},
-      {"scene after a name in no folder", true, Cancel(), scenes,
-       data.string() + "/nowhere/typed.bmp", ""},
+      {"figure after a scene", false, Cancel(), people, sky, ""},
+      {"figure after a cancel", false, Choose(man), people, sky, ""},
+      {"figure after a figure", false, Cancel(), people, man, man},
+      {"scene after a figure", true, Choose(typed), skies, man, ""},
+      {"scene after a name in no folder", true, Cancel(), skies, typed, ""},
   };
   Create();
   for (const Step& step : steps) {
@@ -88,7 +91,7 @@ TEST_F(PictureTest, EachDialogShowsTheFolderItsKindWasLastChosenFrom) {
     const vcl::OpenDialogRequest& request = backend_.DialogRequests().back();
     EXPECT_EQ(request.fileName, step.fileName);
     const vcl::DialogStart start = vcl::DialogStartOf(request);
-    EXPECT_TRUE(fs::equivalent(start.folder, step.folder)) << start.folder;
+    EXPECT_EQ(start.folder, step.folder);
     EXPECT_EQ(start.preselected, step.preselected);
   }
   EXPECT_TRUE(backend_.ErrorBoxes().empty());
