@@ -445,6 +445,31 @@ TEST_F(ProgramE2E, DoubleClickReplacesPictureAndBadFileShowsErrorBox) {
   EXPECT_EQ(Differences(exported, Compose(scene_, {{replacement, {80, 120}}})), 0);
 }
 
+#ifdef VLMR_WINE_RUN
+// The picture dialog opens over the window, centred on it and on the screen, at every DPI
+// (its size in proportion is measured by the Win32 backend's tests).
+TEST_F(ProgramE2E, PictureDialogIsCentredOnTheWindow) {
+  session_.MoveTo(PanelPt(300, 10));
+  session_.DoubleClick(1);
+  const auto dialog = FindBox("^Open$", 10s);
+  ASSERT_TRUE(dialog) << "no picture dialog";
+  const auto box = session_.WindowGeometry(*dialog);
+  const auto window = session_.WindowGeometry(window_);
+  ASSERT_TRUE(box && window);
+  session_.Key("Escape");
+  const vcl::TRect& d = box->client;
+  const vcl::TRect& w = window->client;
+  RecordProperty("dialog", std::to_string(d.Width()) + " x " + std::to_string(d.Height()));
+  // The dialog's frame is not the window's (it can be resized): a few pixels apart.
+  EXPECT_NEAR(d.Left + d.Right, w.Left + w.Right, 8);
+  EXPECT_NEAR(d.Top + d.Bottom, w.Top + w.Bottom, 8);
+  EXPECT_GE(d.Left, 0);
+  EXPECT_GE(d.Top, 0);
+  EXPECT_LE(d.Right, ToScreen(1280, scale_));
+  EXPECT_LE(d.Bottom, ToScreen(1024, scale_));
+}
+#endif
+
 // A double-click whose dialog is cancelled: its last release goes to the dialog, so the
 // program must see from the next move that the button is up, and hover and drag the figure
 // under the pointer rather than the one double-clicked.
