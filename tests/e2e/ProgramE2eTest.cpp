@@ -482,6 +482,43 @@ TEST_F(ProgramE2E, DragFromAnyScreenPixelLandsExactly) {
   }
 }
 
+// Another window activated in the middle of a drag ends it: the figure stays where it was
+// then, although the button is still held and the pointer goes on moving over the panel.
+// The other window is activated by the window manager's Alt+Tab, or by a program.
+TEST_F(ProgramE2E, ActivatingAnotherWindowEndsTheDrag) {
+  e2e::Process otherWindow({"xev", "-geometry", "120x80+0+0", "-name", "other window"},
+                           session_.Env());
+  const auto other = session_.FindWindow("^other window$", 10s);
+  ASSERT_TRUE(other) << "the other window did not appear";
+  ClickAt(Client(kCreate));
+  TPoint at{80, 120};
+  for (const bool altTab : {true, false}) {
+    session_.Xdotool({"windowactivate", "--sync", window_});
+    e2e::Sleep(300ms);
+    session_.MoveTo(PanelPt(at.X + 5, at.Y + 10));
+    session_.Down(1);
+    session_.MoveTo(PanelPt(at.X + 45, at.Y - 20));
+    e2e::Sleep(800ms);  // several ticks: the figure follows
+    const TPoint lost{at.X + 40, at.Y - 30};
+    if (altTab) {
+      session_.Key("alt+Tab");
+    } else {
+      session_.Xdotool({"windowactivate", "--sync", *other});
+    }
+    e2e::Sleep(300ms);
+    session_.MoveTo(PanelPt(at.X + 125, at.Y + 30));
+    e2e::Sleep(800ms);
+    session_.Up(1);
+    e2e::Sleep(200ms);
+    session_.MoveTo(PanelPt(at.X + 165, at.Y - 60));  // no button: nothing follows
+    e2e::Sleep(500ms);
+    const auto landed = FigureNear(Export(), scene_, figure_, lost);
+    EXPECT_EQ(Text(landed), Text(lost)) << (altTab ? "Alt+Tab" : "activated by a program");
+    if (!landed) return;
+    at = *landed;
+  }
+}
+
 TEST_F(ProgramE2E, DoubleClickReplacesPictureAndBadFileShowsErrorBox) {
   // A 40 x 60 figure: a red block on a white ground.
   vcl::TBitmap block(40, 60, vcl::TPixelFormat::pf24bit, vcl::clWhite);

@@ -125,6 +125,27 @@ TEST_F(PointerTest, ReleasesFollowTheLibrarysCaptureRules) {
   EXPECT_EQ(Presses(), (std::vector<std::string>{"A down R 5,5", "B up R 6,7"}));
 }
 
+// Another window activated while the left button holds a capture: the captured image gets
+// its left release at (-1, -1) at once; the moves and the real release that Qt still
+// delivers afterwards go where the pointer is, and click nothing.
+TEST_F(PointerTest, LosingTheActivationEndsTheCapture) {
+  window_->requestActivate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
+  QTest::mousePress(window_, Qt::LeftButton, {}, InA(5, 5));
+
+  QWidget other;
+  other.setGeometry(700, 200, 100, 100);
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  EXPECT_EQ(Presses(), (std::vector<std::string>{"A down L 5,5", "A up L -1,-1"}));
+
+  QTest::mouseMove(window_, InB(6, 7));
+  QTest::mouseRelease(window_, Qt::LeftButton, {}, InB(6, 7));
+  EXPECT_EQ(Presses(), (std::vector<std::string>{"A down L 5,5", "A up L -1,-1", "B up L 6,7"}));
+  EXPECT_EQ(form_->CaptureControl(), nullptr);
+}
+
 // Layout pixel x lies on device pixels floor(x * s) .. floor((x + 1) * s) - 1, and each device
 // pixel maps back to the layout pixel that covers it, at whole and fractional scales alike.
 TEST(PixelGridTest, EachDevicePixelMapsToTheLayoutPixelCoveringIt) {

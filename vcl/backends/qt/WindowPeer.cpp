@@ -132,6 +132,16 @@ void ClientWidget::closeEvent(QCloseEvent* event) {
   RunHandler([this] { form_.Close(); });
 }
 
+void ClientWidget::changeEvent(QEvent* event) {
+  // Another window taking the activation (Alt+Tab, a click elsewhere) ends a capture the way
+  // losing it ends one on Windows, so that a drag does not follow the pointer over the other
+  // window. Qt keeps delivering to its own grab until the button is up; the library then
+  // routes those events as with no capture, and nothing restarts.
+  if (event->type() == QEvent::ActivationChange && !isActiveWindow() && form_.CaptureControl())
+    form_.CancelCapture();
+  QWidget::changeEvent(event);
+}
+
 WindowPeer::WindowPeer(TForm& form) : widget_(new ClientWidget(form)) {}
 
 WindowPeer::~WindowPeer() {
