@@ -442,7 +442,7 @@ std::string Text(std::optional<TPoint> p) {
 // exactly that far, however the window manager's frame puts the client area on the screen's
 // pixels. Each press is at the first or the last screen pixel of a layout pixel of the figure,
 // and the release on the same screen pixel of the layout pixel 100, 8 further (or back); the
-// window is then moved by one screen pixel and the same is done again.
+// window is then moved by one screen pixel and the same is done again (not under Wine).
 TEST_F(ProgramE2E, DragFromAnyScreenPixelLandsExactly) {
   ClickAt(Client(kCreate));
   struct Case {
@@ -453,7 +453,13 @@ TEST_F(ProgramE2E, DragFromAnyScreenPixelLandsExactly) {
                         {{7, 12}, true},  {{8, 13}, true}, {{9, 14}, false}};
   TPoint at{80, 120};
   int sign = 1;
-  for (const bool shifted : {false, true}) {
+#ifdef VLMR_WINE_RUN
+  // Wine keeps its window where the program put it: a move from outside does not stay.
+  const bool shifts[] = {false};
+#else
+  const bool shifts[] = {false, true};
+#endif
+  for (const bool shifted : shifts) {
     if (shifted) {
       // One screen pixel right and down: off the layout's grid at any fractional scale.
       const auto g = session_.WindowGeometry(window_);
