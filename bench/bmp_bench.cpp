@@ -111,7 +111,8 @@ void Copy(benchmark::State& state, const Input& in, const char*, Decoder) {
   std::vector<std::uint8_t> to(ours.bytes);
   for (auto _ : state) {
     std::memcpy(to.data(), data, read);
-    std::memset(to.data() + read, 0, ours.bytes - read);
+    // Not zeros: opaque pixels never are, and some machines store zeros twice as fast.
+    std::memset(to.data() + read, 0xFF, ours.bytes - read);
     benchmark::DoNotOptimize(to.data());
     benchmark::ClobberMemory();
   }
