@@ -13,6 +13,8 @@ packages=(
   # Courier New; Symbol: Standard Symbols PS), found by fontconfig under those names.
   fonts-liberation fonts-urw-base35
   qt6-wayland weston
+  # The desktop entry's test: its validator, and GLib's launcher to start it as a desktop does.
+  desktop-file-utils libglib2.0-bin
 )
 # No 32-bit Wine: the 32-bit Windows build is compiled and packed, never run here.
 windows_packages=(
