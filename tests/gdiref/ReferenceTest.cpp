@@ -119,8 +119,9 @@ TEST(GdiReference, DrawsFontsAsTheWindowsFontsWould) {
   const auto [l1, r1] = InkColumns(asked, 600, 150);
   ASSERT_GT(r0, l0 + 100) << "nothing drawn";
   EXPECT_NEAR(r1 - l1, r0 - l0, (r0 - l0) * 0.03);
-  // Symbol's "D" is a capital delta, narrower near its top than a Latin D.
-  const auto delta = TextIn("Symbol", 2, 0, "D"), latin = TextIn("Times New Roman", 0, 0, "D");
+  // Symbol's "D" is a capital delta, narrower near its top than a Latin D, in the symbol
+  // charset and in the default one.
+  const auto latin = TextIn("Times New Roman", 0, 0, "D");
   auto span = [](const std::vector<std::uint32_t>& px, int y) {
     int first = -1, last = -1;
     for (int x = 0; x < 600; ++x)
@@ -130,8 +131,10 @@ TEST(GdiReference, DrawsFontsAsTheWindowsFontsWould) {
       }
     return last - first;
   };
-  // Row 35: just below the capitals' tops at this size.
-  EXPECT_LT(span(delta, 35), span(latin, 35) / 2);
+  for (const int charset : {2, 1}) {
+    // Row 35: just below the capitals' tops at this size.
+    EXPECT_LT(span(TextIn("Symbol", charset, 0, "D"), 35), span(latin, 35) / 2) << charset;
+  }
 }
 
 TEST(GdiReference, LetsABitmapsBottomLeftColourThrough) {

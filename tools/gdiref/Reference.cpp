@@ -59,10 +59,11 @@ int CALLBACK CountFaces(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM count
   return 1;
 }
 
-// Wine has no Symbol font of its own. It lists the URW stand-in (metric-compatible with
-// Windows' Symbol, its glyphs at the byte codes) under that name, but not as a symbol font,
-// so text asking for SYMBOL_CHARSET lands in a Latin font (a delta drawn as D). Asked for
-// in the ANSI charset, Symbol text draws from the stand-in.
+// Wine has no Symbol font of its own, and for that name it takes only a font of the symbol
+// charset, whatever charset is asked for. The URW stand-in (metric-compatible with Windows'
+// Symbol, its glyphs at the byte codes) is not one, even given that name by a font
+// replacement, so Symbol text lands in a Latin font (a delta drawn as D). Asked for by its
+// own name in the ANSI charset, the stand-in draws it.
 bool WithoutSymbolFont() {
   static const bool without = [] {
     LOGFONTW want{};
@@ -109,8 +110,9 @@ void AsWindowsFont(HGDIOBJ& slot) {
   LOGFONTW font{};
   if (!slot || GetObjectType(slot) != OBJ_FONT || !GetObjectW(slot, sizeof font, &font)) return;
   bool changed = false;
-  if (font.lfCharSet == SYMBOL_CHARSET && _wcsicmp(font.lfFaceName, L"Symbol") == 0 &&
-      WithoutSymbolFont()) {
+  // Windows gives its Symbol font for the name in the symbol charset and in the default one.
+  if ((font.lfCharSet == SYMBOL_CHARSET || font.lfCharSet == DEFAULT_CHARSET) &&
+      _wcsicmp(font.lfFaceName, L"Symbol") == 0 && WithoutSymbolFont()) {
     font.lfCharSet = DEFAULT_CHARSET;
     std::wcscpy(font.lfFaceName, L"Standard Symbols PS");
     changed = true;

@@ -5,11 +5,11 @@
 #   compare.sh --bin DIR --gdiref GDIREF.exe --work DIR [--limits FILE] CORPUS=FOLDER...
 #
 # --bin names the Linux build's bin folder (picdump, gdicmp); --work a scratch folder (its
-# wineprefix is kept there between runs: creating one takes half a minute; diffs/ there shows
-# where each picture is off). Each CORPUS=FOLDER
-# names the pictures (.emf .wmf .ico .bmp) of FOLDER, read in place, as CORPUS. With --limits,
-# a file of "PICTURE <tab> PERCENT" lines, only those pictures are compared, each must be
-# within its limit, and the exit status says whether all were.
+# wineprefix, set up with the font families of fonts.reg, is kept there between runs:
+# creating one takes half a minute; diffs/ there shows where each picture is off). Each
+# CORPUS=FOLDER names the pictures (.emf .wmf .ico .bmp) of FOLDER, read in place, as CORPUS.
+# With --limits, a file of "PICTURE <tab> PERCENT" lines, only those pictures are compared,
+# each must be within its limit, and the exit status says whether all were.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -80,6 +80,16 @@ done
 # GDI's side: one Wine process for the whole list. Wine's GDI crashes on some pictures; the
 # run goes on after the one it was drawing.
 prefix=$work/wineprefix
+overrides="mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d"
+# The font families the reference draws with, as ours does (fonts.reg says why): imported
+# into the prefix once, and again whenever the list changes.
+fonts=$here/fonts.reg
+if ! cmp -s "$fonts" "$prefix/vlmr-fonts.reg" 2>/dev/null; then
+  WINEDLLOVERRIDES=$overrides "$root/tests/wine/run.sh" "$prefix" reg import \
+    "Z:${fonts//\//\\}" >/dev/null 2>&1 ||
+    { echo "could not set the reference's fonts in $prefix" >&2; exit 1; }
+  cp "$fonts" "$prefix/vlmr-fonts.reg"
+fi
 log=$work/gdi.log
 : >"$log"
 todo=$work/gdi.todo
@@ -87,7 +97,7 @@ cp "$list" "$todo"
 while [[ -s $todo ]]; do
   status=0
   # Only the renderer's own lines: a crash adds Wine's report (no debugger is started for it).
-  timeout 600 env WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d" \
+  timeout 600 env WINEDLLOVERRIDES="$overrides" \
     "$root/tests/wine/run.sh" "$prefix" "$gdiref" "$todo" | tr -d '\r' |
     { grep -E $'^(ok|fail|skip)\t' || true; } >"$work/gdi.out" || status=$?
   cat "$work/gdi.out" >>"$log"
