@@ -470,4 +470,48 @@ TEST_F(ProgramE2E, AfterACancelledDialogAnotherFigureIsHoveredAndDragged) {
             0);
 }
 
+// The line under the panel names the hovered figure in the window's font, centred, and on a
+// scaled display at the display's resolution, as sharp as the buttons' captions, not
+// enlarged from the layout's pixels. An enlargement repeats columns: its ink, n screen
+// columns wide, takes at most n / scale + 2 different columns side by side.
+TEST_F(ProgramE2E, HoverTextIsDrawnAtTheDisplaysResolution) {
+  ClickAt(Client(kCreate));
+  const vcl::Surface line = HoverLine(PanelPt(85, 130));
+  ASSERT_FALSE(line.Empty());
+  int left = line.Width(), right = -1, top = line.Height(), bottom = -1, ink = 0;
+  for (int y = 0; y < line.Height(); ++y)
+    for (int x = 0; x < line.Width(); ++x) {
+      if (vcl::PixelR(line.At(x, y)) >= 0x80) continue;
+      ++ink;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  ASSERT_GT(ink, 30) << "no text on the line";
+  EXPECT_NEAR((left + right + 1) / 2.0 / scale_, 321 / 2.0, 4) << "not centred";
+  EXPECT_GE(bottom - top + 1, 6 * scale_) << "letters smaller than the window's font";
+  if (scale_ == 1.0) return;
+
+  int columns = 0;  // runs of equal columns across the ink
+  for (int x = left; x <= right; ++x) {
+    bool same = x > left;
+    for (int y = top; same && y <= bottom; ++y) same = line.At(x, y) == line.At(x - 1, y);
+    columns += !same;
+  }
+  const double enlarged = (right - left + 1) / scale_ + 2;
+  EXPECT_GT(columns, enlarged) << columns << " different columns across the text at scale "
+                               << scale_ << ": enlarged from the layout's pixels";
+  // At scale 2 an enlargement is made of 2 x 2 blocks of one colour, each starting at an
+  // even screen pixel of the client area, as the line does.
+  if (scale_ == 2.0) {
+    int split = 0;
+    for (int y = top & ~1; y + 1 < line.Height(); y += 2)
+      for (int x = left & ~1; x + 1 < line.Width(); x += 2)
+        split += line.At(x, y) != line.At(x + 1, y) || line.At(x, y) != line.At(x, y + 1) ||
+                 line.At(x, y) != line.At(x + 1, y + 1);
+    EXPECT_GT(split, 0) << "every 2 x 2 block of the text is one colour";
+  }
+}
+
 }  // namespace
