@@ -472,8 +472,10 @@ TEST_F(ProgramE2E, AfterACancelledDialogAnotherFigureIsHoveredAndDragged) {
 
 // The line under the panel names the hovered figure in the window's font, centred, and on a
 // scaled display at the display's resolution, as sharp as the buttons' captions, not
-// enlarged from the layout's pixels. An enlargement repeats columns: its ink, n screen
-// columns wide, takes at most n / scale + 2 different columns side by side.
+// enlarged from the layout's pixels. An enlargement fills the screen pixels of each layout
+// pixel with one colour, wherever its grid lies: a layout pixel x starts at screen pixel
+// floor(x * scale + offset), the offset in quarters from 0 to 2 (floor, rounding, ceiling,
+// and these one pixel over; at scale 2 blocks of 2 x 2 on even or on odd pixels).
 TEST_F(ProgramE2E, HoverTextIsDrawnAtTheDisplaysResolution) {
   ClickAt(Client(kCreate));
   const vcl::Surface line = HoverLine(PanelPt(85, 130));
@@ -493,24 +495,26 @@ TEST_F(ProgramE2E, HoverTextIsDrawnAtTheDisplaysResolution) {
   EXPECT_GE(bottom - top + 1, 6 * scale_) << "letters smaller than the window's font";
   if (scale_ == 1.0) return;
 
-  int columns = 0;  // runs of equal columns across the ink
-  for (int x = left; x <= right; ++x) {
-    bool same = x > left;
-    for (int y = top; same && y <= bottom; ++y) same = line.At(x, y) == line.At(x - 1, y);
-    columns += !same;
-  }
-  const double enlarged = (right - left + 1) / scale_ + 2;
-  EXPECT_GT(columns, enlarged) << columns << " different columns across the text at scale "
-                               << scale_ << ": enlarged from the layout's pixels";
-  // At scale 2 an enlargement is made of 2 x 2 blocks of one colour, each starting at an
-  // even screen pixel of the client area, as the line does.
-  if (scale_ == 2.0) {
-    int split = 0;
-    for (int y = top & ~1; y + 1 < line.Height(); y += 2)
-      for (int x = left & ~1; x + 1 < line.Width(); x += 2)
-        split += line.At(x, y) != line.At(x + 1, y) || line.At(x, y) != line.At(x, y + 1) ||
-                 line.At(x, y) != line.At(x + 1, y + 1);
-    EXPECT_GT(split, 0) << "every 2 x 2 block of the text is one colour";
+  // The line was read from the screen pixel ToScreen gives for its corner; the grids
+  // count from the client area's corner.
+  const TPoint corner{ToScreen(kHoverLine.X, scale_), ToScreen(kHoverLine.Y, scale_)};
+  for (int quarters = 0; quarters < 8; ++quarters) {
+    const auto start = [&](int layout) {
+      return static_cast<int>(std::floor(layout * scale_ + quarters / 4.0 + 1e-9));
+    };
+    int mixed = 0;  // layout pixels whose screen pixels are not all of one colour
+    for (int ly = kHoverLine.Y; ly < kHoverLine.Y + 13; ++ly)
+      for (int lx = kHoverLine.X; lx < kHoverLine.X + 321; ++lx) {
+        const int x0 = std::max(0, start(lx) - corner.X), x1 = start(lx + 1) - corner.X;
+        const int y0 = std::max(0, start(ly) - corner.Y), y1 = start(ly + 1) - corner.Y;
+        bool one = true;
+        for (int y = y0; one && y < std::min(y1, line.Height()); ++y)
+          for (int x = x0; one && x < std::min(x1, line.Width()); ++x)
+            one = line.At(x, y) == line.At(x0, y0);
+        mixed += !one;
+      }
+    EXPECT_GT(mixed, 0) << "the text is the layout's pixels enlarged " << scale_
+                        << " times, on the grid offset by " << quarters / 4.0;
   }
 }
 
