@@ -21,8 +21,8 @@ class WindowFrame {
       : form_(form), text_(std::move(text)) {}
 
   struct Shown {
-    const Surface* pixels = nullptr;  // device pixels of the whole window
-    TRect area;                       // what was painted afresh, in those pixels
+    Surface* pixels = nullptr;  // device pixels of the whole window
+    TRect area;                 // what was painted afresh, in those pixels
   };
   // Composes dirty (layout pixels) of a window of width x height layout pixels.
   Shown Compose(const TRect& dirty, int width, int height, double ratio);

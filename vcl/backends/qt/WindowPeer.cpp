@@ -91,10 +91,11 @@ void ClientWidget::paintEvent(QPaintEvent* event) {
   if (a.Empty()) return;
   // 0xAARRGGBB words wrapped, not copied. A window shows colours, not alpha (the export
   // drops it too), so the words are Format_RGB32: the backing store's own format, drawn
-  // with a plain copy instead of a conversion Qt hands to a pool of new threads.
-  const Surface& pixels = *shown.pixels;
-  QImage image(reinterpret_cast<const uchar*>(pixels.Data().data()), pixels.Width(),
-               pixels.Height(), pixels.Width() * 4, QImage::Format_RGB32);
+  // with a plain copy instead of a conversion Qt hands to a pool of new threads. Wrapped
+  // writable: a read-only image is copied whole when its pixel ratio is set.
+  Surface& pixels = *shown.pixels;
+  QImage image(reinterpret_cast<uchar*>(pixels.Data().data()), pixels.Width(), pixels.Height(),
+               pixels.Width() * 4, QImage::Format_RGB32);
   QPainter painter(this);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
   if (ratio == 1.0) {
