@@ -4,13 +4,32 @@
 #include <cmath>
 #include <vector>
 
-#include "vcl/backends/qt/DevicePixels.h"
 #include "vcl/controls/Application.h"
 #include "vcl/controls/Form.h"
 
 namespace vcl::qt {
 
 namespace {
+
+// A layout pixel x covers device pixels ToDevice(x) .. ToDevice(x + 1) - 1, the rule by which
+// the Win32 backend shows a layout pixel and reads the pointer.
+int ToDevice(int layout, double ratio) {
+  return static_cast<int>(std::floor(layout * ratio));
+}
+
+TRect ToDevice(const TRect& layout, double ratio) {
+  return Rect(ToDevice(layout.Left, ratio), ToDevice(layout.Top, ratio),
+              ToDevice(layout.Right, ratio), ToDevice(layout.Bottom, ratio));
+}
+
+// The layout pixel that covers this device pixel: a first guess, corrected against ToDevice
+// so that the two agree however the division rounded.
+int ToLayout(int device, double ratio) {
+  int layout = static_cast<int>(std::floor(device / ratio));
+  while (ToDevice(layout + 1, ratio) <= device) ++layout;
+  while (ToDevice(layout, ratio) > device) --layout;
+  return layout;
+}
 
 // Each device pixel takes the layout pixel that covers it; device pixels past the last
 // layout pixel's (the window's device size is rounded) repeat it.
