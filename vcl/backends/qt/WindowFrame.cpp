@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "vcl/backends/qt/DevicePixels.h"
 #include "vcl/controls/Application.h"
 #include "vcl/controls/Form.h"
 
@@ -11,35 +12,19 @@ namespace vcl::qt {
 
 namespace {
 
-// A layout pixel x covers device pixels ToDevice(x) .. ToDevice(x + 1) - 1, the rule by which
-// the Win32 backend shows a layout pixel and reads the pointer.
-int ToDevice(int layout, double ratio) {
-  return static_cast<int>(std::floor(layout * ratio));
-}
-
-TRect ToDevice(const TRect& layout, double ratio) {
-  return Rect(ToDevice(layout.Left, ratio), ToDevice(layout.Top, ratio),
-              ToDevice(layout.Right, ratio), ToDevice(layout.Bottom, ratio));
-}
-
-// The layout pixel that covers this device pixel: a first guess, corrected against ToDevice
-// so that the two agree however the division rounded.
-int ToLayout(int device, double ratio) {
-  int layout = static_cast<int>(std::floor(device / ratio));
-  while (ToDevice(layout + 1, ratio) <= device) ++layout;
-  while (ToDevice(layout, ratio) > device) --layout;
-  return layout;
+TRect ToDevice(const TRect& layout, const PixelGrid& grid) {
+  return Rect(grid.ToDevice(layout.Left), grid.ToDevice(layout.Top), grid.ToDevice(layout.Right),
+              grid.ToDevice(layout.Bottom));
 }
 
 // Each device pixel takes the layout pixel that covers it; device pixels past the last
 // layout pixel's (the window's device size is rounded) repeat it.
-void ScaleNearest(const Surface& from, Surface& to, const TRect& area, double ratio) {
+void ScaleNearest(const Surface& from, Surface& to, const TRect& area, const PixelGrid& grid) {
   std::vector<int> columns(static_cast<std::size_t>(area.Width()));
   for (int x = area.Left; x < area.Right; ++x)
-    columns[static_cast<std::size_t>(x - area.Left)] =
-        std::min(ToLayout(x, ratio), from.Width() - 1);
+    columns[static_cast<std::size_t>(x - area.Left)] = std::min(grid.ToLayout(x), from.Width() - 1);
   for (int y = area.Top; y < area.Bottom; ++y) {
-    const Pixel* in = from.Row(std::min(ToLayout(y, ratio), from.Height() - 1));
+    const Pixel* in = from.Row(std::min(grid.ToLayout(y), from.Height() - 1));
     Pixel* out = to.Row(y) + area.Left;
     for (std::size_t i = 0; i < columns.size(); ++i) out[i] = in[columns[i]];
   }
@@ -79,17 +64,18 @@ WindowFrame::Shown WindowFrame::Compose(const TRect& dirty, int width, int heigh
                             std::max(0, static_cast<int>(std::floor(area.Top * ratio)) - 1),
                             std::min(dw, static_cast<int>(std::ceil(area.Right * ratio)) + 1),
                             std::min(dh, static_cast<int>(std::ceil(area.Bottom * ratio)) + 1));
-  const TRect covering = Rect(ToLayout(scaled.Left, ratio), ToLayout(scaled.Top, ratio),
-                              std::min(width, ToLayout(scaled.Right - 1, ratio) + 1),
-                              std::min(height, ToLayout(scaled.Bottom - 1, ratio) + 1));
+  const PixelGrid grid(ratio);
+  const TRect covering = Rect(grid.ToLayout(scaled.Left), grid.ToLayout(scaled.Top),
+                              std::min(width, grid.ToLayout(scaled.Right - 1) + 1),
+                              std::min(height, grid.ToLayout(scaled.Bottom - 1) + 1));
   text_->target = &layout_;
   text_->runs.clear();
   PaintClient(covering);
   text_->target = nullptr;
-  ScaleNearest(layout_, device_, scaled, ratio);
+  ScaleNearest(layout_, device_, scaled, grid);
   for (const PendingText::Run& run : text_->runs)
-    DrawTextOn(device_, ToDevice(run.box, ratio), run.text, run.alignment, run.color,
-               ToDevice(run.clip, ratio).Intersect(scaled), ratio);
+    DrawTextOn(device_, ToDevice(run.box, grid), run.text, run.alignment, run.color,
+               ToDevice(run.clip, grid).Intersect(scaled), ratio);
   text_->runs.clear();
   return {&device_, scaled};
 }
