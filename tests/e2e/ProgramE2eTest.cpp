@@ -622,6 +622,7 @@ TEST_F(ProgramE2E, AfterACancelledDialogAnotherFigureIsHoveredAndDragged) {
 // and these one pixel over; at scale 2 blocks of 2 x 2 on even or on odd pixels).
 TEST_F(ProgramE2E, HoverTextIsDrawnAtTheDisplaysResolution) {
   ClickAt(Client(kCreate));
+  // From the button straight onto the figure, in one motion.
   const vcl::Surface line = HoverLine(PanelPt(85, 130));
   ASSERT_FALSE(line.Empty());
   int left = line.Width(), right = -1, top = line.Height(), bottom = -1, ink = 0;
