@@ -614,4 +614,53 @@ TEST_F(ProgramE2E, AfterACancelledDialogAnotherFigureIsHoveredAndDragged) {
             0);
 }
 
+// The line under the panel names the hovered figure in the window's font, centred, and on a
+// scaled display at the display's resolution, as sharp as the buttons' captions, not
+// enlarged from the layout's pixels. An enlargement fills the screen pixels of each layout
+// pixel with one colour, wherever its grid lies: a layout pixel x starts at screen pixel
+// floor(x * scale + offset), the offset in quarters from 0 to 2 (floor, rounding, ceiling,
+// and these one pixel over; at scale 2 blocks of 2 x 2 on even or on odd pixels).
+TEST_F(ProgramE2E, HoverTextIsDrawnAtTheDisplaysResolution) {
+  ClickAt(Client(kCreate));
+  // From the button straight onto the figure, in one motion.
+  const vcl::Surface line = HoverLine(PanelPt(85, 130));
+  ASSERT_FALSE(line.Empty());
+  int left = line.Width(), right = -1, top = line.Height(), bottom = -1, ink = 0;
+  for (int y = 0; y < line.Height(); ++y)
+    for (int x = 0; x < line.Width(); ++x) {
+      if (vcl::PixelR(line.At(x, y)) >= 0x80) continue;
+      ++ink;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  ASSERT_GT(ink, 30) << "no text on the line";
+  EXPECT_NEAR((left + right + 1) / 2.0 / scale_, 321 / 2.0, 4) << "not centred";
+  EXPECT_GE(bottom - top + 1, 6 * scale_) << "letters smaller than the window's font";
+  if (scale_ == 1.0) return;
+
+  // The line was read from the screen pixel ToScreen gives for its corner; the grids
+  // count from the client area's corner.
+  const TPoint corner{ToScreen(kHoverLine.X, scale_), ToScreen(kHoverLine.Y, scale_)};
+  for (int quarters = 0; quarters < 8; ++quarters) {
+    const auto start = [&](int layout) {
+      return static_cast<int>(std::floor(layout * scale_ + quarters / 4.0 + 1e-9));
+    };
+    int mixed = 0;  // layout pixels whose screen pixels are not all of one colour
+    for (int ly = kHoverLine.Y; ly < kHoverLine.Y + 13; ++ly)
+      for (int lx = kHoverLine.X; lx < kHoverLine.X + 321; ++lx) {
+        const int x0 = std::max(0, start(lx) - corner.X), x1 = start(lx + 1) - corner.X;
+        const int y0 = std::max(0, start(ly) - corner.Y), y1 = start(ly + 1) - corner.Y;
+        bool one = true;
+        for (int y = y0; one && y < std::min(y1, line.Height()); ++y)
+          for (int x = x0; one && x < std::min(x1, line.Width()); ++x)
+            one = line.At(x, y) == line.At(x0, y0);
+        mixed += !one;
+      }
+    EXPECT_GT(mixed, 0) << "the text is the layout's pixels enlarged " << scale_
+                        << " times, on the grid offset by " << quarters / 4.0;
+  }
+}
+
 }  // namespace

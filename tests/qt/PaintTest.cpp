@@ -1,9 +1,14 @@
 #include <QApplication>
+#include <QBackingStore>
 #include <QFontMetrics>
 #include <QImage>
+#include <QPushButton>
 #include <QTest>
+#include <cmath>
+#include <functional>
 
 #include "tests/qt/FormFixture.h"
+#include "vcl/controls/Button.h"
 #include "vcl/controls/Image.h"
 #include "vcl/controls/Label.h"
 #include "vcl/controls/Panel.h"
@@ -130,6 +135,105 @@ TEST_F(PaintTest, LabelsOnTheWindowAreDrawnWithTheBackendsText) {
   for (int y = 248; y < 261; ++y)
     for (int x = 128; x < 449; ++x) dark += PixelR(composed.At(x, y)) < 0x80;
   EXPECT_GT(dark, 0);
+}
+
+// These hold at any display scale; CMake runs them at 1.25, 1.5 and 2 too.
+using DevicePaintTest = FormFixture;
+
+// The window's pixels in its backing store, in device pixels (the offscreen platform's
+// window grab reads only the window's size in layout pixels from it).
+QImage Shown(ClientWidget& w) {
+  QPaintDevice* device = w.backingStore() ? w.backingStore()->paintDevice() : nullptr;
+  if (!device || device->devType() != QInternal::Image) return {};
+  return static_cast<QImage*>(device)->convertToFormat(QImage::Format_RGB32);
+}
+
+// The first device pixel of a layout pixel; a layout pixel x fills device pixels
+// First(x) .. First(x + 1) - 1, the rule the Win32 backend keeps.
+int First(int layout, double ratio) {
+  return static_cast<int>(std::floor(layout * ratio + 1e-9));
+}
+
+TEST_F(DevicePaintTest, EachPicturePixelFillsTheDevicePixelsOfItsLayoutPixel) {
+  auto* image = new TImage(form_);
+  image->SetParent(form_);
+  image->SetBounds(135, 49, 3, 2);  // odd places: their device edges fall between pixels
+  image->Picture().SetBitmap(Pattern());
+  form_->Show();
+  ClientWidget& w = WindowOf(*form_);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  const double ratio = w.devicePixelRatioF();
+  QImage shown;
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    shown = Shown(w);
+    return shown.width() >= First(476, ratio);
+  }));
+  const Surface& pattern = image->Picture().Bitmap()->Pixels();
+  for (int y = 48; y < 52; ++y)
+    for (int x = 134; x < 139; ++x) {
+      const bool inside = x >= 135 && x < 138 && y >= 49 && y < 51;
+      const QRgb want = inside ? pattern.At(x - 135, y - 49) | 0xFF000000u
+                               : Opaque(form_->ResolveColor(form_->Color()));
+      for (int dy = First(y, ratio); dy < First(y + 1, ratio); ++dy)
+        for (int dx = First(x, ratio); dx < First(x + 1, ratio); ++dx)
+          ASSERT_EQ(shown.pixel(dx, dy), want) << "device " << dx << ", " << dy << " of layout "
+                                               << x << ", " << y << " at ratio " << ratio;
+    }
+}
+
+// Repaints of parts of the window (a label's text, a picture moved, a button that repaints
+// itself) leave no pixel of an older picture: the window then shows what painting it whole
+// shows, the native button's edge over the form's face included.
+TEST_F(DevicePaintTest, PartialRepaintsShowWhatAWholePaintShows) {
+  auto* panel = new TPanel(form_);
+  panel->SetParent(form_);
+  panel->SetBounds(128, 40, 321, 193);
+  panel->SetBevelOuter(TBevelCut::bvLowered);
+  auto* image = new TImage(form_);
+  image->SetParent(panel);
+  image->SetBounds(7, 9, 3, 2);
+  image->Picture().SetBitmap(Pattern());
+  auto* label = new TLabel(form_);
+  label->SetParent(form_);
+  label->SetBounds(128, 248, 321, 13);
+  label->SetAlignment(TAlignment::taCenter);
+  auto* button = new TButton(form_);
+  button->SetParent(form_);
+  button->SetCaption("Создать");
+  button->SetBounds(16, 40, 81, 25);
+  form_->Show();
+  ClientWidget& w = WindowOf(*form_);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  auto* native = w.findChild<QPushButton*>();
+  ASSERT_TRUE(native);
+
+  const std::function<void()> steps[] = {
+      [&] { label->SetCaption("Объект 1"); },
+      [&] { image->SetBounds(40, 31, 3, 2); },
+      [&] { label->SetCaption("Объект 12"); },
+      [&] { native->update(); },
+      [&] { image->SetBounds(41, 30, 3, 2); },
+      [&] { label->SetCaption("Объект 3"); },
+      [&] { native->update(); },
+  };
+  for (const auto& step : steps) {
+    step();
+    QTest::qWait(30);  // each change painted on its own
+  }
+  const QImage whole = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  QImage shown;
+  int differing = -1;
+  const bool same = QTest::qWaitFor([&] {
+    shown = Shown(w);
+    if (shown.size() != whole.size()) return false;
+    differing = 0;
+    for (int y = 0; y < whole.height(); ++y)
+      for (int x = 0; x < whole.width(); ++x) differing += shown.pixel(x, y) != whole.pixel(x, y);
+    return differing == 0;
+  });
+  EXPECT_TRUE(same);
+  EXPECT_EQ(shown.size(), whole.size());
+  EXPECT_EQ(differing, 0) << "at ratio " << w.devicePixelRatioF();
 }
 
 }  // namespace

@@ -139,6 +139,11 @@ TPoint WindowPixels::ClientPos(const QMouseEvent& event) const {
   // (scene) position keeps the fraction, from which the device pixel comes back exactly.
   const PixelGrid grid = Grid();
   const QPointF local = event.scenePosition();
+  // The first move after the pointer leaves a native button for the window comes with no
+  // window position (Qt gives -1, -1): the whole-pixel one is then all there is.
+  const QPointF whole = event.position();
+  if (std::abs(local.x() - whole.x()) >= 1 || std::abs(local.y() - whole.y()) >= 1)
+    return ToPoint(whole.toPoint());
   return Point(grid.ToLayout(static_cast<int>(std::lround(local.x() * grid.Scale()))),
                grid.ToLayout(static_cast<int>(std::lround(local.y() * grid.Scale()))));
 }

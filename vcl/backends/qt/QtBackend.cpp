@@ -2,11 +2,9 @@
 
 #include <QApplication>
 #include <QFont>
-#include <QImage>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
-#include <QPainter>
 #include <QScreen>
 #include <filesystem>
 #include <system_error>
@@ -15,6 +13,7 @@
 #include "vcl/backends/qt/DevicePixels.h"
 #include "vcl/backends/qt/PictureDialog.h"
 #include "vcl/backends/qt/RussianTexts.h"
+#include "vcl/backends/qt/Text.h"
 #include "vcl/backends/qt/TimerPeer.h"
 #include "vcl/backends/qt/WindowPeer.h"
 #include "vcl/backends/qt/paint/QtPaintDevice.h"
@@ -22,22 +21,6 @@
 #include "vcl/controls/Form.h"
 
 namespace vcl::qt {
-
-namespace {
-
-Qt::Alignment AlignmentOf(TAlignment alignment) {
-  switch (alignment) {
-    case TAlignment::taRightJustify:
-      return Qt::AlignRight;
-    case TAlignment::taCenter:
-      return Qt::AlignHCenter;
-    case TAlignment::taLeftJustify:
-      break;
-  }
-  return Qt::AlignLeft;
-}
-
-}  // namespace
 
 QtBackend::QtBackend(int& argc, char** argv)
     : app_(std::make_unique<QApplication>(argc, argv)), metafileDevices_(&MakeQtPaintDevice) {
@@ -66,7 +49,7 @@ QtBackend::~QtBackend() {
 }
 
 std::unique_ptr<IWindowPeer> QtBackend::CreateWindowPeer(TForm& form) {
-  return std::make_unique<WindowPeer>(form);
+  return std::make_unique<WindowPeer>(form, pendingText_);
 }
 
 std::unique_ptr<IButtonPeer> QtBackend::CreateButtonPeer(IWindowPeer& window, TButton& button) {
@@ -123,19 +106,11 @@ int QtBackend::ScreenDepth() {
 
 void QtBackend::DrawText(Surface& dst, const TRect& box, const std::string& text,
                          TAlignment alignment, Pixel color, const TRect& clip) {
-  if (dst.Empty() || text.empty()) return;
-  QImage image(reinterpret_cast<uchar*>(dst.Data().data()), dst.Width(), dst.Height(),
-               dst.Width() * 4, QImage::Format_ARGB32);
-  const QRect area =
-      QRect(clip.Left, clip.Top, clip.Width(), clip.Height()).intersected(image.rect());
-  if (area.isEmpty()) return;
-  QPainter painter(&image);
-  painter.setClipRect(area);
-  painter.setFont(QApplication::font());
-  painter.setPen(QColor::fromRgba(color));
-  painter.drawText(QRect(box.Left, box.Top, box.Width(), box.Height()),
-                   int(AlignmentOf(alignment) | Qt::AlignTop | Qt::TextSingleLine),
-                   QString::fromUtf8(text));
+  if (pendingText_->target == &dst) {
+    pendingText_->runs.push_back({box, text, alignment, color, clip});
+    return;
+  }
+  DrawTextOn(dst, box, text, alignment, color, clip);
 }
 
 }  // namespace vcl::qt

@@ -3,6 +3,7 @@
 #include <QTranslator>
 #include <memory>
 
+#include "vcl/backends/qt/Text.h"
 #include "vcl/controls/Backend.h"
 #include "vcl/graphics/Graphic.h"
 
@@ -48,6 +49,7 @@ class QtBackend : public IBackend {
   std::unique_ptr<QTranslator> translator_;
   MetafileDeviceFactory metafileDevices_;
   std::unique_ptr<QTranslator> missingTexts_;
+  std::shared_ptr<PendingText> pendingText_ = std::make_shared<PendingText>();
 };
 
 }  // namespace vcl::qt

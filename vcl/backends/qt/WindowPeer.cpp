@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <algorithm>
+#include <cmath>
 
 #include "vcl/backends/qt/DevicePixels.h"
 #include "vcl/controls/Application.h"
@@ -49,7 +50,8 @@ bool ButtonOf(Qt::MouseButton qtButton, TMouseButton& button) {
 
 }  // namespace
 
-ClientWidget::ClientWidget(TForm& form) : QWidget(nullptr), form_(form) {
+ClientWidget::ClientWidget(TForm& form, std::shared_ptr<PendingText> text)
+    : QWidget(nullptr), form_(form), frame_(form, std::move(text)) {
   // A fixed-size window: the minimise button and the system menu stay, maximising goes.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -82,25 +84,30 @@ void ClientWidget::ReorderTabs() {
 }
 
 void ClientWidget::paintEvent(QPaintEvent* event) {
-  if (frame_.Width() != width() || frame_.Height() != height())
-    frame_ = Surface(width(), height(), form_.Color());
-  const QRect r = event->rect().intersected(rect());
-  if (r.isEmpty()) return;
-  // An exception must not leave a paint event (Qt would end the program): a failure is
-  // shown once the paint is over.
-  try {
-    form_.PaintClient(frame_, Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1));
-  } catch (const std::exception& e) {
-    if (Application) Application->HandleExceptionLater(e);
-  }
+  const QRect r = event->rect();
+  const double ratio = devicePixelRatioF();
+  const WindowFrame::Shown shown = frame_.Compose(
+      Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1), width(), height(), ratio);
+  const TRect& a = shown.area;
+  if (a.Empty()) return;
   // 0xAARRGGBB words wrapped, not copied. A window shows colours, not alpha (the export
   // drops it too), so the words are Format_RGB32: the backing store's own format, drawn
-  // with a plain copy instead of a conversion Qt hands to a pool of new threads.
-  const QImage image(reinterpret_cast<const uchar*>(frame_.Data().data()), frame_.Width(),
-                     frame_.Height(), frame_.Width() * 4, QImage::Format_RGB32);
+  // with a plain copy instead of a conversion Qt hands to a pool of new threads. Wrapped
+  // writable: a read-only image is copied whole when its pixel ratio is set.
+  Surface& pixels = *shown.pixels;
+  QImage image(reinterpret_cast<uchar*>(pixels.Data().data()), pixels.Width(), pixels.Height(),
+               pixels.Width() * 4, QImage::Format_RGB32);
   QPainter painter(this);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.drawImage(r, image, r);
+  if (ratio == 1.0) {
+    const QRect area(a.Left, a.Top, a.Width(), a.Height());
+    painter.drawImage(area, image, area);
+    return;
+  }
+  // Device pixels onto device pixels, one to one.
+  image.setDevicePixelRatio(ratio);
+  painter.drawImage(QRectF(a.Left / ratio, a.Top / ratio, a.Width() / ratio, a.Height() / ratio),
+                    image, QRectF(a.Left, a.Top, a.Width(), a.Height()));
 }
 
 void ClientWidget::Forward(QMouseEvent* event, PointerInput::Action action) {
@@ -142,7 +149,8 @@ void ClientWidget::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
 }
 
-WindowPeer::WindowPeer(TForm& form) : widget_(new ClientWidget(form)) {}
+WindowPeer::WindowPeer(TForm& form, std::shared_ptr<PendingText> text)
+    : widget_(new ClientWidget(form, std::move(text))) {}
 
 WindowPeer::~WindowPeer() {
   delete widget_;
@@ -177,7 +185,12 @@ void WindowPeer::Hide() {
 }
 
 void WindowPeer::Invalidate(const TRect& clientRect) {
-  widget_->update(QRect(clientRect.Left, clientRect.Top, clientRect.Width(), clientRect.Height()));
+  QRect r(clientRect.Left, clientRect.Top, clientRect.Width(), clientRect.Height());
+  // Qt rounds the rectangle to device pixels, which may leave out the edge of a layout
+  // pixel the paint then draws: one pixel more around it is repainted as it was.
+  const double ratio = widget_->devicePixelRatioF();
+  if (ratio != std::floor(ratio)) r.adjust(-1, -1, 1, 1);
+  widget_->update(r);
 }
 
 }  // namespace vcl::qt

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 #include <vector>
 
+#include "vcl/backends/qt/WindowFrame.h"
 #include "vcl/controls/Backend.h"
-#include "vcl/graphics/Surface.h"
 
 class QPushButton;
 
@@ -18,7 +19,7 @@ namespace vcl::qt {
 // input: the library's router decides where each event goes, so nothing is filtered here.
 class ClientWidget : public QWidget {
  public:
-  explicit ClientWidget(TForm& form);
+  ClientWidget(TForm& form, std::shared_ptr<PendingText> text);
 
   TForm& Form() const { return form_; }
   // Native buttons, chained in the focus order their TabOrder gives.
@@ -38,7 +39,7 @@ class ClientWidget : public QWidget {
  private:
   void Forward(QMouseEvent* event, PointerInput::Action action);
   TForm& form_;
-  Surface frame_;  // what the library composed, kept between paints
+  WindowFrame frame_;
   struct NativeButton {
     QPushButton* widget;
     const TWinControl* control;
@@ -48,7 +49,7 @@ class ClientWidget : public QWidget {
 
 class WindowPeer : public IWindowPeer {
  public:
-  explicit WindowPeer(TForm& form);
+  WindowPeer(TForm& form, std::shared_ptr<PendingText> text);
   ~WindowPeer() override;
 
   ClientWidget& Widget() { return *widget_; }
