@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "vcl/graphics/raster/Raster.h"
+
+namespace {
+
+using vcl::Pixel;
+using vcl::Surface;
+using vcl::meta::Mix;
+using vcl::meta::PixelRect;
+using vcl::meta::Region;
+using vcl::raster::Figure;
+using vcl::raster::Ink;
+using vcl::raster::IPoint;
+using vcl::raster::Raster;
+
+constexpr Pixel kInk = 0xFF000000u;
+
+using PixelSet = std::set<std::pair<int, int>>;
+
+// The pixels a raster has drawn on (anything not transparent).
+PixelSet Drawn(const Surface& s) {
+  PixelSet out;
+  for (int y = 0; y < s.Height(); ++y)
+    for (int x = 0; x < s.Width(); ++x)
+      if (s.At(x, y) != 0) out.insert({x, y});
+  return out;
+}
+
+std::string Show(const PixelSet& set) {
+  std::string out;
+  char pixel[32];
+  for (const auto& [x, y] : set) {
+    std::snprintf(pixel, sizeof pixel, "(%d,%d)", x, y);
+    out += pixel;
+  }
+  return out;
+}
+
+PixelSet LinePixels(IPoint a, IPoint b, int side = 16) {
+  Raster r(side, side);
+  r.Line(a, b, Ink::Solid(kInk, Mix::CopyPen), {}, 0);
+  return Drawn(r.Take());
+}
+
+TEST(RasterLine, PixelsPerDirectionEndBeforeTheLastPoint) {
+  // From (8,8): the end point is never drawn, and where the line passes exactly between two
+  // pixels, the octants that GDI biases take the pixel nearer the start.
+  const struct {
+    IPoint to;
+    PixelSet want;
+  } cases[] = {
+      {{12, 8}, {{8, 8}, {9, 8}, {10, 8}, {11, 8}}},
+      {{4, 8}, {{8, 8}, {7, 8}, {6, 8}, {5, 8}}},
+      {{8, 11}, {{8, 8}, {8, 9}, {8, 10}}},
+      {{8, 5}, {{8, 8}, {8, 7}, {8, 6}}},
+      {{11, 11}, {{8, 8}, {9, 9}, {10, 10}}},
+      {{5, 5}, {{8, 8}, {7, 7}, {6, 6}}},
+      // Slope 1/2, ties at odd steps: towards the end in octant 1, towards the start in 5.
+      {{12, 10}, {{8, 8}, {9, 8}, {10, 9}, {11, 9}}},
+      {{4, 6}, {{8, 8}, {7, 7}, {6, 7}, {5, 6}}},
+      // Steep, slope 2: octant 2 ties away from the start, octant 6 towards it.
+      {{10, 12}, {{8, 8}, {8, 9}, {9, 10}, {9, 11}}},
+      {{6, 4}, {{8, 8}, {7, 7}, {7, 6}, {6, 5}}},
+      // Octants 3 and 8 take the bias too, 4 and 7 do not.
+      {{6, 12}, {{8, 8}, {7, 9}, {7, 10}, {6, 11}}},
+      {{12, 6}, {{8, 8}, {9, 7}, {10, 7}, {11, 6}}},
+      {{4, 10}, {{8, 8}, {7, 8}, {6, 9}, {5, 9}}},
+      {{10, 4}, {{8, 8}, {8, 7}, {9, 6}, {9, 5}}},
+      {{8, 8}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.to.x) + "," + std::to_string(c.to.y));
+    EXPECT_EQ(Show(LinePixels({8, 8}, c.to)), Show(c.want));
+  }
+}
+
+TEST(RasterLine, ALineAndItsReverseCoverTheSamePixelsBetweenTheirEnds) {
+  for (int dx = -7; dx <= 7; ++dx) {
+    for (int dy = -7; dy <= 7; ++dy) {
+      if (dx == 0 && dy == 0) continue;
+      SCOPED_TRACE(std::to_string(dx) + "," + std::to_string(dy));
+      const IPoint a{8, 8}, b{8 + dx, 8 + dy};
+      PixelSet forward = LinePixels(a, b), backward = LinePixels(b, a);
+      forward.insert({b.x, b.y});
+      backward.insert({a.x, a.y});
+      EXPECT_EQ(Show(forward), Show(backward));
+    }
+  }
+}
+
+TEST(RasterLine, ALineCutByTheRasterOrTheClipKeepsItsPixelsInside) {
+  // Lines from far outside, drawn on a small raster and with a comb clip, against the same
+  // lines drawn whole on a raster that holds them.
+  const Region comb = Region(PixelRect{0, 0, 5, 40})
+                          .Combined(Region(PixelRect{9, 3, 17, 21}), Region::Op::Unite)
+                          .Combined(Region(PixelRect{25, 0, 40, 40}), Region::Op::Unite);
+  const std::pair<IPoint, IPoint> lines[] = {{{-1000, -333}, {50, 17}},
+                                             {{-7, 95}, {33, -260}},
+                                             {{45, 3}, {-20, 30}},
+                                             {{3, -50}, {36, 85}},
+                                             {{-600, 20}, {700, 21}}};
+  constexpr int kFar = 2000;
+  for (const auto& [a, b] : lines) {
+    SCOPED_TRACE(std::to_string(a.x) + "," + std::to_string(a.y));
+    Raster whole(2 * kFar, 2 * kFar);
+    whole.Line({a.x + kFar, a.y + kFar}, {b.x + kFar, b.y + kFar}, Ink::Solid(kInk, Mix::CopyPen),
+               {}, 0);
+    const Surface all = whole.Take();
+    for (const bool clipped : {false, true}) {
+      Raster r(40, 40);
+      if (clipped) r.SetClip(&comb);
+      r.Line(a, b, Ink::Solid(kInk, Mix::CopyPen), {}, 0);
+      const Surface got = r.Take();
+      for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) {
+          bool inClip = !clipped;
+          for (const PixelRect& p : comb.Rects())
+            inClip |= x >= p.left && x < p.right && y >= p.top && y < p.bottom;
+          ASSERT_EQ(got.At(x, y), inClip ? all.At(x + kFar, y + kFar) : 0u) << x << "," << y;
+        }
+    }
+  }
+}
+
+TEST(RasterLine, DashesRunOnAcrossTheSegmentsOfAFigure) {
+  // GDI's dot is three on, three off, counted along the line from where the figure starts.
+  Raster r(20, 3);
+  const std::vector<int>& dots = vcl::raster::CosmeticDashes(vcl::meta::PenStyle::Dot);
+  const Ink ink = Ink::Solid(kInk, Mix::CopyPen);
+  int phase = r.Line({0, 1}, {4, 1}, ink, dots, 0);
+  phase = r.Line({4, 1}, {11, 1}, ink, dots, phase);
+  r.Line({11, 1}, {16, 1}, ink, dots, phase);
+  std::string row;
+  const Surface s = r.Take();
+  for (int x = 0; x < 17; ++x) row += s.At(x, 1) ? '#' : '.';
+  EXPECT_EQ(row, "###...###...###..");
+}
+
+PixelSet Filled(const std::vector<std::vector<IPoint>>& figures, bool winding) {
+  Raster r(16, 16);
+  r.Polygon(figures, winding, Ink::Solid(kInk, Mix::CopyPen));
+  return Drawn(r.Take());
+}
+
+PixelSet Box(int left, int top, int right, int bottom) {
+  PixelSet out;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) out.insert({x, y});
+  return out;
+}
+
+TEST(RasterFill, APixelIsInsideWhenItsTopLeftCornerIs) {
+  // A rectangle fills its left and top edges, not its right and bottom ones.
+  EXPECT_EQ(Show(Filled({{{2, 2}, {6, 2}, {6, 5}, {2, 5}}}, false)), Show(Box(2, 2, 6, 5)));
+  // The same pixels either way round.
+  EXPECT_EQ(Show(Filled({{{2, 2}, {2, 5}, {6, 5}, {6, 2}}}, true)), Show(Box(2, 2, 6, 5)));
+  // Right triangles: a corner exactly on the hypotenuse is in where that is a left edge and
+  // out where it is a right one.
+  EXPECT_EQ(Show(Filled({{{1, 1}, {5, 5}, {1, 5}}}, false)),
+            Show({{1, 2}, {1, 3}, {2, 3}, {1, 4}, {2, 4}, {3, 4}}));
+  EXPECT_EQ(Show(Filled({{{1, 1}, {5, 1}, {5, 5}}}, false)),
+            Show({{1, 1}, {2, 1}, {3, 1}, {4, 1}, {2, 2}, {3, 2}, {4, 2}, {3, 3}, {4, 3}, {4, 4}}));
+  // Abutting figures share their edge pixels once.
+  PixelSet left = Filled({{{0, 0}, {7, 0}, {3, 9}, {0, 9}}}, false);
+  PixelSet right = Filled({{{7, 0}, {12, 0}, {12, 9}, {3, 9}}}, false);
+  PixelSet both = Filled({{{0, 0}, {12, 0}, {12, 9}, {0, 9}}}, false);
+  for (const auto& p : left) EXPECT_FALSE(right.contains(p)) << p.first << "," << p.second;
+  left.insert(right.begin(), right.end());
+  EXPECT_EQ(Show(left), Show(both));
+}
+
+TEST(RasterFill, TheFillModeDecidesOverlaps) {
+  // Two squares turning the same way overlap in 4..6: winding fills it, alternate leaves it.
+  const std::vector<std::vector<IPoint>> squares{{{2, 2}, {6, 2}, {6, 6}, {2, 6}},
+                                                 {{4, 4}, {8, 4}, {8, 8}, {4, 8}}};
+  PixelSet union_ = Box(2, 2, 6, 6);
+  const PixelSet second = Box(4, 4, 8, 8);
+  union_.insert(second.begin(), second.end());
+  EXPECT_EQ(Show(Filled(squares, true)), Show(union_));
+  PixelSet ring = union_;
+  for (const auto& p : Box(4, 4, 6, 6)) ring.erase(p);
+  EXPECT_EQ(Show(Filled(squares, false)), Show(ring));
+  // Turning opposite ways, the overlap cancels under winding too.
+  const std::vector<std::vector<IPoint>> opposed{{{2, 2}, {6, 2}, {6, 6}, {2, 6}},
+                                                 {{4, 4}, {4, 8}, {8, 8}, {8, 4}}};
+  EXPECT_EQ(Show(Filled(opposed, true)), Show(ring));
+}
+
+TEST(RasterFill, ClippingKeepsExactlyTheRegionsSpans) {
+  const Region clip = Region(PixelRect{1, 1, 3, 9})
+                          .Combined(Region(PixelRect{5, 0, 6, 12}), Region::Op::Unite)
+                          .Combined(Region(PixelRect{8, 4, 20, 6}), Region::Op::Unite);
+  Raster r(12, 12);
+  r.SetClip(&clip);
+  r.Polygon({{{-5, -5}, {40, -5}, {40, 40}, {-5, 40}}}, false, Ink::Solid(kInk, Mix::CopyPen));
+  PixelSet want = Box(1, 1, 3, 9);
+  for (const auto& b : {Box(5, 0, 6, 12), Box(8, 4, 12, 6)}) want.insert(b.begin(), b.end());
+  EXPECT_EQ(Show(Drawn(r.Take())), Show(want));
+  EXPECT_EQ(r.Cost().pixels, want.size());
+}
+
+// Each channel bit of P and D through the mix's own definition.
+TEST(RasterMix, AllSixteenMixesCombinePenAndDestination) {
+  constexpr Pixel p = 0x005A33C3u, d = 0x00F0CC0Au;
+  const struct {
+    Mix mix;
+    Pixel want;
+  } cases[] = {
+      {Mix::Black, 0},
+      {Mix::NotMergePen, ~(d | p)},
+      {Mix::MaskNotPen, ~p & d},
+      {Mix::NotCopyPen, ~p},
+      {Mix::MaskPenNot, p & ~d},
+      {Mix::Not, ~d},
+      {Mix::XorPen, p ^ d},
+      {Mix::NotMaskPen, ~(p & d)},
+      {Mix::MaskPen, p & d},
+      {Mix::NotXorPen, ~(p ^ d)},
+      {Mix::Nop, d},
+      {Mix::MergeNotPen, ~p | d},
+      {Mix::CopyPen, p},
+      {Mix::MergePenNot, p | ~d},
+      {Mix::MergePen, p | d},
+      {Mix::White, ~Pixel{0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mix));
+    Raster r(3, 1);
+    r.Split();  // opaque layers: what lies below is d
+    r.Span(0, 0, 3, Ink::Solid(d | kInk, Mix::CopyPen));
+    r.Span(0, 1, 2, Ink::Solid(p, c.mix));
+    EXPECT_EQ(r.Black().At(1, 0), (c.want & 0x00FFFFFFu) | kInk);
+    EXPECT_EQ(r.Black().At(0, 0), d | kInk);
+    EXPECT_EQ(r.Black().At(2, 0), d | kInk);
+    // The same mix with the pen's colour varying along the row.
+    Pixel row[1] = {d | kInk};
+    const Pixel pens[1] = {p};
+    vcl::raster::MixRow(c.mix, pens, row, 1);
+    EXPECT_EQ(row[0], (c.want & 0x00FFFFFFu) | kInk);
+  }
+}
+
+TEST(RasterBrush, HatchesAndPatternsAreAnchoredAtTheBrushOrigin) {
+  vcl::meta::DevBrush hatch;
+  hatch.style = vcl::meta::BrushStyle::Hatched;
+  hatch.hatch = 4;  // cross: row 3 and column 4 of every eight
+  hatch.color = 0xFF0000FFu;
+  hatch.originX = 2;
+  hatch.originY = 1;
+  Raster r(16, 16);
+  r.Polygon({{{0, 0}, {16, 0}, {16, 16}, {0, 16}}}, false, Ink(hatch, Mix::CopyPen));
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const bool line = (y - 1 + 8) % 8 == 3 || (x - 2 + 8) % 8 == 4;
+      ASSERT_EQ(r.Black().At(x, y), line ? 0xFF0000FFu : 0u) << x << "," << y;
+    }
+  vcl::meta::DevBrush pattern;
+  pattern.style = vcl::meta::BrushStyle::Pattern;
+  auto tile = std::make_shared<Surface>(2, 3, 0);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 2; ++x)
+      tile->Set(x, y,
+                vcl::MakePixel(static_cast<std::uint8_t>(x * 100),
+                               static_cast<std::uint8_t>(y * 50), 7, 255));
+  pattern.pattern = tile;
+  pattern.originX = -1;
+  pattern.originY = 5;
+  Raster q(7, 7);
+  q.Polygon({{{0, 0}, {7, 0}, {7, 7}, {0, 7}}}, false, Ink(pattern, Mix::CopyPen));
+  for (int y = 0; y < 7; ++y)
+    for (int x = 0; x < 7; ++x)
+      ASSERT_EQ(q.Black().At(x, y), tile->At((x + 1) % 2, ((y - 5) % 3 + 3) % 3)) << x << "," << y;
+}
+
+}  // namespace

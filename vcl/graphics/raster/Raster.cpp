@@ -1,0 +1,526 @@
+#include "vcl/graphics/raster/Raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace vcl::raster {
+
+using meta::BrushStyle;
+using meta::PointF;
+
+namespace {
+
+// Device points are kept within this: two of them multiplied stay far inside 64 bits, and
+// nothing this far out reaches a raster.
+constexpr double kMaxCoordinate = 1 << 28;
+
+constexpr Pixel kColourBits = 0x00FFFFFFu;
+constexpr Pixel kOpaque = 0xFF000000u;
+
+// GDI's hatches, eight rows of eight pixels, the leftmost in the top bit.
+constexpr std::uint8_t kHatchRows[6][8] = {
+    {0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x00},  // horizontal
+    {0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08},  // vertical
+    {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},  // forward diagonal
+    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},  // backward diagonal
+    {0x08, 0x08, 0x08, 0xFF, 0x08, 0x08, 0x08, 0x08},  // cross
+    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},  // diagonal cross
+};
+
+constexpr Pixel All(unsigned bit) {
+  return bit ? ~Pixel{0} : Pixel{0};
+}
+
+// The mix's truth table (bit (P << 1) | D) as the masks that pick each case.
+struct MixTable {
+  Pixel x0, xSel, a0, aSel;  // xor = (P & xSel) ^ x0, and = (P & aSel) ^ a0
+};
+MixTable TableFor(Mix mix) {
+  const unsigned t = static_cast<unsigned>(mix) - 1;
+  const unsigned t0 = t & 1, t1 = (t >> 1) & 1, t2 = (t >> 2) & 1, t3 = (t >> 3) & 1;
+  return {All(t0), All(t0 ^ t2), All(t0 ^ t1), All((t0 ^ t1) ^ (t2 ^ t3))};
+}
+
+int Mod(int v, int m) {
+  const int r = v % m;
+  return r < 0 ? r + m : r;
+}
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+  const std::int64_t q = a / b;
+  return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+std::int64_t CeilDiv(std::int64_t a, std::int64_t b) {
+  return -FloorDiv(-a, b);
+}
+
+}  // namespace
+
+int DevicePoint(double v) {
+  if (!(v == v)) return 0;
+  return static_cast<int>(std::floor(std::clamp(v, -kMaxCoordinate, kMaxCoordinate) + 0.5));
+}
+
+IPoint DevicePoint(PointF p) {
+  return {DevicePoint(p.x), DevicePoint(p.y)};
+}
+
+MixMasks MasksFor(Mix mix, Pixel color) {
+  const MixTable m = TableFor(mix);
+  return {((color & m.aSel) ^ m.a0) & kColourBits, ((color & m.xSel) ^ m.x0) | kOpaque};
+}
+
+void MixRow(Mix mix, const Pixel* p, Pixel* d, std::size_t n) {
+  const MixTable m = TableFor(mix);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Pixel a = ((p[i] & m.aSel) ^ m.a0) & kColourBits;
+    const Pixel x = ((p[i] & m.xSel) ^ m.x0) | kOpaque;
+    d[i] = (d[i] & a) ^ x;
+  }
+}
+
+Ink::Ink(const meta::DevBrush& brush, Mix mix) : mix_(mix) {
+  draws_ = brush.style != BrushStyle::Null && mix != Mix::Nop;
+  color_ = brush.color | kOpaque;
+  fg_ = MasksFor(mix, color_);
+  originX_ = brush.originX;
+  originY_ = brush.originY;
+  if (brush.style == BrushStyle::Hatched) {
+    kind_ = Kind::Hatch;
+    hatch_ = kHatchRows[brush.hatch >= 0 && brush.hatch < 6 ? brush.hatch : 0];
+    if (brush.background) {
+      background_ = *brush.background | kOpaque;
+      bg_ = MasksFor(mix, *background_);
+    }
+  } else if (brush.style == BrushStyle::Pattern && brush.pattern && !brush.pattern->Empty()) {
+    kind_ = Kind::Pattern;
+    pattern_ = brush.pattern;
+  }
+}
+
+Ink Ink::Solid(Pixel color, Mix mix) {
+  return Ink(meta::SolidBrush(color), mix);
+}
+
+bool Ink::OnHatch(int x, int y) const {
+  return (hatch_[Mod(y - originY_, 8)] >> (7 - Mod(x - originX_, 8))) & 1;
+}
+
+void Ink::PatternRow(int y, int x0, int n, Pixel* out) const {
+  switch (kind_) {
+    case Kind::Solid:
+      std::fill_n(out, n, color_);
+      return;
+    case Kind::Hatch: {
+      const std::uint8_t bits = hatch_[Mod(y - originY_, 8)];
+      const Pixel gap = background_.value_or(clWhite | kOpaque);
+      for (int i = 0; i < n; ++i)
+        out[i] = (bits >> (7 - Mod(x0 + i - originX_, 8))) & 1 ? color_ : gap;
+      return;
+    }
+    case Kind::Pattern: {
+      const int w = pattern_->Width(), h = pattern_->Height();
+      const Pixel* line = pattern_->Row(Mod(y - originY_, h));
+      int u = Mod(x0 - originX_, w);
+      for (int i = 0; i < n; ++i) {
+        out[i] = line[u] | kOpaque;
+        if (++u == w) u = 0;
+      }
+      return;
+    }
+  }
+}
+
+void Ink::Paint(int y, int x0, int x1, Pixel* row, std::vector<Pixel>& scratch) const {
+  const int n = x1 - x0;
+  switch (kind_) {
+    case Kind::Solid: {
+      const Pixel a = fg_.andMask, x = fg_.xorMask;
+      if (a == 0) {
+        std::fill_n(row, n, x);
+      } else {
+        for (int i = 0; i < n; ++i) row[i] = (row[i] & a) ^ x;
+      }
+      return;
+    }
+    case Kind::Hatch: {
+      const std::uint8_t bits = hatch_[Mod(y - originY_, 8)];
+      int u = Mod(x0 - originX_, 8);
+      for (int i = 0; i < n; ++i, u = (u + 1) & 7) {
+        if ((bits >> (7 - u)) & 1)
+          row[i] = (row[i] & fg_.andMask) ^ fg_.xorMask;
+        else if (background_)
+          row[i] = (row[i] & bg_.andMask) ^ bg_.xorMask;
+      }
+      return;
+    }
+    case Kind::Pattern:
+      scratch.resize(static_cast<std::size_t>(n));
+      PatternRow(y, x0, n, scratch.data());
+      MixRow(mix_, scratch.data(), row, static_cast<std::size_t>(n));
+      return;
+  }
+}
+
+Raster::Raster(int width, int height)
+    : width_(width), height_(height), black_(width, height, 0), limit_{0, 0, width, height} {}
+
+void Raster::Split() {
+  if (white_) return;
+  Surface white(width_, height_, Surface::Uninitialized{});
+  Pixel* w = white.Data().data();
+  for (Pixel& p : black_.Data()) {
+    *w++ = meta::OverWhite(p);
+    p |= kOpaque;  // premultiplied colour is what shows over black
+  }
+  white_ = std::move(white);
+}
+
+Surface Raster::Take() {
+  if (white_) {
+    meta::ComposeLayers(black_.Data().data(), white_->Data().data(), black_.Data().size());
+    white_.reset();
+  } else {
+    for (Pixel& p : black_.Data()) {
+      const unsigned a = PixelA(p);
+      if (a == 255 || a == 0) continue;
+      auto straight = [a](unsigned c) {
+        return static_cast<std::uint8_t>(std::min(255u, (c * 255 + a / 2) / a));
+      };
+      p = MakePixel(straight(PixelR(p)), straight(PixelG(p)), straight(PixelB(p)),
+                    static_cast<std::uint8_t>(a));
+    }
+  }
+  return std::move(black_);
+}
+
+void Raster::SetClip(const meta::Region* clip) {
+  clip_ = clip;
+  band_ = 0;
+  limit_ = {0, 0, width_, height_};
+  if (!clip) return;
+  const meta::PixelRect b = clip->Bounds();
+  limit_ = {std::max(b.left, 0), std::max(b.top, 0), std::min(b.right, width_),
+            std::min(b.bottom, height_)};
+  if (limit_.left >= limit_.right || limit_.top >= limit_.bottom) limit_ = {0, 0, 0, 0};
+}
+
+void Raster::Span(int y, int x0, int x1, const Ink& ink) {
+  Clipped(y, x0, x1, [&](int row, int a, int b) {
+    Count(b - a);
+    ink.Paint(row, a, b, black_.Row(row) + a, scratch_);
+    if (white_) ink.Paint(row, a, b, white_->Row(row) + a, scratch_);
+  });
+}
+
+void Raster::SpanOn(int layer, int y, int x0, int x1, const Ink& ink) {
+  Surface& s = layer == 1 && white_ ? *white_ : black_;
+  Count(x1 - x0);
+  ink.Paint(y, x0, x1, s.Row(y) + x0, scratch_);
+}
+
+int Raster::Line(IPoint a, IPoint b, const Ink& ink, const std::vector<int>& dash, int phase) {
+  const std::int64_t dx = std::int64_t{b.x} - a.x, dy = std::int64_t{b.y} - a.y;
+  const std::int64_t adx = std::llabs(dx), ady = std::llabs(dy);
+  if (adx == 0 && ady == 0) return phase;
+  // GDI's octants, clockwise from +x on the screen; which of them round a tie towards the
+  // start decides which end of a line its one-pixel steps favour.
+  int octant;
+  if (dy > 0)
+    octant = dx > 0 ? (dx > dy ? 1 : 2) : (-dx > dy ? 4 : 3);
+  else
+    octant = dx < 0 ? (-dx > -dy ? 5 : 6) : (dx > -dy ? 8 : 7);
+  const std::int64_t bias = (octant == 3 || octant == 5 || octant == 6 || octant == 8) ? 1 : 0;
+  const bool xMajor = adx > ady;
+  const std::int64_t major = xMajor ? adx : ady, minor = xMajor ? ady : adx;
+  const int majorInc = (xMajor ? dx : dy) > 0 ? 1 : -1;
+  const int minorInc = (xMajor ? dy : dx) > 0 ? 1 : -1;
+  const std::int64_t majorStart = xMajor ? a.x : a.y, minorStart = xMajor ? a.y : a.x;
+  // The minor axis's offset at step i, in closed form, so a line can start where it enters
+  // the raster.
+  auto minorAt = [&](std::int64_t i) { return (2 * i * minor + bias + major - 1) / (2 * major); };
+  const int period = dash.empty() ? 0 : [&] {
+    int p = 0;
+    for (int d : dash) p += d;
+    return p;
+  }();
+  const int endPhase = period ? static_cast<int>((phase + major) % period) : phase;
+
+  // Steps i in [first, last) whose pixel lies in the limit.
+  const meta::PixelRect lim = limit_;
+  if (lim.left >= lim.right) return endPhase;
+  const std::int64_t majLo = xMajor ? lim.left : lim.top, majHi = xMajor ? lim.right : lim.bottom;
+  const std::int64_t minLo = xMajor ? lim.top : lim.left, minHi = xMajor ? lim.bottom : lim.right;
+  std::int64_t first, last;
+  if (majorInc > 0) {
+    first = std::max<std::int64_t>(0, majLo - majorStart);
+    last = std::min<std::int64_t>(major, majHi - majorStart);
+  } else {
+    first = std::max<std::int64_t>(0, majorStart - (majHi - 1));
+    last = std::min<std::int64_t>(major, majorStart - majLo + 1);
+  }
+  if (first >= last) return endPhase;
+  // The minor coordinate moves one way: the steps inside its range are one interval.
+  auto minorInside = [&](std::int64_t i, bool wantAfterLow) {
+    const std::int64_t m = minorStart + minorInc * minorAt(i);
+    return wantAfterLow ? (minorInc > 0 ? m >= minLo : m < minHi)
+                        : (minorInc > 0 ? m < minHi : m >= minLo);
+  };
+  {
+    std::int64_t lo = first, hi = last;  // first step that has reached the range
+    while (lo < hi) {
+      const std::int64_t mid = lo + (hi - lo) / 2;
+      if (minorInside(mid, true))
+        hi = mid;
+      else
+        lo = mid + 1;
+    }
+    first = lo;
+    lo = first;
+    hi = last;  // first step past the range
+    while (lo < hi) {
+      const std::int64_t mid = lo + (hi - lo) / 2;
+      if (minorInside(mid, false))
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    last = lo;
+  }
+  if (first >= last) return endPhase;
+
+  // Where in the dash pattern the first drawn pixel falls.
+  std::size_t dashIndex = 0;
+  int dashLeft = 0;
+  if (period) {
+    int at = static_cast<int>((phase + first) % period);
+    while (at >= dash[dashIndex]) at -= dash[dashIndex++];
+    dashLeft = dash[dashIndex] - at;
+  }
+  std::int64_t n = minorAt(first);
+  std::int64_t err = 2 * minor * (first + 1) - major - 2 * major * n;
+  std::int64_t maj = majorStart + majorInc * first;
+  std::int64_t runStart = 0, runRow = 0;
+  bool inRun = false;
+  auto flush = [&](std::int64_t endMajor) {
+    if (!inRun) return;
+    inRun = false;
+    const auto lo = std::min(runStart, endMajor), hi = std::max(runStart, endMajor);
+    if (xMajor) {
+      Span(static_cast<int>(runRow), static_cast<int>(lo), static_cast<int>(hi + 1), ink);
+    } else {
+      for (std::int64_t y = lo; y <= hi; ++y)
+        Span(static_cast<int>(y), static_cast<int>(runRow), static_cast<int>(runRow + 1), ink);
+    }
+  };
+  for (std::int64_t i = first; i < last; ++i) {
+    const std::int64_t mnr = minorStart + minorInc * n;
+    const bool on = !period || (dashIndex % 2 == 0);
+    if (inRun && mnr != runRow) flush(maj - majorInc);
+    if (on && !inRun) {
+      inRun = true;
+      runStart = maj;
+      runRow = mnr;
+    } else if (!on && inRun) {
+      flush(maj - majorInc);
+    }
+    if (period && --dashLeft == 0) {
+      dashIndex = (dashIndex + 1) % dash.size();
+      dashLeft = dash[dashIndex];
+    }
+    if (err + bias > 0) {
+      ++n;
+      err += 2 * minor - 2 * major;
+    } else {
+      err += 2 * minor;
+    }
+    maj += majorInc;
+  }
+  flush(maj - majorInc);
+  return endPhase;
+}
+
+void Raster::PolygonSpans(const std::vector<std::vector<IPoint>>& figures, bool winding,
+                          const std::function<void(int, int, int)>& run) const {
+  struct Edge {
+    std::int64_t x0, y0, x1, y1;  // y0 < y1
+    int dir;
+  };
+  std::vector<Edge> edges;
+  std::int64_t top = limit_.bottom, bottom = limit_.top;
+  for (const auto& f : figures) {
+    for (std::size_t i = 0; i < f.size(); ++i) {
+      const IPoint p = f[i], q = f[(i + 1) % f.size()];
+      if (p.y == q.y) continue;
+      Edge e = p.y < q.y ? Edge{p.x, p.y, q.x, q.y, 1} : Edge{q.x, q.y, p.x, p.y, -1};
+      top = std::min(top, e.y0);
+      bottom = std::max(bottom, e.y1);
+      edges.push_back(e);
+    }
+  }
+  top = std::max<std::int64_t>(top, limit_.top);
+  bottom = std::min<std::int64_t>(bottom, limit_.bottom);
+  if (top >= bottom || edges.empty()) return;
+  std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
+  struct Cross {
+    std::int64_t x;
+    int dir;
+  };
+  std::vector<const Edge*> active;
+  std::vector<Cross> xs;
+  std::size_t next = 0;
+  for (std::int64_t y = top; y < bottom; ++y) {
+    while (next < edges.size() && edges[next].y0 <= y) {
+      if (edges[next].y1 > y) active.push_back(&edges[next]);
+      ++next;
+    }
+    std::erase_if(active, [y](const Edge* e) { return e->y1 <= y; });
+    if (active.empty()) {
+      if (next == edges.size()) break;
+      y = std::max(y, edges[next].y0 - 1);  // nothing until the next edge starts
+      continue;
+    }
+    xs.clear();
+    for (const Edge* e : active)
+      xs.push_back({e->x0 + CeilDiv((y - e->y0) * (e->x1 - e->x0), e->y1 - e->y0), e->dir});
+    std::sort(xs.begin(), xs.end(), [](const Cross& a, const Cross& b) { return a.x < b.x; });
+    int count = 0;
+    std::int64_t start = 0;
+    for (const Cross& c : xs) {
+      const bool was = winding ? count != 0 : (count & 1) != 0;
+      count += winding ? c.dir : 1;
+      const bool is = winding ? count != 0 : (count & 1) != 0;
+      if (!was && is) start = c.x;
+      if (was && !is && start < c.x) {
+        const auto x0 = std::max<std::int64_t>(start, limit_.left);
+        const auto x1 = std::min<std::int64_t>(c.x, limit_.right);
+        if (x0 < x1) run(static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1));
+      }
+    }
+  }
+}
+
+void Raster::Polygon(const std::vector<std::vector<IPoint>>& figures, bool winding,
+                     const Ink& ink) {
+  PolygonSpans(figures, winding, [&](int y, int x0, int x1) { Span(y, x0, x1, ink); });
+}
+
+void Raster::Rop3Span(int y, int x0, int x1, std::uint8_t code, const Pixel* p, const Pixel* s) {
+  const auto n = static_cast<std::size_t>(x1 - x0);
+  Count(x1 - x0);
+  meta::Rop3Row(code, p, s, black_.Row(y) + x0, n);
+  if (white_) meta::Rop3Row(code, p, s, white_->Row(y) + x0, n);
+}
+
+void Raster::CopySpan(int y, int x0, int x1, const Pixel* s) {
+  Count(x1 - x0);
+  Pixel* b = black_.Row(y) + x0;
+  if (!white_) {
+    for (int i = 0; i < x1 - x0; ++i) b[i] = meta::Premultiply(s[i]);
+    return;
+  }
+  Pixel* w = white_->Row(y) + x0;
+  for (int i = 0; i < x1 - x0; ++i) {
+    const Pixel p = meta::Premultiply(s[i]);
+    b[i] = p | kOpaque;
+    w[i] = meta::OverWhite(p);
+  }
+}
+
+void Raster::BlendSpan(int y, int x0, int x1, const Pixel* s, int constantAlpha) {
+  Count(x1 - x0);
+  const unsigned ca = static_cast<unsigned>(std::clamp(constantAlpha, 0, 255));
+  auto blend = [&](Pixel* d) {
+    for (int i = 0; i < x1 - x0; ++i) {
+      const unsigned a = (PixelA(s[i]) * ca + 127) / 255;
+      if (a == 0) continue;
+      const unsigned rest = 255 - a;
+      auto ch = [&](unsigned src, unsigned dst) {
+        return static_cast<std::uint8_t>(
+            std::min(255u, (src * a + 127) / 255 + (dst * rest + 127) / 255));
+      };
+      const Pixel dv = d[i];
+      d[i] = MakePixel(
+          ch(PixelR(s[i]), PixelR(dv)), ch(PixelG(s[i]), PixelG(dv)), ch(PixelB(s[i]), PixelB(dv)),
+          static_cast<std::uint8_t>(std::min(255u, a + (PixelA(dv) * rest + 127) / 255)));
+    }
+  };
+  blend(black_.Row(y) + x0);
+  if (white_) blend(white_->Row(y) + x0);
+}
+
+void FlattenCubic(PointF p0, PointF p1, PointF p2, PointF p3, std::vector<PointF>& out) {
+  // Uniform steps, as many as keep the polyline within a quarter pixel of the curve.
+  const double ddx = std::max(std::abs(p0.x - 2 * p1.x + p2.x), std::abs(p1.x - 2 * p2.x + p3.x));
+  const double ddy = std::max(std::abs(p0.y - 2 * p1.y + p2.y), std::abs(p1.y - 2 * p2.y + p3.y));
+  const double dd = std::sqrt(ddx * ddx + ddy * ddy);
+  constexpr double kTolerance = 0.25;
+  const double steps = std::ceil(std::sqrt(dd * 0.75 / kTolerance));
+  const int n = static_cast<int>(std::clamp(steps, 1.0, 4096.0));
+  for (int i = 1; i <= n; ++i) {
+    const double t = static_cast<double>(i) / n, u = 1 - t;
+    const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+    out.push_back(
+        {a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y});
+  }
+}
+
+std::vector<Figure> Flatten(const meta::Path& path) {
+  std::vector<Figure> figures;
+  std::vector<PointF> curve;
+  auto round = [](PointF p) {
+    const IPoint i = DevicePoint(p);
+    return PointF{static_cast<double>(i.x), static_cast<double>(i.y)};
+  };
+  PointF current{};
+  for (const meta::Path::Step s : path) {
+    switch (s.op) {
+      case meta::Path::Op::Move:
+        current = round(s.p[0]);
+        figures.push_back({{DevicePoint(current)}, false});
+        break;
+      case meta::Path::Op::Line:
+        if (figures.empty() || figures.back().closed) figures.push_back({{DevicePoint(current)}});
+        current = round(s.p[0]);
+        figures.back().points.push_back(DevicePoint(current));
+        break;
+      case meta::Path::Op::Cubic: {
+        if (figures.empty() || figures.back().closed) figures.push_back({{DevicePoint(current)}});
+        curve.clear();
+        FlattenCubic(current, round(s.p[0]), round(s.p[1]), round(s.p[2]), curve);
+        for (const PointF& p : curve) figures.back().points.push_back(DevicePoint(p));
+        current = round(s.p[2]);
+        break;
+      }
+      case meta::Path::Op::Close:
+        if (!figures.empty()) {
+          figures.back().closed = true;
+          current = {static_cast<double>(figures.back().points.front().x),
+                     static_cast<double>(figures.back().points.front().y)};
+        }
+        break;
+    }
+  }
+  return figures;
+}
+
+const std::vector<int>& CosmeticDashes(meta::PenStyle style) {
+  static const std::vector<int> kSolid, kDash{18, 6}, kDot{3, 3}, kDashDot{9, 6, 3, 6},
+      kDashDotDot{9, 3, 3, 3, 3, 3};
+  switch (style) {
+    case meta::PenStyle::Dash:
+      return kDash;
+    case meta::PenStyle::Dot:
+      return kDot;
+    case meta::PenStyle::DashDot:
+      return kDashDot;
+    case meta::PenStyle::DashDotDot:
+      return kDashDotDot;
+    default:
+      return kSolid;
+  }
+}
+
+}  // namespace vcl::raster
