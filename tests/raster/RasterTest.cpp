@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "vcl/graphics/raster/Raster.h"
+#include "vcl/graphics/raster/RasterPaintDevice.h"
 
 namespace {
 
@@ -279,6 +280,77 @@ TEST(RasterBrush, HatchesAndPatternsAreAnchoredAtTheBrushOrigin) {
   for (int y = 0; y < 7; ++y)
     for (int x = 0; x < 7; ++x)
       ASSERT_EQ(q.Black().At(x, y), tile->At((x + 1) % 2, ((y - 5) % 3 + 3) % 3)) << x << "," << y;
+}
+
+TEST(RasterRop, TernaryCodesOverAHatchReadPatternSourceAndDestination) {
+  // Through the device: a two-pixel-high source blitted one to one over a destination,
+  // with a vertical hatch (column 4) as the pattern.
+  constexpr Pixel s0 = 0xFF00FF0Fu, dColour = 0xFF3355AAu, hatchColour = 0xFFF0F000u;
+  const struct {
+    std::uint8_t code;
+    Pixel (*want)(Pixel p, Pixel s, Pixel d);
+  } cases[] = {
+      {0xCC, [](Pixel, Pixel s, Pixel) { return s; }},
+      {0xF0, [](Pixel p, Pixel, Pixel) { return p; }},
+      {0x5A, [](Pixel p, Pixel, Pixel d) { return p ^ d; }},
+      {0x66, [](Pixel, Pixel s, Pixel d) { return s ^ d; }},
+      {0xB8, [](Pixel p, Pixel s, Pixel d) { return (s & d) | (~s & p); }},
+      {0xE2, [](Pixel p, Pixel s, Pixel d) { return (s & p) | (~s & d); }},
+      {0x00, [](Pixel, Pixel, Pixel) { return Pixel{0}; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.code));
+    vcl::raster::RasterPaintDevice device(10, 2);
+    vcl::meta::Path all;
+    all.MoveTo({0, 0});
+    all.LineTo({10, 0});
+    all.LineTo({10, 2});
+    all.LineTo({0, 2});
+    all.Close();
+    device.Fill(all, vcl::meta::SolidBrush(dColour), false);
+    Surface source(10, 2, s0);
+    vcl::meta::BlitOp op;
+    op.rop = c.code;
+    op.brush.style = vcl::meta::BrushStyle::Hatched;
+    op.brush.hatch = 1;
+    op.brush.color = hatchColour;
+    op.brush.background = 0xFFFFFFFFu;
+    device.Image(source, {}, op, 255);
+    const Surface out = device.TakeResult();
+    for (int x = 0; x < 10; ++x) {
+      const Pixel p = x % 8 == 4 ? hatchColour : 0xFFFFFFFFu;
+      EXPECT_EQ(out.At(x, 1), (c.want(p, s0, dColour) & 0x00FFFFFFu) | kInk) << x;
+    }
+  }
+}
+
+TEST(RasterLayers, OneLayerUntilACallReadsWhatLiesBelow) {
+  vcl::raster::RasterPaintDevice device(4, 1);
+  vcl::meta::Path left;
+  left.MoveTo({0, 0});
+  left.LineTo({2, 0});
+  left.LineTo({2, 1});
+  left.LineTo({0, 1});
+  left.Close();
+  device.Fill(left, vcl::meta::SolidBrush(0xFF102030u), false);
+  EXPECT_EQ(device.DrawCost(), 1);
+  vcl::meta::Path all;
+  all.MoveTo({0, 0});
+  all.LineTo({4, 0});
+  all.LineTo({4, 1});
+  all.LineTo({0, 1});
+  all.Close();
+  vcl::meta::DevBrush invert = vcl::meta::SolidBrush(0xFFFFFFFFu);
+  invert.mix = Mix::XorPen;
+  device.Fill(all, invert, false);
+  EXPECT_EQ(device.DrawCost(), 2);
+  const Surface out = device.TakeResult();
+  // Inverted colour where something was drawn; where nothing was, inverting black gives
+  // white and inverting white gives black: the pixel shows what lies below turned over,
+  // which one straight-alpha pixel cannot say, so it stays as over black.
+  EXPECT_EQ(out.At(0, 0), 0xFFEFDFCFu);
+  EXPECT_EQ(out.At(1, 0), 0xFFEFDFCFu);
+  EXPECT_EQ(vcl::PixelA(out.At(3, 0)), 255u);
 }
 
 }  // namespace

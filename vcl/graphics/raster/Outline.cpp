@@ -1,0 +1,179 @@
+#include "vcl/graphics/raster/Outline.h"
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "vcl/graphics/raster/Raster.h"
+
+namespace vcl::raster {
+
+using meta::PointF;
+
+namespace {
+
+// A stand-in built from simple pieces (a quadrilateral per segment, a disc or a wedge per
+// join and cap) until the outliner that traces GDI's own widening replaces it.
+class PieceOutline {
+ public:
+  explicit PieceOutline(double halfWidth) : hw_(halfWidth) {}
+
+  void Polygon(std::vector<PointF> points) {
+    if (points.size() < 3) return;
+    double area = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const PointF& a = points[i];
+      const PointF& b = points[(i + 1) % points.size()];
+      area += a.x * b.y - b.x * a.y;
+    }
+    if (area == 0) return;
+    if (area < 0) std::reverse(points.begin(), points.end());
+    out_.MoveTo(points[0]);
+    for (std::size_t i = 1; i < points.size(); ++i) out_.LineTo(points[i]);
+    out_.Close();
+  }
+
+  void Disc(PointF c) {
+    // Enough sides that no side strays more than a quarter pixel inside the circle.
+    const double step = hw_ > 0.25 ? 2 * std::acos(1 - 0.25 / hw_) : std::numbers::pi / 4;
+    const int n = std::clamp(static_cast<int>(std::ceil(2 * std::numbers::pi / step)), 8, 1024);
+    std::vector<PointF> points;
+    points.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      const double a = 2 * std::numbers::pi * i / n;
+      points.push_back({c.x + hw_ * std::cos(a), c.y + hw_ * std::sin(a)});
+    }
+    Polygon(std::move(points));
+  }
+
+  meta::Path Take() { return std::move(out_); }
+
+ private:
+  double hw_;
+  meta::Path out_;
+};
+
+PointF Normal(PointF a, PointF b, double length) {
+  const double dx = b.x - a.x, dy = b.y - a.y, d = std::hypot(dx, dy);
+  return {-dy / d * length, dx / d * length};
+}
+
+}  // namespace
+
+meta::Path PenOutline(const meta::Path& devicePath, const meta::DevPen& pen) {
+  const double hw = pen.width / 2;
+  PieceOutline outline(hw);
+  // Figures of distinct device points, curves flattened.
+  std::vector<PointF> points;
+  auto figure = [&](bool closed) {
+    if (closed && points.size() > 1 && points.front().x == points.back().x &&
+        points.front().y == points.back().y)
+      points.pop_back();
+    if (points.empty()) return;
+    if (points.size() == 1) {
+      if (pen.cap == meta::PenCap::Round) outline.Disc(points[0]);
+      if (pen.cap == meta::PenCap::Square)
+        outline.Polygon({{points[0].x - hw, points[0].y - hw},
+                         {points[0].x + hw, points[0].y - hw},
+                         {points[0].x + hw, points[0].y + hw},
+                         {points[0].x - hw, points[0].y + hw}});
+      points.clear();
+      return;
+    }
+    const std::size_t n = points.size();
+    const std::size_t segments = closed ? n : n - 1;
+    for (std::size_t i = 0; i < segments; ++i) {
+      PointF a = points[i], b = points[(i + 1) % n];
+      const PointF nv = Normal(a, b, hw);
+      if (!closed && pen.cap == meta::PenCap::Square) {
+        const PointF along{nv.y, -nv.x};  // hw along the segment
+        if (i == 0) a = {a.x - along.x, a.y - along.y};
+        if (i + 1 == segments) b = {b.x + along.x, b.y + along.y};
+      }
+      outline.Polygon({{a.x + nv.x, a.y + nv.y},
+                       {b.x + nv.x, b.y + nv.y},
+                       {b.x - nv.x, b.y - nv.y},
+                       {a.x - nv.x, a.y - nv.y}});
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      const bool end = !closed && (i == 0 || i + 1 == n);
+      const PointF v = points[i];
+      if (end) {
+        if (pen.cap == meta::PenCap::Round) outline.Disc(v);
+        continue;
+      }
+      if (pen.join == meta::PenJoin::Round) {
+        outline.Disc(v);
+        continue;
+      }
+      const PointF prev = points[(i + n - 1) % n], next = points[(i + 1) % n];
+      const PointF n1 = Normal(prev, v, hw), n2 = Normal(v, next, hw);
+      // The outer side is where the turn opens.
+      const double turn = (v.x - prev.x) * (next.y - v.y) - (v.y - prev.y) * (next.x - v.x);
+      const double side = turn > 0 ? -1 : 1;
+      const PointF o1{v.x + side * n1.x, v.y + side * n1.y},
+          o2{v.x + side * n2.x, v.y + side * n2.y};
+      if (pen.join == meta::PenJoin::Miter) {
+        const double cosTheta = (n1.x * n2.x + n1.y * n2.y) / (hw * hw);
+        const double half = std::sqrt(std::max(0.0, (1 + cosTheta) / 2));  // cos of half the turn
+        if (half > 0 && 1 / half <= pen.miterLimit) {
+          const PointF mid{n1.x + n2.x, n1.y + n2.y};
+          const double len = std::hypot(mid.x, mid.y);
+          if (len > 0) {
+            const double reach = hw / half;
+            const PointF tip{v.x + side * mid.x / len * reach, v.y + side * mid.y / len * reach};
+            outline.Polygon({v, o1, tip, o2});
+            continue;
+          }
+        }
+      }
+      outline.Polygon({v, o1, o2});
+    }
+    points.clear();
+  };
+  PointF current{};
+  bool open = false;
+  auto add = [&](PointF p) {
+    const IPoint d = DevicePoint(p);
+    const PointF q{static_cast<double>(d.x), static_cast<double>(d.y)};
+    if (points.empty() || points.back().x != q.x || points.back().y != q.y) points.push_back(q);
+    current = q;
+  };
+  std::vector<PointF> curve;
+  for (const meta::Path::Step s : devicePath) {
+    switch (s.op) {
+      case meta::Path::Op::Move:
+        if (open) figure(false);
+        points.clear();
+        add(s.p[0]);
+        open = true;
+        break;
+      case meta::Path::Op::Line:
+        if (!open) add(current);
+        add(s.p[0]);
+        open = true;
+        break;
+      case meta::Path::Op::Cubic: {
+        if (!open) add(current);
+        curve.clear();
+        const IPoint c1 = DevicePoint(s.p[0]), c2 = DevicePoint(s.p[1]), e = DevicePoint(s.p[2]);
+        FlattenCubic(current, {double(c1.x), double(c1.y)}, {double(c2.x), double(c2.y)},
+                     {double(e.x), double(e.y)}, curve);
+        for (const PointF& p : curve) add(p);
+        open = true;
+        break;
+      }
+      case meta::Path::Op::Close: {
+        const PointF start = points.empty() ? current : points.front();
+        if (open) figure(true);
+        open = false;
+        current = start;
+        break;
+      }
+    }
+  }
+  if (open) figure(false);
+  return outline.Take();
+}
+
+}  // namespace vcl::raster
