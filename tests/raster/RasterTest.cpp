@@ -11,6 +11,8 @@
 #include "vcl/graphics/raster/Raster.h"
 #include "vcl/graphics/raster/RasterPaintDevice.h"
 
+// The line, fill, mix and ternary cases below are the ones fixtures/raster_rules.emf
+// (tests/gdiref) draws, where GDI under Wine puts exactly these pixels.
 namespace {
 
 using vcl::Pixel;
@@ -351,6 +353,32 @@ TEST(RasterLayers, OneLayerUntilACallReadsWhatLiesBelow) {
   EXPECT_EQ(out.At(0, 0), 0xFFEFDFCFu);
   EXPECT_EQ(out.At(1, 0), 0xFFEFDFCFu);
   EXPECT_EQ(vcl::PixelA(out.At(3, 0)), 255u);
+}
+
+TEST(RasterDevice, PensUpToAPixelWideDrawOnePixelLinesAndWiderOnesTheirArea) {
+  const struct {
+    double width;
+    PixelSet want;
+  } cases[] = {
+      // A unit pen through a scale a hair above one: GDI's line, its end left out.
+      {1.0000025, Box(2, 3, 7, 4)},
+      {0, Box(2, 3, 7, 4)},
+      // Wider: the pen's area, flat ends at the points, filled as a polygon.
+      {2, Box(2, 2, 7, 4)},
+      {3, Box(2, 2, 7, 5)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    vcl::raster::RasterPaintDevice device(10, 8);
+    vcl::meta::Path line;
+    line.MoveTo({2, 3});
+    line.LineTo({7, 3});
+    vcl::meta::DevPen pen;
+    pen.width = c.width;
+    pen.cap = vcl::meta::PenCap::Flat;
+    device.Stroke(line, pen);
+    EXPECT_EQ(Show(Drawn(device.TakeResult())), Show(c.want));
+  }
 }
 
 }  // namespace

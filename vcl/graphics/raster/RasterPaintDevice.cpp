@@ -15,6 +15,10 @@ using namespace vcl::meta;
 
 namespace {
 
+// A pen that maps to no more than a pixel draws GDI's one-pixel lines; a unit pen through a
+// scale a hair above one (an EMF frame of 4096 units on 4095.99 pixels) still does.
+constexpr double kOnePixel = 1.001;
+
 // The one place a wide pen's area comes from.
 Path Widened(const Path& devicePath, const DevPen& pen) {
   return PenOutline(devicePath, pen);
@@ -53,8 +57,7 @@ void RasterPaintDevice::Stroke(const Path& path, const DevPen& pen) {
   if (pen.style == PenStyle::Null || path.Empty() || pen.mix == Mix::Nop) return;
   const Ink ink = pen.brush ? Ink(*pen.brush, pen.mix) : Ink::Solid(pen.color, pen.mix);
   if (!ink.Draws()) return;
-  // A pen no wider than a pixel on the device draws GDI's one-pixel lines.
-  if (std::round(pen.width) <= 1 || !std::isfinite(pen.width)) {
+  if (pen.width <= kOnePixel || !std::isfinite(pen.width)) {
     if (ink.ReadsBelow()) raster_.Split();
     const std::vector<int>& dash = CosmeticDashes(pen.style);
     for (const Figure& f : Flatten(path)) {
