@@ -355,7 +355,7 @@ TEST(RasterLayers, OneLayerUntilACallReadsWhatLiesBelow) {
   EXPECT_EQ(vcl::PixelA(out.At(3, 0)), 255u);
 }
 
-TEST(RasterDevice, PensUpToAPixelWideDrawOnePixelLinesAndWiderOnesTheirArea) {
+TEST(RasterDevice, PensOfAboutAPixelDrawOnePixelLinesAndWiderOnesTheirArea) {
   const struct {
     double width;
     PixelSet want;
@@ -363,6 +363,7 @@ TEST(RasterDevice, PensUpToAPixelWideDrawOnePixelLinesAndWiderOnesTheirArea) {
       // A unit pen through a scale a hair above one: GDI's line, its end left out.
       {1.0000025, Box(2, 3, 7, 4)},
       {0, Box(2, 3, 7, 4)},
+      {1.4, Box(2, 3, 7, 4)},
       // Wider: the pen's area, flat ends at the points, filled as a polygon.
       {2, Box(2, 2, 7, 4)},
       {3, Box(2, 2, 7, 5)},

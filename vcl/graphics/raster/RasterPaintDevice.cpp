@@ -15,9 +15,14 @@ using namespace vcl::meta;
 
 namespace {
 
-// A pen that maps to no more than a pixel draws GDI's one-pixel lines; a unit pen through a
-// scale a hair above one (an EMF frame of 4096 units on 4095.99 pixels) still does.
-constexpr double kOnePixel = 1.001;
+// GDI turns a pen's width into whole device pixels (the distance between its two ends,
+// each rounded), and a width of one or less draws its one-pixel lines: a unit pen through a
+// scale a hair above one does, and so does one of 1.3 pixels. Where the ends fall decides
+// the rounding, which the device no longer knows; rounding the width itself is what GDI
+// mostly gets.
+bool OnePixelPen(double width) {
+  return !std::isfinite(width) || std::round(width) <= 1;
+}
 
 // The one place a wide pen's area comes from.
 Path Widened(const Path& devicePath, const DevPen& pen) {
@@ -57,7 +62,7 @@ void RasterPaintDevice::Stroke(const Path& path, const DevPen& pen) {
   if (pen.style == PenStyle::Null || path.Empty() || pen.mix == Mix::Nop) return;
   const Ink ink = pen.brush ? Ink(*pen.brush, pen.mix) : Ink::Solid(pen.color, pen.mix);
   if (!ink.Draws()) return;
-  if (pen.width <= kOnePixel || !std::isfinite(pen.width)) {
+  if (OnePixelPen(pen.width)) {
     if (ink.ReadsBelow()) raster_.Split();
     const std::vector<int>& dash = CosmeticDashes(pen.style);
     for (const Figure& f : Flatten(path)) {
@@ -146,10 +151,33 @@ void RasterPaintDevice::Image(const Surface& image, const Affine& t, BlitOp op, 
       const auto n = static_cast<std::size_t>(b - a);
       if (readsS) {
         rowS_.resize(n);
-        for (int x = a; x < b; ++x) {
-          sample(x, &u, &v);
-          const Pixel s = image.At(u, v);
-          rowS_[static_cast<std::size_t>(x - a)] = rop ? s | 0xFF000000u : s;
+        const Pixel opaque = rop ? 0xFF000000u : 0;
+        if (dv == 0) {
+          // Upright: one source row, and the column found from the same equation.
+          sample(a, &u, &v);
+          const Pixel* line = image.Row(v);
+          auto column = [&](int x) { return std::floor(start.x + du * (x - x0)); };
+          // A bitmap stretched up repeats each source pixel over a run of output pixels:
+          // the run's end is guessed from the slope and settled by the same equation.
+          for (int x = a; x < b;) {
+            const double fu = column(x);
+            int end = x + 1;
+            if (du != 0 && std::abs(du) < 1) {
+              const double edge = du > 0 ? fu + 1 : fu;
+              const double guess = std::floor((edge - (start.x + du * (x - x0))) / du);
+              end = static_cast<int>(std::clamp<double>(x + guess, x + 1, b));
+              while (end > x + 1 && column(end - 1) != fu) --end;
+              while (end < b && column(end) == fu) ++end;
+            }
+            std::fill(rowS_.begin() + (x - a), rowS_.begin() + (end - a),
+                      line[static_cast<int>(std::clamp(fu, 0.0, double(w - 1)))] | opaque);
+            x = end;
+          }
+        } else {
+          for (int x = a; x < b; ++x) {
+            sample(x, &u, &v);
+            rowS_[static_cast<std::size_t>(x - a)] = image.At(u, v) | opaque;
+          }
         }
       }
       if (op.blend) return raster_.BlendSpan(row, a, b, rowS_.data(), constantAlpha);
