@@ -417,15 +417,18 @@ void Raster::Rop3Span(int y, int x0, int x1, std::uint8_t code, const Pixel* p, 
 void Raster::CopySpan(int y, int x0, int x1, const Pixel* s) {
   Count(x1 - x0);
   Pixel* b = black_.Row(y) + x0;
-  if (!white_) {
-    for (int i = 0; i < x1 - x0; ++i) b[i] = meta::Premultiply(s[i]);
-    return;
-  }
-  Pixel* w = white_->Row(y) + x0;
+  Pixel* w = white_ ? white_->Row(y) + x0 : nullptr;
+  // Stretched bitmaps repeat pixels: each distinct one is converted once per run.
+  Pixel last = ~s[0], overBlack = 0, overWhite = 0;
   for (int i = 0; i < x1 - x0; ++i) {
-    const Pixel p = meta::Premultiply(s[i]);
-    b[i] = p | kOpaque;
-    w[i] = meta::OverWhite(p);
+    if (s[i] != last) {
+      last = s[i];
+      const Pixel p = PixelA(last) == 255 ? last : meta::Premultiply(last);
+      overBlack = w ? p | kOpaque : p;
+      overWhite = meta::OverWhite(p);
+    }
+    b[i] = overBlack;
+    if (w) w[i] = overWhite;
   }
 }
 
