@@ -1,6 +1,7 @@
 #include "vcl/graphics/raster/Raster.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -54,6 +55,18 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
 
 std::int64_t CeilDiv(std::int64_t a, std::int64_t b) {
   return -FloorDiv(-a, b);
+}
+
+// c * 255 / a rounded, for every alpha a and premultiplied channel c.
+const std::array<std::array<std::uint8_t, 256>, 256>& Unpremultiplied() {
+  static const auto table = [] {
+    std::array<std::array<std::uint8_t, 256>, 256> t{};
+    for (unsigned a = 1; a < 256; ++a)
+      for (unsigned c = 0; c < 256; ++c)
+        t[a][c] = static_cast<std::uint8_t>(std::min(255u, (c * 255 + a / 2) / a));
+    return t;
+  }();
+  return table;
 }
 
 }  // namespace
@@ -180,17 +193,31 @@ void Raster::Split() {
 
 Surface Raster::Take() {
   if (white_) {
-    meta::ComposeLayers(black_.Data().data(), white_->Data().data(), black_.Data().size());
+    // Mostly opaque: a pixel alike over black and over white is that pixel.
+    Pixel* b = black_.Data().data();
+    const Pixel* w = white_->Data().data();
+    for (std::size_t i = 0, n = black_.Data().size(); i < n; ++i)
+      if (b[i] != w[i]) b[i] = meta::FromLayers(b[i], w[i]);
     white_.reset();
   } else {
-    for (Pixel& p : black_.Data()) {
-      const unsigned a = PixelA(p);
-      if (a == 255 || a == 0) continue;
-      auto straight = [a](unsigned c) {
-        return static_cast<std::uint8_t>(std::min(255u, (c * 255 + a / 2) / a));
-      };
-      p = MakePixel(straight(PixelR(p)), straight(PixelG(p)), straight(PixelB(p)),
-                    static_cast<std::uint8_t>(a));
+    // Transparent and opaque pixels need no division; blocks of them are passed over
+    // with a test the compiler can run on several pixels at once.
+    Pixel* data = black_.Data().data();
+    const std::size_t n = black_.Data().size();
+    constexpr std::size_t kBlock = 16;
+    for (std::size_t at = 0; at < n; at += kBlock) {
+      const std::size_t end = std::min(n, at + kBlock);
+      bool partial = false;
+      for (std::size_t i = at; i < end; ++i) partial |= (data[i] >> 24) - 1u < 254u;
+      if (!partial) continue;
+      for (std::size_t i = at; i < end; ++i) {
+        const unsigned a = PixelA(data[i]);
+        if (a - 1u >= 254u) continue;
+        const std::uint8_t* straight = Unpremultiplied()[a].data();
+        const Pixel p = data[i];
+        data[i] = MakePixel(straight[PixelR(p)], straight[PixelG(p)], straight[PixelB(p)],
+                            static_cast<std::uint8_t>(a));
+      }
     }
   }
   return std::move(black_);
