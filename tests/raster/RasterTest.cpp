@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -146,6 +147,25 @@ TEST(RasterLine, DashesRunOnAcrossTheSegmentsOfAFigure) {
   const Surface s = r.Take();
   for (int x = 0; x < 17; ++x) row += s.At(x, 1) ? '#' : '.';
   EXPECT_EQ(row, "###...###...###..");
+}
+
+TEST(RasterCurve, CubicsAreHalvedUntilFlatAsGdiHalvesThem) {
+  // Control points on the chord: no halving at all.
+  std::vector<IPoint> straight;
+  vcl::raster::FlattenCubic({0, 0}, {1, 0}, {2, 0}, {3, 0}, straight);
+  EXPECT_EQ(straight, (std::vector<IPoint>{{3, 0}}));
+  // A control point beyond an end is never flat, however close.
+  std::vector<IPoint> overshoot;
+  vcl::raster::FlattenCubic({0, 0}, {4, 0}, {2, 0}, {3, 0}, overshoot);
+  EXPECT_GT(overshoot.size(), 1u);
+  // A quarter of a circle of radius 1000: halved at most eight times, ending on its end,
+  // every point within a pixel of the curve.
+  std::vector<IPoint> arc;
+  vcl::raster::FlattenCubic({1000, 0}, {1000, 552}, {552, 1000}, {0, 1000}, arc);
+  EXPECT_LE(arc.size(), 256u);
+  EXPECT_GE(arc.size(), 16u);
+  EXPECT_EQ(arc.back(), (IPoint{0, 1000}));
+  for (const IPoint& p : arc) EXPECT_NEAR(std::hypot(p.x, p.y), 1000, 1.5) << p.x << "," << p.y;
 }
 
 PixelSet Filled(const std::vector<std::vector<IPoint>>& figures, bool winding) {

@@ -131,48 +131,14 @@ meta::Path PenOutline(const meta::Path& devicePath, const meta::DevPen& pen) {
     }
     points.clear();
   };
-  PointF current{};
-  bool open = false;
-  auto add = [&](PointF p) {
-    const IPoint d = DevicePoint(p);
-    const PointF q{static_cast<double>(d.x), static_cast<double>(d.y)};
-    if (points.empty() || points.back().x != q.x || points.back().y != q.y) points.push_back(q);
-    current = q;
-  };
-  std::vector<PointF> curve;
-  for (const meta::Path::Step s : devicePath) {
-    switch (s.op) {
-      case meta::Path::Op::Move:
-        if (open) figure(false);
-        points.clear();
-        add(s.p[0]);
-        open = true;
-        break;
-      case meta::Path::Op::Line:
-        if (!open) add(current);
-        add(s.p[0]);
-        open = true;
-        break;
-      case meta::Path::Op::Cubic: {
-        if (!open) add(current);
-        curve.clear();
-        const IPoint c1 = DevicePoint(s.p[0]), c2 = DevicePoint(s.p[1]), e = DevicePoint(s.p[2]);
-        FlattenCubic(current, {double(c1.x), double(c1.y)}, {double(c2.x), double(c2.y)},
-                     {double(e.x), double(e.y)}, curve);
-        for (const PointF& p : curve) add(p);
-        open = true;
-        break;
-      }
-      case meta::Path::Op::Close: {
-        const PointF start = points.empty() ? current : points.front();
-        if (open) figure(true);
-        open = false;
-        current = start;
-        break;
-      }
+  // Widened as GDI widens: on the figures of device points it flattens the path into.
+  for (const Figure& f : Flatten(devicePath)) {
+    for (const IPoint& p : f.points) {
+      const PointF q{static_cast<double>(p.x), static_cast<double>(p.y)};
+      if (points.empty() || points.back().x != q.x || points.back().y != q.y) points.push_back(q);
     }
+    figure(f.closed);
   }
-  if (open) figure(false);
   return outline.Take();
 }
 

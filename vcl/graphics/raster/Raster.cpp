@@ -481,54 +481,99 @@ void Raster::BlendSpan(int y, int x0, int x1, const Pixel* s, int constantAlpha)
   if (white_) blend(white_->Row(y) + x0);
 }
 
-void FlattenCubic(PointF p0, PointF p1, PointF p2, PointF p3, std::vector<PointF>& out) {
-  // Uniform steps, as many as keep the polyline within a quarter pixel of the curve.
-  const double ddx = std::max(std::abs(p0.x - 2 * p1.x + p2.x), std::abs(p1.x - 2 * p2.x + p3.x));
-  const double ddy = std::max(std::abs(p0.y - 2 * p1.y + p2.y), std::abs(p1.y - 2 * p2.y + p3.y));
-  const double dd = std::sqrt(ddx * ddx + ddy * ddy);
-  constexpr double kTolerance = 0.25;
-  const double steps = std::ceil(std::sqrt(dd * 0.75 / kTolerance));
-  const int n = static_cast<int>(std::clamp(steps, 1.0, 4096.0));
-  for (int i = 1; i <= n; ++i) {
-    const double t = static_cast<double>(i) / n, u = 1 - t;
-    const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
-    out.push_back(
-        {a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y});
+namespace {
+
+// GDI flattens a curve on its device points scaled by 16, halving it at rounded midpoints
+// until both control points lie between the ends along the major axis and within a pixel of
+// the chord (the chord's slope taken in whole steps, as GDI takes it), at most eight times.
+constexpr int kCurveShift = 4;
+constexpr std::int64_t kCurvePixel = std::int64_t{1} << kCurveShift;
+
+std::int64_t CurveDown(std::int64_t v) {
+  return (v + kCurvePixel / 2) >> kCurveShift;
+}
+
+struct CurvePoint {
+  std::int64_t x, y;
+};
+
+CurvePoint Middle(CurvePoint a, CurvePoint b) {
+  return {(a.x + b.x + 1) / 2, (a.y + b.y + 1) / 2};
+}
+
+bool FlatEnough(const CurvePoint* p) {
+  const bool shallow = std::llabs(p[3].y - p[0].y) <= std::llabs(p[3].x - p[0].x);
+  // Along the major axis m, across it n.
+  auto m = [shallow](const CurvePoint& q) { return shallow ? q.x : q.y; };
+  auto n = [shallow](const CurvePoint& q) { return shallow ? q.y : q.x; };
+  for (int c = 1; c <= 2; ++c) {
+    const bool before = m(p[c]) < m(p[0]);
+    if (before ? m(p[c]) < m(p[3]) : m(p[c]) > m(p[3])) return false;
   }
+  const std::int64_t major = CurveDown(m(p[3]) - m(p[0]));
+  if (major == 0) return true;
+  const std::int64_t slope = (n(p[3]) - n(p[0])) / major;
+  for (int c = 1; c <= 2; ++c)
+    if (std::llabs(n(p[c]) - n(p[0]) - slope * CurveDown(m(p[c]) - m(p[0]))) > kCurvePixel)
+      return false;
+  return true;
+}
+
+void Subdivide(CurvePoint* p, int depth, std::vector<IPoint>& out) {
+  if (depth == 0 || FlatEnough(p)) {
+    out.push_back({static_cast<int>(CurveDown(p[3].x)), static_cast<int>(CurveDown(p[3].y))});
+    return;
+  }
+  CurvePoint second[4];
+  second[3] = p[3];
+  second[2] = Middle(p[2], p[3]);
+  second[0] = Middle(p[1], p[2]);
+  second[1] = Middle(second[0], second[2]);
+  p[1] = Middle(p[0], p[1]);
+  p[2] = Middle(p[1], second[0]);
+  p[3] = Middle(p[2], second[1]);
+  second[0] = p[3];
+  Subdivide(p, depth - 1, out);
+  Subdivide(second, depth - 1, out);
+}
+
+}  // namespace
+
+void FlattenCubic(IPoint p0, IPoint p1, IPoint p2, IPoint p3, std::vector<IPoint>& out) {
+  CurvePoint p[4];
+  const IPoint in[4] = {p0, p1, p2, p3};
+  for (int i = 0; i < 4; ++i)
+    p[i] = {std::int64_t{in[i].x} << kCurveShift, std::int64_t{in[i].y} << kCurveShift};
+  Subdivide(p, 8, out);
 }
 
 std::vector<Figure> Flatten(const meta::Path& path) {
   std::vector<Figure> figures;
-  std::vector<PointF> curve;
-  auto round = [](PointF p) {
-    const IPoint i = DevicePoint(p);
-    return PointF{static_cast<double>(i.x), static_cast<double>(i.y)};
+  IPoint current{};
+  auto open = [&] {
+    if (figures.empty() || figures.back().closed) figures.push_back({{current}, false});
   };
-  PointF current{};
   for (const meta::Path::Step s : path) {
     switch (s.op) {
       case meta::Path::Op::Move:
-        current = round(s.p[0]);
-        figures.push_back({{DevicePoint(current)}, false});
+        current = DevicePoint(s.p[0]);
+        figures.push_back({{current}, false});
         break;
       case meta::Path::Op::Line:
-        if (figures.empty() || figures.back().closed) figures.push_back({{DevicePoint(current)}});
-        current = round(s.p[0]);
-        figures.back().points.push_back(DevicePoint(current));
+        open();
+        current = DevicePoint(s.p[0]);
+        figures.back().points.push_back(current);
         break;
-      case meta::Path::Op::Cubic: {
-        if (figures.empty() || figures.back().closed) figures.push_back({{DevicePoint(current)}});
-        curve.clear();
-        FlattenCubic(current, round(s.p[0]), round(s.p[1]), round(s.p[2]), curve);
-        for (const PointF& p : curve) figures.back().points.push_back(DevicePoint(p));
-        current = round(s.p[2]);
+      case meta::Path::Op::Cubic:
+        open();
+        FlattenCubic(current, DevicePoint(s.p[0]), DevicePoint(s.p[1]), DevicePoint(s.p[2]),
+                     figures.back().points);
+        current = DevicePoint(s.p[2]);
         break;
-      }
       case meta::Path::Op::Close:
         if (!figures.empty()) {
           figures.back().closed = true;
-          current = {static_cast<double>(figures.back().points.front().x),
-                     static_cast<double>(figures.back().points.front().y)};
+          current = figures.back().points.front();
         }
         break;
     }

@@ -191,16 +191,15 @@ void Raster::Clipped(int y, int x0, int x1, Run&& run) {
 }
 
 // Flattens a path in device pixels into figures of integer points: the points rounded as
-// GDI rounds them, then cubics split until each piece lies within a quarter pixel of its
-// chord. A figure is closed when the path closes it.
+// GDI rounds them, then each cubic split as GDI splits it. A figure is closed when the path
+// closes it.
 struct Figure {
   std::vector<IPoint> points;
   bool closed = false;
 };
 std::vector<Figure> Flatten(const meta::Path& path);
-// The same flattening in double precision, for outlining.
-void FlattenCubic(meta::PointF p0, meta::PointF p1, meta::PointF p2, meta::PointF p3,
-                  std::vector<meta::PointF>& out);
+// Appends the points GDI flattens a cubic into, p0 left out.
+void FlattenCubic(IPoint p0, IPoint p1, IPoint p2, IPoint p3, std::vector<IPoint>& out);
 
 // GDI's cosmetic dash patterns, in pixels along a line's major axis.
 const std::vector<int>& CosmeticDashes(meta::PenStyle style);
