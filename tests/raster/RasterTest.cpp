@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "vcl/graphics/metafile/FloodFill.h"
 #include "vcl/graphics/raster/Raster.h"
 #include "vcl/graphics/raster/RasterPaintDevice.h"
 
@@ -373,6 +374,57 @@ TEST(RasterLayers, OneLayerUntilACallReadsWhatLiesBelow) {
   EXPECT_EQ(out.At(0, 0), 0xFFEFDFCFu);
   EXPECT_EQ(out.At(1, 0), 0xFFEFDFCFu);
   EXPECT_EQ(vcl::PixelA(out.At(3, 0)), 255u);
+}
+
+TEST(RasterFlood, ReachesWhatGdisFloodReachesThroughAClip) {
+  // Blotches of two colours under a comb of a clip, flooded from many starts in both modes
+  // (over one colour, or up to a border of the other), against the metafile layer's own
+  // walk; a brush that leaves every pixel as it was must not lead the walk back to pixels
+  // it filled.
+  constexpr int kW = 40, kH = 30;
+  constexpr Pixel kA = 0xFF204060u, kB = 0xFF802010u;
+  Surface picture(kW, kH, kA);
+  unsigned seed = 7;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      if ((seed >> 16) % 3 == 0) picture.Set(x, y, kB);
+    }
+  Region comb(PixelRect{0, 0, 3, kH});
+  for (int x = 5; x < kW; x += 4)
+    comb = comb.Combined(Region(PixelRect{x, x % 7, x + 2, kH}), Region::Op::Unite);
+  comb = comb.Combined(Region(PixelRect{0, 20, kW, 23}), Region::Op::Unite);
+  for (const bool surface : {true, false})
+    for (const bool clipped : {false, true})
+      for (int start = 0; start < 12; ++start) {
+        const int x = (start * 13) % kW, y = (start * 7) % kH;
+        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+        // Once painting a mark, once leaving every pixel as it was: the same pixels each time.
+        PixelSet got;
+        std::uint64_t touched[2] = {0, 0};
+        for (const bool mark : {true, false}) {
+          Raster r(kW, kH);
+          r.Split();
+          for (int row = 0; row < kH; ++row)
+            for (int col = 0; col < kW; ++col) r.RowOf(0, row)[col] = picture.At(col, row);
+          if (clipped) r.SetClip(&comb);
+          r.Flood(
+              0, x, y, surface ? kA : kB, surface,
+              mark ? Ink::Solid(0xFF00FF00u, Mix::CopyPen) : Ink::Solid(0xFFFFFFFFu, Mix::MaskPen));
+          touched[mark] = r.Cost().pixels;
+          if (!mark) continue;
+          for (int row = 0; row < kH; ++row)
+            for (int col = 0; col < kW; ++col)
+              if (r.Black().At(col, row) == 0xFF00FF00u) got.insert({col, row});
+        }
+        EXPECT_EQ(touched[0], touched[1]);
+        EXPECT_EQ(touched[1], got.size());
+        PixelSet want;
+        for (const auto& s : vcl::meta::FloodSpans(picture, x, y, surface ? kA : kB, surface,
+                                                   clipped ? &comb : nullptr))
+          for (int px = s.x0; px < s.x1; ++px) want.insert({px, s.y});
+        EXPECT_EQ(Show(got), Show(want));
+      }
 }
 
 TEST(RasterDevice, PensOfAboutAPixelDrawOnePixelLinesAndWiderOnesTheirArea) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 
 namespace vcl::raster {
 
@@ -242,12 +243,6 @@ void Raster::Span(int y, int x0, int x1, const Ink& ink) {
   });
 }
 
-void Raster::SpanOn(int layer, int y, int x0, int x1, const Ink& ink) {
-  Surface& s = layer == 1 && white_ ? *white_ : black_;
-  Count(x1 - x0);
-  ink.Paint(y, x0, x1, s.Row(y) + x0, scratch_);
-}
-
 int Raster::Line(IPoint a, IPoint b, const Ink& ink, const std::vector<int>& dash, int phase) {
   const std::int64_t dx = std::int64_t{b.x} - a.x, dy = std::int64_t{b.y} - a.y;
   const std::int64_t adx = std::llabs(dx), ady = std::llabs(dy);
@@ -432,6 +427,81 @@ void Raster::PolygonSpans(const std::vector<std::vector<IPoint>>& figures, bool 
 void Raster::Polygon(const std::vector<std::vector<IPoint>>& figures, bool winding,
                      const Ink& ink) {
   PolygonSpans(figures, winding, [&](int y, int x0, int x1) { Span(y, x0, x1, ink); });
+}
+
+void Raster::Flood(int layer, int x, int y, Pixel color, bool surface, const Ink& ink) {
+  if (x < limit_.left || x >= limit_.right || y < limit_.top || y >= limit_.bottom) return;
+  Surface& pixels = layer == 1 && white_ ? *white_ : black_;
+  auto matches = [&](int px, int py) {
+    return (((pixels.At(px, py) ^ color) & kColourBits) == 0) == surface;
+  };
+  // The spans filled so far, by row: what the walk must not enter again, since the brush
+  // may leave a pixel that still qualifies.
+  std::map<int, std::map<int, int>> filled;
+  // The clip's span holding pixel (px, py), cut to the raster; empty when none does.
+  auto within = [&](int px, int py) {
+    std::pair<int, int> out{0, 0};
+    Clipped(py, px, px + 1, [&](int, int, int) {
+      out = {limit_.left, limit_.right};
+      if (!clip_) return;
+      // Clipped has found the row's band: the span holding px is the last one starting at
+      // or before it.
+      const std::vector<int>& spans = clip_->Bands()[band_].spans;
+      std::size_t lo = 0, hi = spans.size() / 2;
+      while (lo + 1 < hi) {
+        const std::size_t mid = (lo + hi) / 2;
+        if (spans[2 * mid] <= px)
+          lo = mid;
+        else
+          hi = mid;
+      }
+      out = {std::max(spans[2 * lo], limit_.left), std::min(spans[2 * lo + 1], limit_.right)};
+    });
+    return out;
+  };
+  std::vector<std::pair<int, int>> seeds;
+  if (const auto [from, to] = within(x, y); from < to && matches(x, y)) seeds.emplace_back(x, y);
+  while (!seeds.empty()) {
+    const auto [sx, sy] = seeds.back();
+    seeds.pop_back();
+    std::map<int, int>& row = filled[sy];
+    if (auto at = row.upper_bound(sx); at != row.begin() && std::prev(at)->second > sx) continue;
+    const auto [lo, hi] = within(sx, sy);
+    // Pixels already filled in this row bound the run too: they are left of its first
+    // filled neighbour's end and right of the next one's start.
+    int x0 = sx, x1 = sx + 1;
+    {
+      auto next = row.upper_bound(sx);
+      const int stopRight = next == row.end() ? hi : std::min(hi, next->first);
+      const int stopLeft = next == row.begin() ? lo : std::max(lo, std::prev(next)->second);
+      while (x0 > stopLeft && matches(x0 - 1, sy)) --x0;
+      while (x1 < stopRight && matches(x1, sy)) ++x1;
+    }
+    row.emplace(x0, x1);
+    Count(x1 - x0);
+    ink.Paint(sy, x0, x1, pixels.Row(sy) + x0, scratch_);
+    // One seed per run of open pixels above and below the span.
+    for (const int ny : {sy - 1, sy + 1}) {
+      Clipped(ny, x0, x1, [&](int, int a, int b) {
+        const std::map<int, int>& near = filled[ny];
+        auto next = near.upper_bound(a);
+        int px = a;
+        if (next != near.begin() && std::prev(next)->second > px) px = std::prev(next)->second;
+        while (px < b) {
+          const int stop = next == near.end() ? b : std::min(b, next->first);
+          bool inRun = false;
+          for (; px < stop; ++px) {
+            const bool open = matches(px, ny);
+            if (open && !inRun) seeds.emplace_back(px, ny);
+            inRun = open;
+          }
+          if (next == near.end()) break;
+          px = std::max(px, next->second);
+          ++next;
+        }
+      });
+    }
+  }
 }
 
 void Raster::Rop3Span(int y, int x0, int x1, std::uint8_t code, const Pixel* p, const Pixel* s) {

@@ -112,8 +112,6 @@ class Raster {
 
   // The primitives.
   void Span(int y, int x0, int x1, const Ink& ink);
-  // A span already clipped, on one layer (0 over black, 1 over white) only.
-  void SpanOn(int layer, int y, int x0, int x1, const Ink& ink);
   // A cosmetic line from a to b, b itself left out as GDI leaves it; dash is the on/off
   // pattern in pixels along the major axis (empty: solid), phase where in it the line
   // starts; returns the phase where it ends.
@@ -128,6 +126,12 @@ class Raster {
   // by their alpha times constantAlpha / 255.
   void CopySpan(int y, int x0, int x1, const Pixel* s);
   void BlendSpan(int y, int x0, int x1, const Pixel* s, int constantAlpha);
+
+  // Paints with ink, on one layer, the pixels a flood from (x, y) reaches as GDI's
+  // ExtFloodFill reaches them: 4-connected, inside the raster and the clip, of color
+  // (surface) or of any other colour (up to a border of color), colour bits only. Its memory
+  // and time are in proportion to the spans it fills and the pixels beside them.
+  void Flood(int layer, int x, int y, Pixel color, bool surface, const Ink& ink);
 
   // The polygons' spans within the limit, unclipped, row by row, for callers that paint
   // them otherwise.

@@ -6,7 +6,6 @@
 #include <string_view>
 #include <tuple>
 
-#include "vcl/graphics/metafile/FloodFill.h"
 #include "vcl/graphics/raster/Outline.h"
 
 namespace vcl::raster {
@@ -214,11 +213,7 @@ void RasterPaintDevice::FloodFill(int x, int y, Pixel color, bool surface, const
   // Where a flood stops depends on what lies below, which differs over black and white: each
   // layer floods by its own pixels.
   raster_.Split();
-  for (int layer = 0; layer < 2; ++layer) {
-    const Surface& pixels = layer == 0 ? raster_.Black() : *raster_.White();
-    for (const FloodSpan& span : FloodSpans(pixels, x, y, color, surface, raster_.Clip()))
-      raster_.SpanOn(layer, span.y, span.x0, span.x1, ink);
-  }
+  for (int layer = 0; layer < 2; ++layer) raster_.Flood(layer, x, y, color, surface, ink);
 }
 
 Surface RasterPaintDevice::TakeResult() {
