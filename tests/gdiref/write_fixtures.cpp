@@ -241,6 +241,25 @@ std::vector<std::uint8_t> RasterRules() {
   b.Record(emr::kCreatePen, Writer().U32(4).U32(2).S32(1).S32(0).U32(0x000000));
   b.Record(emr::kSelectObject, Writer().U32(4));
   b.Record(emr::kPolyline, Points({{64, 20}, {68, 20}, {75, 20}, {75, 27}, {90, 27}}));
+  // A dashed wide pen, flat ends: dashes and gaps in multiples of its width.
+  for (const std::uint32_t style : {1u, 2u, 3u}) {
+    b.Record(emr::kExtCreatePen, Writer()
+                                     .U32(7)
+                                     .U32(0)
+                                     .U32(0)
+                                     .U32(0)
+                                     .U32(0)
+                                     .U32(0x10200 | style)
+                                     .U32(2)
+                                     .U32(0)
+                                     .U32(0x000000)
+                                     .U32(0)
+                                     .U32(0));
+    b.Record(emr::kSelectObject, Writer().U32(7));
+    const int y = 16 + 4 * static_cast<int>(style);
+    b.Record(emr::kMoveToEx, Writer().S32(100).S32(y));
+    b.Record(emr::kLineTo, Writer().S32(150).S32(y));
+  }
   // The mixes: a brush of one colour over a square of another.
   b.Record(emr::kSelectObject, Writer().U32(kNullPen));
   b.Record(emr::kCreateBrushIndirect, Writer().U32(5).U32(0).U32(0xC3335A).U32(0));

@@ -454,4 +454,36 @@ TEST(RasterDevice, PensOfAboutAPixelDrawOnePixelLinesAndWiderOnesTheirArea) {
   }
 }
 
+TEST(RasterDevice, AWidePensDashesAreMultiplesOfItsWidth) {
+  // A dash of three widths, a gap of one; a dot and its gap one width each.
+  const struct {
+    vcl::meta::PenStyle style;
+    const char* row;
+  } cases[] = {
+      {vcl::meta::PenStyle::Dash, "######..######..######..######.."},
+      {vcl::meta::PenStyle::Dot, "##..##..##..##..##..##..##..##.."},
+      {vcl::meta::PenStyle::DashDot, "######..##..######..##..######.."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    vcl::raster::RasterPaintDevice device(32, 8);
+    vcl::meta::Path line;
+    line.MoveTo({0, 4});
+    line.LineTo({32, 4});
+    vcl::meta::DevPen pen;
+    pen.width = 2;
+    pen.style = c.style;
+    pen.cap = vcl::meta::PenCap::Flat;
+    device.Stroke(line, pen);
+    const Surface out = device.TakeResult();
+    for (const int y : {3, 4}) {
+      std::string row;
+      for (int x = 0; x < 32; ++x) row += out.At(x, y) ? '#' : '.';
+      EXPECT_EQ(row, c.row);
+    }
+    EXPECT_EQ(out.At(0, 2), 0u);
+    EXPECT_EQ(out.At(0, 5), 0u);
+  }
+}
+
 }  // namespace

@@ -53,6 +53,24 @@ class PieceOutline {
   meta::Path out_;
 };
 
+// GDI's dashes for a geometric pen, in multiples of its width: on, off, on, ...
+const std::vector<double>& GeometricDashes(meta::PenStyle style) {
+  static const std::vector<double> kSolid, kDash{3, 1}, kDot{1, 1}, kDashDot{3, 1, 1, 1},
+      kDashDotDot{3, 1, 1, 1, 1, 1};
+  switch (style) {
+    case meta::PenStyle::Dash:
+      return kDash;
+    case meta::PenStyle::Dot:
+      return kDot;
+    case meta::PenStyle::DashDot:
+      return kDashDot;
+    case meta::PenStyle::DashDotDot:
+      return kDashDotDot;
+    default:
+      return kSolid;
+  }
+}
+
 PointF Normal(PointF a, PointF b, double length) {
   const double dx = b.x - a.x, dy = b.y - a.y, d = std::hypot(dx, dy);
   return {-dy / d * length, dx / d * length};
@@ -131,13 +149,53 @@ meta::Path PenOutline(const meta::Path& devicePath, const meta::DevPen& pen) {
     }
     points.clear();
   };
+  // A styled pen's dashes, in pen widths, each outlined as an open figure of its own.
+  const std::vector<double>& dashes = GeometricDashes(pen.style);
+  std::vector<PointF> whole;
+  auto dashed = [&](bool closed) {
+    if (closed && !whole.empty()) whole.push_back(whole.front());
+    std::size_t index = 0;
+    double left = dashes[0] * pen.width;
+    bool on = true;
+    points.assign(1, whole.front());
+    for (std::size_t i = 1; i < whole.size(); ++i) {
+      PointF a = whole[i - 1];
+      const PointF b = whole[i];
+      double length = std::hypot(b.x - a.x, b.y - a.y);
+      while (length > left) {
+        const double t = left / length;
+        a = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+        length -= left;
+        if (on) {
+          points.push_back(a);
+          figure(false);
+        } else {
+          points.assign(1, a);
+        }
+        on = !on;
+        index = (index + 1) % dashes.size();
+        left = dashes[index] * pen.width;
+      }
+      left -= length;
+      if (on) points.push_back(b);
+    }
+    if (on && points.size() > 1) figure(false);
+    points.clear();
+  };
   // Widened as GDI widens: on the figures of device points it flattens the path into.
   for (const Figure& f : Flatten(devicePath)) {
+    std::vector<PointF>& into = dashes.empty() ? points : whole;
     for (const IPoint& p : f.points) {
       const PointF q{static_cast<double>(p.x), static_cast<double>(p.y)};
-      if (points.empty() || points.back().x != q.x || points.back().y != q.y) points.push_back(q);
+      if (into.empty() || into.back().x != q.x || into.back().y != q.y) into.push_back(q);
     }
-    figure(f.closed);
+    if (dashes.empty() || pen.width <= 0) {
+      if (!dashes.empty()) points.swap(whole);
+      figure(f.closed);
+    } else if (!whole.empty()) {
+      dashed(f.closed);
+    }
+    whole.clear();
   }
   return outline.Take();
 }
