@@ -137,10 +137,14 @@ void Ink::PatternRow(int y, int x0, int n, Pixel* out) const {
     case Kind::Pattern: {
       const int w = pattern_->Width(), h = pattern_->Height();
       const Pixel* line = pattern_->Row(Mod(y - originY_, h));
-      int u = Mod(x0 - originX_, w);
-      for (int i = 0; i < n; ++i) {
-        out[i] = line[u] | kOpaque;
-        if (++u == w) u = 0;
+      // One period of the row, then copies of what is already written, doubling.
+      const int u = Mod(x0 - originX_, w);
+      const int first = std::min(n, w);
+      for (int i = 0; i < first; ++i) out[i] = line[(u + i) % w] | kOpaque;
+      for (int done = first; done < n;) {
+        const int more = std::min(done - done % w, n - done);
+        std::copy_n(out, more, out + done);
+        done += more;
       }
       return;
     }
@@ -171,6 +175,8 @@ void Ink::Paint(int y, int x0, int x1, Pixel* row, std::vector<Pixel>& scratch) 
       return;
     }
     case Kind::Pattern:
+      // A copy needs no mixing: the pattern goes straight onto the row.
+      if (mix_ == Mix::CopyPen) return PatternRow(y, x0, n, row);
       scratch.resize(static_cast<std::size_t>(n));
       PatternRow(y, x0, n, scratch.data());
       MixRow(mix_, scratch.data(), row, static_cast<std::size_t>(n));
@@ -200,7 +206,7 @@ Surface Raster::Take() {
     for (std::size_t i = 0, n = black_.Data().size(); i < n; ++i)
       if (b[i] != w[i]) b[i] = meta::FromLayers(b[i], w[i]);
     white_.reset();
-  } else {
+  } else if (partialAlpha_) {
     // Transparent and opaque pixels need no division; blocks of them are passed over
     // with a test the compiler can run on several pixels at once.
     Pixel* data = black_.Data().data();
@@ -208,8 +214,9 @@ Surface Raster::Take() {
     constexpr std::size_t kBlock = 16;
     for (std::size_t at = 0; at < n; at += kBlock) {
       const std::size_t end = std::min(n, at + kBlock);
-      bool partial = false;
-      for (std::size_t i = at; i < end; ++i) partial |= (data[i] >> 24) - 1u < 254u;
+      // Alpha 0 and 255 are the two whose successor has no bit of 0xFE.
+      Pixel partial = 0;
+      for (std::size_t i = at; i < end; ++i) partial |= ((data[i] >> 24) + 1) & 0xFEu;
       if (!partial) continue;
       for (std::size_t i = at; i < end; ++i) {
         const unsigned a = PixelA(data[i]);
@@ -515,6 +522,7 @@ void Raster::CopySpan(int y, int x0, int x1, const Pixel* s) {
   Count(x1 - x0);
   Pixel* b = black_.Row(y) + x0;
   Pixel* w = white_ ? white_->Row(y) + x0 : nullptr;
+  if (!w) partialAlpha_ = true;  // the result may need dividing by alpha
   // Stretched bitmaps repeat pixels: each distinct one is converted once per run.
   Pixel last = ~s[0], overBlack = 0, overWhite = 0;
   for (int i = 0; i < x1 - x0; ++i) {
@@ -527,6 +535,18 @@ void Raster::CopySpan(int y, int x0, int x1, const Pixel* s) {
     b[i] = overBlack;
     if (w) w[i] = overWhite;
   }
+}
+
+void Raster::CopyRun(int y, int x0, int x1, Pixel s) {
+  Count(x1 - x0);
+  const Pixel p = PixelA(s) == 255 ? s : meta::Premultiply(s);
+  if (!white_) {
+    if (PixelA(p) != 0 && PixelA(p) != 255) partialAlpha_ = true;
+    std::fill(black_.Row(y) + x0, black_.Row(y) + x1, p);
+    return;
+  }
+  std::fill(black_.Row(y) + x0, black_.Row(y) + x1, p | kOpaque);
+  std::fill(white_->Row(y) + x0, white_->Row(y) + x1, meta::OverWhite(p));
 }
 
 void Raster::BlendSpan(int y, int x0, int x1, const Pixel* s, int constantAlpha) {
@@ -548,7 +568,10 @@ void Raster::BlendSpan(int y, int x0, int x1, const Pixel* s, int constantAlpha)
     }
   };
   blend(black_.Row(y) + x0);
-  if (white_) blend(white_->Row(y) + x0);
+  if (white_)
+    blend(white_->Row(y) + x0);
+  else
+    partialAlpha_ = true;
 }
 
 namespace {

@@ -125,6 +125,8 @@ class Raster {
   // Puts the straight-alpha source pixels s (indexed from x0) on the row: copied, or blended
   // by their alpha times constantAlpha / 255.
   void CopySpan(int y, int x0, int x1, const Pixel* s);
+  // CopySpan of one pixel repeated: a bitmap stretched up.
+  void CopyRun(int y, int x0, int x1, Pixel s);
   void BlendSpan(int y, int x0, int x1, const Pixel* s, int constantAlpha);
 
   // Paints with ink, on one layer, the pixels a flood from (x, y) reaches as GDI's
@@ -151,6 +153,7 @@ class Raster {
   meta::PixelRect limit_;
   std::size_t band_ = 0;  // where the last clipped row was found
   Touched touched_;
+  bool partialAlpha_ = false;  // whether a bitmap has put a pixel neither clear nor opaque
   std::vector<Pixel> scratch_;
 };
 

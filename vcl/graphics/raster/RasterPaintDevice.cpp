@@ -168,10 +168,14 @@ void RasterPaintDevice::Image(const Surface& image, const Affine& t, BlitOp op, 
               while (end > x + 1 && column(end - 1) != fu) --end;
               while (end < b && column(end) == fu) ++end;
             }
-            std::fill(rowS_.begin() + (x - a), rowS_.begin() + (end - a),
-                      line[static_cast<int>(std::clamp(fu, 0.0, double(w - 1)))] | opaque);
+            const Pixel source = line[static_cast<int>(std::clamp(fu, 0.0, double(w - 1)))];
+            if (!rop && !op.blend)
+              raster_.CopyRun(row, x, end, source);
+            else
+              std::fill(rowS_.begin() + (x - a), rowS_.begin() + (end - a), source | opaque);
             x = end;
           }
+          if (!rop && !op.blend) return;
         } else {
           for (int x = a; x < b; ++x) {
             sample(x, &u, &v);
