@@ -26,8 +26,8 @@ struct IPoint {
   friend bool operator==(const IPoint&, const IPoint&) = default;
 };
 
-// GDI's rounding of a mapped point to a device point (half away up), kept in a range where
-// products of two coordinates stay in 64 bits.
+// GDI's rounding of a mapped point to a device point (halves rounded up), kept in a range
+// where products of two coordinates stay in 64 bits.
 int DevicePoint(double v);
 IPoint DevicePoint(meta::PointF p);
 
@@ -36,7 +36,6 @@ IPoint DevicePoint(meta::PointF p);
 struct MixMasks {
   Pixel andMask = 0;
   Pixel xorMask = 0xFF000000u;
-  bool Writes() const { return andMask != 0x00FFFFFFu || (xorMask & 0x00FFFFFFu) != 0; }
 };
 MixMasks MasksFor(Mix mix, Pixel color);
 
