@@ -39,12 +39,11 @@ void RasterPaintDevice::SetClip(const Region* clip) {
   raster_.SetClip(clip);
 }
 
-void RasterPaintDevice::FillFigures(const std::vector<Figure>& figures, bool winding,
-                                    const Ink& ink) {
+void RasterPaintDevice::FillFigures(std::vector<Figure> figures, bool winding, const Ink& ink) {
   std::vector<std::vector<IPoint>> polygons;
   polygons.reserve(figures.size());
-  for (const Figure& f : figures)
-    if (f.points.size() > 2) polygons.push_back(f.points);
+  for (Figure& f : figures)
+    if (f.points.size() > 2) polygons.push_back(std::move(f.points));
   if (polygons.empty()) return;
   if (ink.ReadsBelow()) raster_.Split();
   raster_.Polygon(polygons, winding, ink);
@@ -73,9 +72,7 @@ void RasterPaintDevice::Stroke(const Path& path, const DevPen& pen) {
     }
     return;
   }
-  Path area = Widened(path, pen);
-  std::vector<Figure> figures = Flatten(area);
-  FillFigures(figures, true, ink);
+  FillFigures(Flatten(Widened(path, pen)), true, ink);
 }
 
 void RasterPaintDevice::Text(const TextRun& run) {

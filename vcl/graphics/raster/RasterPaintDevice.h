@@ -29,7 +29,7 @@ class RasterPaintDevice final : public meta::RasterDevice {
   const Touched& Cost() const { return raster_.Cost(); }
 
  private:
-  void FillFigures(const std::vector<Figure>& figures, bool winding, const Ink& ink);
+  void FillFigures(std::vector<Figure> figures, bool winding, const Ink& ink);
 
   Raster raster_;
   std::vector<Pixel> rowS_, rowP_, saved_;
