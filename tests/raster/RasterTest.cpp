@@ -376,6 +376,34 @@ TEST(RasterLayers, OneLayerUntilACallReadsWhatLiesBelow) {
   EXPECT_EQ(vcl::PixelA(out.At(3, 0)), 255u);
 }
 
+TEST(RasterGlyph, CoverageLevelsBlendAsGdisTextOverBothLayers) {
+  // Levels none, half and full, over opaque grey and over nothing, half of it clipped away.
+  const std::uint8_t levels[] = {0, 8, 16, 8, 16, 0};
+  const vcl::meta::GdiTextBlender blend(0xFF0000C0u);
+  constexpr Pixel kGrey = 0xFF808080u;
+  Raster r(4, 2);
+  r.Span(0, 0, 4, Ink::Solid(kGrey, Mix::CopyPen));
+  const Region left(PixelRect{0, 0, 3, 2});
+  r.SetClip(&left);
+  r.Glyph(0, 0, 3, 2, levels, blend);
+  // Half covered over nothing: the picture is split, the glyph blended over each layer.
+  EXPECT_TRUE(r.IsSplit());
+  const Surface out = r.Take();
+  EXPECT_EQ(out.At(0, 0), kGrey);
+  EXPECT_EQ(out.At(1, 0), blend(kGrey, 8));
+  EXPECT_EQ(out.At(2, 0), 0xFF0000C0u);
+  EXPECT_EQ(out.At(3, 0), kGrey);  // outside the clip
+  EXPECT_EQ(out.At(0, 1), vcl::meta::FromLayers(blend(vcl::clBlack, 8), blend(vcl::clWhite, 8)));
+  EXPECT_EQ(out.At(1, 1), 0xFF0000C0u);
+  EXPECT_EQ(out.At(2, 1), 0u);
+  // Fully covered pixels alone need no second layer.
+  Raster solid(2, 1);
+  const std::uint8_t full[] = {16, 0};
+  solid.Glyph(0, 0, 2, 1, full, blend);
+  EXPECT_FALSE(solid.IsSplit());
+  EXPECT_EQ(solid.Take().At(0, 0), 0xFF0000C0u);
+}
+
 TEST(RasterFlood, ReachesWhatGdisFloodReachesThroughAClip) {
   // Blotches of two colours under a comb of a clip, flooded from many starts in both modes
   // (over one colour, or up to a border of the other), against the metafile layer's own

@@ -511,6 +511,32 @@ void Raster::Flood(int layer, int x, int y, Pixel color, bool surface, const Ink
   }
 }
 
+void Raster::Glyph(int left, int top, int width, int height, const std::uint8_t* levels,
+                   const meta::GdiTextBlender& blend) {
+  auto level = [&](int x, int y) {
+    return levels[static_cast<std::size_t>(y - top) * static_cast<std::size_t>(width) +
+                  static_cast<std::size_t>(x - left)];
+  };
+  if (!white_) {
+    for (int y = top; y < top + height && !white_; ++y)
+      Clipped(y, left, left + width, [&](int row, int a, int b) {
+        const Pixel* below = black_.Row(row);
+        for (int x = a; x < b && !white_; ++x)
+          if (const int l = level(x, row); l > 0 && l < 16 && PixelA(below[x]) != 255) Split();
+      });
+  }
+  for (int y = top; y < top + height; ++y)
+    Clipped(y, left, left + width, [&](int row, int a, int b) {
+      Count(b - a);
+      for (int layer = 0; layer < 2; ++layer) {
+        Pixel* d = RowOf(layer, row);
+        if (!d) continue;
+        for (int x = a; x < b; ++x)
+          if (const int l = level(x, row); l > 0) d[x] = blend(d[x], std::min(l, 16));
+      }
+    });
+}
+
 void Raster::Rop3Span(int y, int x0, int x1, std::uint8_t code, const Pixel* p, const Pixel* s) {
   const auto n = static_cast<std::size_t>(x1 - x0);
   Count(x1 - x0);

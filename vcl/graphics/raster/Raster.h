@@ -128,6 +128,13 @@ class Raster {
   void CopyRun(int y, int x0, int x1, Pixel s);
   void BlendSpan(int y, int x0, int x1, const Pixel* s, int constantAlpha);
 
+  // A glyph's coverage in GDI's 17 levels (0 none, 16 full), width x height of them row by
+  // row, laid with its top-left pixel at (left, top) and blended as GDI blends text. A
+  // partly covered pixel over one that is not opaque shows differently over black and over
+  // white, so such a glyph splits the picture first.
+  void Glyph(int left, int top, int width, int height, const std::uint8_t* levels,
+             const meta::GdiTextBlender& blend);
+
   // Paints with ink, on one layer, the pixels a flood from (x, y) reaches as GDI's
   // ExtFloodFill reaches them: 4-connected, inside the raster and the clip, of color
   // (surface) or of any other colour (up to a border of color), colour bits only. Its memory

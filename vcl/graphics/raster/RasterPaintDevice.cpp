@@ -28,7 +28,8 @@ Path Widened(const Path& devicePath, const DevPen& pen) {
   return PenOutline(devicePath, pen);
 }
 
-// The one place text is drawn: not yet on this raster.
+// The one place text is drawn: not yet on this raster (glyphs will go on through
+// Raster::Glyph).
 void DrawText(Raster&, const TextRun&) {}
 
 }  // namespace
