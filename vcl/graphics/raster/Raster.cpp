@@ -372,18 +372,23 @@ int Raster::Line(IPoint a, IPoint b, const Ink& ink, const std::vector<int>& das
 }
 
 void Raster::PolygonSpans(const std::vector<std::vector<IPoint>>& figures, bool winding,
-                          const std::function<void(int, int, int)>& run) const {
-  struct Edge {
-    std::int64_t x0, y0, x1, y1;  // y0 < y1
-    int dir;
-  };
-  std::vector<Edge> edges;
+                          const std::function<void(int, int, int)>& run) {
+  std::vector<ScanEdge>& edges = scanEdges_;
+  edges.clear();
   std::int64_t top = limit_.bottom, bottom = limit_.top;
   for (const auto& f : figures) {
     for (std::size_t i = 0; i < f.size(); ++i) {
       const IPoint p = f[i], q = f[(i + 1) % f.size()];
       if (p.y == q.y) continue;
-      Edge e = p.y < q.y ? Edge{p.x, p.y, q.x, q.y, 1} : Edge{q.x, q.y, p.x, p.y, -1};
+      const bool down = p.y < q.y;
+      const IPoint a = down ? p : q, b = down ? q : p;
+      ScanEdge e{};
+      e.y0 = a.y;
+      e.y1 = b.y;
+      e.x0 = a.x;
+      e.dx = std::int64_t{b.x} - a.x;
+      e.dy = std::int64_t{b.y} - a.y;
+      e.dir = down ? 1 : -1;
       top = std::min(top, e.y0);
       bottom = std::max(bottom, e.y1);
       edges.push_back(e);
@@ -392,28 +397,41 @@ void Raster::PolygonSpans(const std::vector<std::vector<IPoint>>& figures, bool 
   top = std::max<std::int64_t>(top, limit_.top);
   bottom = std::min<std::int64_t>(bottom, limit_.bottom);
   if (top >= bottom || edges.empty()) return;
-  std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
-  struct Cross {
-    std::int64_t x;
-    int dir;
-  };
-  std::vector<const Edge*> active;
-  std::vector<Cross> xs;
+  std::sort(edges.begin(), edges.end(),
+            [](const ScanEdge& a, const ScanEdge& b) { return a.y0 < b.y0; });
+  std::vector<ScanEdge*>& active = active_;
+  std::vector<Cross>& xs = crossings_;
+  active.clear();
   std::size_t next = 0;
   for (std::int64_t y = top; y < bottom; ++y) {
     while (next < edges.size() && edges[next].y0 <= y) {
-      if (edges[next].y1 > y) active.push_back(&edges[next]);
-      ++next;
+      ScanEdge& e = edges[next++];
+      if (e.y1 <= y) continue;
+      // Where the edge crosses row y, rounded up, and what rounding added, in 1/dy: from
+      // here on both follow row by row without a division.
+      const std::int64_t n = e.x0 * e.dy + (y - e.y0) * e.dx;
+      e.x = CeilDiv(n, e.dy);
+      e.rem = e.x * e.dy - n;
+      e.stepQ = FloorDiv(e.dx, e.dy);
+      e.stepR = e.dx - e.stepQ * e.dy;
+      active.push_back(&e);
     }
-    std::erase_if(active, [y](const Edge* e) { return e->y1 <= y; });
+    std::erase_if(active, [y](const ScanEdge* e) { return e->y1 <= y; });
     if (active.empty()) {
       if (next == edges.size()) break;
       y = std::max(y, edges[next].y0 - 1);  // nothing until the next edge starts
       continue;
     }
     xs.clear();
-    for (const Edge* e : active)
-      xs.push_back({e->x0 + CeilDiv((y - e->y0) * (e->x1 - e->x0), e->y1 - e->y0), e->dir});
+    for (ScanEdge* e : active) {
+      xs.push_back({e->x, e->dir});
+      e->x += e->stepQ;
+      e->rem -= e->stepR;
+      if (e->rem < 0) {
+        ++e->x;
+        e->rem += e->dy;
+      }
+    }
     std::sort(xs.begin(), xs.end(), [](const Cross& a, const Cross& b) { return a.x < b.x; });
     int count = 0;
     std::int64_t start = 0;

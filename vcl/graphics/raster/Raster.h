@@ -144,13 +144,25 @@ class Raster {
   // The polygons' spans within the limit, unclipped, row by row, for callers that paint
   // them otherwise.
   void PolygonSpans(const std::vector<std::vector<IPoint>>& figures, bool winding,
-                    const std::function<void(int, int, int)>& run) const;
+                    const std::function<void(int, int, int)>& run);
 
  private:
   void Count(int n) {
     ++touched_.spans;
     touched_.pixels += static_cast<std::uint64_t>(n);
   }
+
+  // An edge of a polygon being scanned: rows y0 .. y1 - 1, and at the current row the first
+  // pixel right of its crossing (x) with what rounding up added (rem, in 1/dy).
+  struct ScanEdge {
+    std::int64_t y0, y1, x0, dx, dy;
+    std::int64_t x, rem, stepQ, stepR;
+    int dir;
+  };
+  struct Cross {
+    std::int64_t x;
+    int dir;
+  };
 
   int width_, height_;
   Surface black_;
@@ -161,6 +173,9 @@ class Raster {
   Touched touched_;
   bool partialAlpha_ = false;  // whether a bitmap has put a pixel neither clear nor opaque
   std::vector<Pixel> scratch_;
+  std::vector<ScanEdge> scanEdges_;  // kept between polygons, with the two below
+  std::vector<ScanEdge*> active_;
+  std::vector<Cross> crossings_;
 };
 
 template <typename Run>
