@@ -1,23 +1,30 @@
-// Every hostile metafile the tests build, loaded and rendered at its own size on the Qt
-// device as the program draws it: what the play budget leaves each one to cost. Each runs
-// once (some take a second); nothing asserts on time.
+// Metafiles rendered at their own size as the program draws them, on the Qt device and on
+// the library's own GDI raster in the same run: every hostile metafile the tests build (what
+// the play budget leaves each one to cost), a synthetic set of ordinary drawing at 1, 4 and
+// 16 times the work, and the public metafiles of the test pictures.
+// Each hostile file runs once (some take a second); nothing asserts on time.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 #include <QtGlobal>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "HostileMetafiles.h"
+#include "TestFiles.h"
 #include "vcl/backends/qt/paint/QtPaintDevice.h"
 #include "vcl/graphics/Exceptions.h"
 #include "vcl/graphics/Graphic.h"
+#include "vcl/graphics/metafile/Records.h"
+#include "vcl/graphics/raster/RasterPaintDevice.h"
 
 namespace {
 
-void Render(benchmark::State& state, const iconmeta::HostileFile& file,
+void Render(benchmark::State& state, const std::vector<std::uint8_t>& bytes, bool emf,
             const vcl::MetafileDeviceFactory& devices) {
-  const std::vector<std::uint8_t> bytes = file.make();
-  const bool emf = file.name.ends_with(".emf");
   for (auto _ : state) {
     try {
       const vcl::TMetafile m =
@@ -30,16 +37,161 @@ void Render(benchmark::State& state, const iconmeta::HostileFile& file,
   state.counters["file_MB"] = static_cast<double>(bytes.size()) / 1e6;
 }
 
+// The public metafiles of the test pictures, by corpus and name.
+std::vector<std::pair<std::string, std::filesystem::path>> PublicMetafiles() {
+  std::vector<std::pair<std::string, std::filesystem::path>> out;
+  const std::filesystem::path root(VLMR_TESTDATA_DIR);
+  for (const char* folder : {"emf/libemf2svg", "wmf/libwmf"}) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(root / folder, error)) {
+      std::string ext = entry.path().extension().string();
+      std::transform(ext.begin(), ext.end(), ext.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      if (ext == ".emf" || ext == ".wmf")
+        out.emplace_back(std::string(folder) + "/" + entry.path().filename().string(),
+                         entry.path());
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// Ordinary drawing on a 1024 x 1024 picture, n units of it: triangles of a few colours
+// without a pen, a walk of short one-pixel segments, one of a three-pixel pen,
+// ellipses with a pen, and a small bitmap stretched over squares.
+namespace emr = vcl::meta::emr;
+using iconmeta::EmfBuilder;
+using iconmeta::Writer;
+
+class Scatter {
+ public:
+  int Next(int range) {
+    state_ = state_ * 1103515245u + 12345u;
+    return static_cast<int>((state_ >> 8) % static_cast<unsigned>(range));
+  }
+
+ private:
+  unsigned state_ = 1;
+};
+
+constexpr int kSide = 1024;
+constexpr std::uint32_t kNullPen = 0x80000008;
+
+Writer Points16(const std::vector<std::pair<int, int>>& points) {
+  Writer w;
+  w.S32(0).S32(0).S32(kSide).S32(kSide).U32(static_cast<std::uint32_t>(points.size()));
+  for (const auto& [x, y] : points) w.S16(x).S16(y);
+  return w;
+}
+
+std::vector<std::uint8_t> Triangles(int n) {
+  EmfBuilder b;
+  for (std::uint32_t i = 0; i < 4; ++i)
+    b.Record(emr::kCreateBrushIndirect, Writer().U32(1 + i).U32(0).U32(0x402000u * (i + 1)).U32(0));
+  b.Record(emr::kSelectObject, Writer().U32(kNullPen));
+  Scatter r;
+  for (int i = 0; i < n; ++i) {
+    if (i % 64 == 0) b.Record(emr::kSelectObject, Writer().U32(1 + (i / 64) % 4));
+    const int x = r.Next(kSide - 40), y = r.Next(kSide - 40);
+    b.Record(emr::kPolygon16, Points16({{x, y},
+                                        {x + 10 + r.Next(30), y + r.Next(40)},
+                                        {x + r.Next(40), y + 10 + r.Next(30)}}));
+  }
+  return b.Finish(kSide, kSide);
+}
+
+std::vector<std::uint8_t> Polyline(int n, int width) {
+  EmfBuilder b;
+  b.Record(emr::kCreatePen, Writer().U32(1).U32(0).S32(width).S32(0).U32(0x2040C0));
+  b.Record(emr::kSelectObject, Writer().U32(1));
+  Scatter r;
+  std::vector<std::pair<int, int>> points;
+  // A walk of short steps, as a plotted curve goes.
+  int x = kSide / 2, y = kSide / 2;
+  for (int i = 0; i < n; ++i) {
+    x = std::clamp(x + r.Next(17) - 8, 0, kSide - 1);
+    y = std::clamp(y + r.Next(17) - 8, 0, kSide - 1);
+    points.emplace_back(x, y);
+  }
+  b.Record(emr::kPolyline16, Points16(points));
+  return b.Finish(kSide, kSide);
+}
+
+std::vector<std::uint8_t> Ellipses(int n) {
+  EmfBuilder b;
+  b.Record(emr::kCreateBrushIndirect, Writer().U32(1).U32(0).U32(0x30A050).U32(0));
+  b.Record(emr::kSelectObject, Writer().U32(1));
+  Scatter r;
+  for (int i = 0; i < n; ++i) {
+    const int x = r.Next(kSide - 100), y = r.Next(kSide - 100);
+    b.Record(emr::kEllipse, Writer().S32(x).S32(y).S32(x + 5 + r.Next(95)).S32(y + 5 + r.Next(95)));
+  }
+  return b.Finish(kSide, kSide);
+}
+
+std::vector<std::uint8_t> Blits(int n) {
+  EmfBuilder b;
+  Scatter r;
+  for (int i = 0; i < n; ++i) {
+    const int side = 16 + r.Next(240);
+    b.Record(emr::kStretchDiBits,
+             iconmeta::StretchedDib(r.Next(kSide - side), r.Next(kSide - side), side, side));
+  }
+  return b.Finish(kSide, kSide);
+}
+
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> SyntheticSet() {
+  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> out;
+  for (const int times : {1, 4, 16}) {
+    const std::string x = "/x" + std::to_string(times);
+    out.emplace_back("triangles" + x, Triangles(2500 * times));
+    out.emplace_back("polyline" + x, Polyline(25000 * times, 1));
+    out.emplace_back("widepolyline" + x, Polyline(2500 * times, 3));
+    out.emplace_back("ellipses" + x, Ellipses(250 * times));
+    out.emplace_back("blits" + x, Blits(25 * times));
+  }
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  const vcl::MetafileDeviceFactory qtDevices(&vcl::qt::MakeQtPaintDevice);
-  for (const auto& file : iconmeta::HostileSet())
-    benchmark::RegisterBenchmark(file.name.c_str(), Render, file, qtDevices)
-        ->Iterations(1)
-        ->Unit(benchmark::kMillisecond);
+  const struct {
+    const char* name;
+    vcl::MetafileDeviceFactory devices;
+  } devices[] = {{"qt", vcl::MetafileDeviceFactory(&vcl::qt::MakeQtPaintDevice)},
+                 {"raster", vcl::MetafileDeviceFactory(&vcl::raster::MakeRasterPaintDevice)}};
+  for (const auto& file : iconmeta::HostileSet()) {
+    const auto bytes = std::make_shared<std::vector<std::uint8_t>>(file.make());
+    const bool emf = file.name.ends_with(".emf");
+    for (const auto& d : devices)
+      benchmark::RegisterBenchmark(
+          (std::string(d.name) + "/hostile/" + file.name).c_str(),
+          [bytes, emf, &d](benchmark::State& state) { Render(state, *bytes, emf, d.devices); })
+          ->Iterations(1)
+          ->Unit(benchmark::kMillisecond);
+  }
+  for (const auto& [name, file] : SyntheticSet()) {
+    const auto bytes = std::make_shared<std::vector<std::uint8_t>>(file);
+    for (const auto& d : devices)
+      benchmark::RegisterBenchmark(
+          (std::string(d.name) + "/synthetic/" + name).c_str(),
+          [bytes, &d](benchmark::State& state) { Render(state, *bytes, true, d.devices); })
+          ->Unit(benchmark::kMillisecond);
+  }
+  for (const auto& [name, path] : PublicMetafiles()) {
+    std::ifstream in(path, std::ios::binary);
+    const auto bytes = std::make_shared<std::vector<std::uint8_t>>(
+        std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const bool emf = path.extension() == ".emf" || path.extension() == ".EMF";
+    for (const auto& d : devices)
+      benchmark::RegisterBenchmark(
+          (std::string(d.name) + "/" + name).c_str(),
+          [bytes, emf, &d](benchmark::State& state) { Render(state, *bytes, emf, d.devices); })
+          ->Unit(benchmark::kMillisecond);
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -1,7 +1,7 @@
 // write_fixtures DIR: writes the hand-made metafiles that are compared with GDI's drawing of
 // them. Each exercises drawing that GDI and our player must agree on pixel for pixel: fills
 // on GDI's fill rule, one-pixel and wide pens, clipping, a world transform, WMF mapping,
-// regions, and wide pens that stroke with a hatch or a pattern.
+// regions, wide pens that stroke with a hatch or a pattern, and the raster's pixel rules.
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -212,15 +212,94 @@ std::vector<std::uint8_t> WmfShapes() {
 
 }  // namespace
 
+// GDI's pixel rules one by one, each in a cell of its own: one-pixel lines in every
+// direction (their ties and their left-out end), triangles whose corners fall on an edge,
+// dotted lines running on across a figure, the sixteen mixes of a brush over a colour and
+// ternary codes over a cross hatch. The raster's own tests hold the same cases.
+std::vector<std::uint8_t> RasterRules() {
+  EmfBuilder b;
+  BrushAndPen(b, 0x30A050, 0x0000FF);
+  // Lines from the centre of a 16-pixel cell.
+  const std::pair<int, int> ends[] = {{4, 0},   {-4, 0}, {0, 3},   {0, -3}, {3, 3},
+                                      {-3, -3}, {4, 2},  {-4, -2}, {2, 4},  {-2, -4},
+                                      {-2, 4},  {4, -2}, {-4, 2},  {2, -4}};
+  int cell = 0;
+  for (const auto& [dx, dy] : ends) {
+    const int x = 16 * cell++ + 8;
+    b.Record(emr::kMoveToEx, Writer().S32(x).S32(8));
+    b.Record(emr::kLineTo, Writer().S32(x + dx).S32(8 + dy));
+  }
+  // Corners on a hypotenuse, either side; two quadrilaterals sharing a slanted edge.
+  b.Record(emr::kSelectObject, Writer().U32(kNullPen));
+  b.Record(emr::kPolygon, Points({{1, 17}, {5, 21}, {1, 21}}));
+  b.Record(emr::kPolygon, Points({{17, 17}, {21, 17}, {21, 21}}));
+  b.Record(emr::kPolygon, Points({{32, 16}, {39, 16}, {35, 25}, {32, 25}}));
+  b.Record(emr::kCreateBrushIndirect, Writer().U32(3).U32(0).U32(0xA00000).U32(0));
+  b.Record(emr::kSelectObject, Writer().U32(3));
+  b.Record(emr::kPolygon, Points({{39, 16}, {44, 16}, {44, 25}, {35, 25}}));
+  // Dots, three on and three off, carried from one segment of a polyline to the next.
+  b.Record(emr::kCreatePen, Writer().U32(4).U32(2).S32(1).S32(0).U32(0x000000));
+  b.Record(emr::kSelectObject, Writer().U32(4));
+  b.Record(emr::kPolyline, Points({{64, 20}, {68, 20}, {75, 20}, {75, 27}, {90, 27}}));
+  // A dashed wide pen, flat ends: dashes and gaps in multiples of its width.
+  for (const std::uint32_t style : {1u, 2u, 3u}) {
+    b.Record(emr::kExtCreatePen, Writer()
+                                     .U32(7)
+                                     .U32(0)
+                                     .U32(0)
+                                     .U32(0)
+                                     .U32(0)
+                                     .U32(0x10200 | style)
+                                     .U32(2)
+                                     .U32(0)
+                                     .U32(0x000000)
+                                     .U32(0)
+                                     .U32(0));
+    b.Record(emr::kSelectObject, Writer().U32(7));
+    const int y = 16 + 4 * static_cast<int>(style);
+    b.Record(emr::kMoveToEx, Writer().S32(100).S32(y));
+    b.Record(emr::kLineTo, Writer().S32(150).S32(y));
+  }
+  // The mixes: a brush of one colour over a square of another.
+  b.Record(emr::kSelectObject, Writer().U32(kNullPen));
+  b.Record(emr::kCreateBrushIndirect, Writer().U32(5).U32(0).U32(0xC3335A).U32(0));
+  for (int mix = 1; mix <= 16; ++mix) {
+    const int x = 16 * (mix - 1);
+    b.Record(emr::kSetRop2, Writer().U32(13));
+    b.Record(emr::kSelectObject, Writer().U32(1));
+    b.Record(emr::kRectangle, Box(x, 32, x + 14, 46));
+    b.Record(emr::kSetRop2, Writer().U32(static_cast<std::uint32_t>(mix)));
+    b.Record(emr::kSelectObject, Writer().U32(5));
+    b.Record(emr::kRectangle, Box(x + 3, 35, x + 11, 43));
+  }
+  b.Record(emr::kSetRop2, Writer().U32(13));
+  // Ternary codes with a cross hatch as the pattern, over the same square.
+  b.Record(emr::kCreateBrushIndirect, Writer().U32(6).U32(2).U32(0x00F0F0).U32(4));
+  b.Record(emr::kSetBkColor, Writer().U32(0x802020));
+  const std::uint32_t codes[] = {0x00F00021, 0x005A0049, 0x00A000C9, 0x00FA0089,
+                                 0x00550009, 0x000A0329, 0x00AF0229};
+  cell = 0;
+  for (const std::uint32_t code : codes) {
+    const int x = 20 * cell++;
+    b.Record(emr::kSelectObject, Writer().U32(1));
+    b.Record(emr::kRectangle, Box(x, 48, x + 18, 64));
+    b.Record(emr::kSelectObject, Writer().U32(6));
+    b.Record(emr::kBitBlt,
+             Writer().S32(0).S32(0).S32(0).S32(0).S32(x + 2).S32(50).S32(13).S32(11).U32(code).Put(
+                 std::vector<std::uint8_t>(56, 0)));
+  }
+  return b.Finish(256, 64);
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::cerr << "usage: write_fixtures DIR\n";
     return 2;
   }
   const std::vector<std::pair<std::string, std::function<std::vector<std::uint8_t>()>>> files = {
-      {"shapes.emf", Shapes},           {"wide_pens.emf", WidePens}, {"clipped.emf", Clipped},
-      {"transformed.emf", Transformed}, {"shapes.wmf", WmfShapes},   {"regions.emf", Regions},
-      {"regions.wmf", WmfRegions},
+      {"shapes.emf", Shapes},           {"wide_pens.emf", WidePens},       {"clipped.emf", Clipped},
+      {"transformed.emf", Transformed}, {"shapes.wmf", WmfShapes},         {"regions.emf", Regions},
+      {"regions.wmf", WmfRegions},      {"raster_rules.emf", RasterRules},
   };
   for (const auto& [name, make] : files) {
     const std::vector<std::uint8_t> bytes = make();

@@ -8,7 +8,7 @@
 namespace iconmeta {
 
 // The devices the program paints metafiles with on this system: GDI on Windows, QPainter
-// elsewhere.
+// elsewhere, or the library's own raster when VLMR_METAFILE_DEVICE=raster.
 const vcl::MetafileDeviceFactory& PaintDevices();
 
 // A pixel as AARRGGBB, so a failed comparison reads as colours.

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 
 #include "vcl/backends/qt/paint/QtPaintDevice.h"
+#include "vcl/graphics/raster/RasterPaintDevice.h"
 #endif
 
 namespace iconmeta {
@@ -16,7 +17,9 @@ const vcl::MetafileDeviceFactory& PaintDevices() {
 #ifdef _WIN32
   static const vcl::MetafileDeviceFactory devices(&vcl::win32::MakeGdiPaintDevice);
 #else
-  static const vcl::MetafileDeviceFactory devices(&vcl::qt::MakeQtPaintDevice);
+  static const vcl::MetafileDeviceFactory devices(vcl::raster::RasterDeviceRequested()
+                                                      ? &vcl::raster::MakeRasterPaintDevice
+                                                      : &vcl::qt::MakeQtPaintDevice);
 #endif
   return devices;
 }

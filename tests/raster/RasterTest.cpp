@@ -1,0 +1,517 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "vcl/graphics/metafile/FloodFill.h"
+#include "vcl/graphics/raster/Raster.h"
+#include "vcl/graphics/raster/RasterPaintDevice.h"
+
+// The line, fill, mix and ternary cases below are the ones fixtures/raster_rules.emf
+// (tests/gdiref) draws, where GDI under Wine puts exactly these pixels.
+namespace {
+
+using vcl::Pixel;
+using vcl::Surface;
+using vcl::meta::Mix;
+using vcl::meta::PixelRect;
+using vcl::meta::Region;
+using vcl::raster::Figure;
+using vcl::raster::Ink;
+using vcl::raster::IPoint;
+using vcl::raster::Raster;
+
+constexpr Pixel kInk = 0xFF000000u;
+
+using PixelSet = std::set<std::pair<int, int>>;
+
+// The pixels a raster has drawn on (anything not transparent).
+PixelSet Drawn(const Surface& s) {
+  PixelSet out;
+  for (int y = 0; y < s.Height(); ++y)
+    for (int x = 0; x < s.Width(); ++x)
+      if (s.At(x, y) != 0) out.insert({x, y});
+  return out;
+}
+
+std::string Show(const PixelSet& set) {
+  std::string out;
+  char pixel[32];
+  for (const auto& [x, y] : set) {
+    std::snprintf(pixel, sizeof pixel, "(%d,%d)", x, y);
+    out += pixel;
+  }
+  return out;
+}
+
+PixelSet LinePixels(IPoint a, IPoint b, int side = 16) {
+  Raster r(side, side);
+  r.Line(a, b, Ink::Solid(kInk, Mix::CopyPen), {}, 0);
+  return Drawn(r.Take());
+}
+
+TEST(RasterLine, PixelsPerDirectionEndBeforeTheLastPoint) {
+  // From (8,8): the end point is never drawn, and where the line passes exactly between two
+  // pixels, the octants that GDI biases take the pixel nearer the start.
+  const struct {
+    IPoint to;
+    PixelSet want;
+  } cases[] = {
+      {{12, 8}, {{8, 8}, {9, 8}, {10, 8}, {11, 8}}},
+      {{4, 8}, {{8, 8}, {7, 8}, {6, 8}, {5, 8}}},
+      {{8, 11}, {{8, 8}, {8, 9}, {8, 10}}},
+      {{8, 5}, {{8, 8}, {8, 7}, {8, 6}}},
+      {{11, 11}, {{8, 8}, {9, 9}, {10, 10}}},
+      {{5, 5}, {{8, 8}, {7, 7}, {6, 6}}},
+      // Slope 1/2, ties at odd steps: towards the end in octant 1, towards the start in 5.
+      {{12, 10}, {{8, 8}, {9, 8}, {10, 9}, {11, 9}}},
+      {{4, 6}, {{8, 8}, {7, 7}, {6, 7}, {5, 6}}},
+      // Steep, slope 2: octant 2 ties away from the start, octant 6 towards it.
+      {{10, 12}, {{8, 8}, {8, 9}, {9, 10}, {9, 11}}},
+      {{6, 4}, {{8, 8}, {7, 7}, {7, 6}, {6, 5}}},
+      // Octants 3 and 8 take the bias too, 4 and 7 do not.
+      {{6, 12}, {{8, 8}, {7, 9}, {7, 10}, {6, 11}}},
+      {{12, 6}, {{8, 8}, {9, 7}, {10, 7}, {11, 6}}},
+      {{4, 10}, {{8, 8}, {7, 8}, {6, 9}, {5, 9}}},
+      {{10, 4}, {{8, 8}, {8, 7}, {9, 6}, {9, 5}}},
+      {{8, 8}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.to.x) + "," + std::to_string(c.to.y));
+    EXPECT_EQ(Show(LinePixels({8, 8}, c.to)), Show(c.want));
+  }
+}
+
+TEST(RasterLine, ALineAndItsReverseCoverTheSamePixelsBetweenTheirEnds) {
+  for (int dx = -7; dx <= 7; ++dx) {
+    for (int dy = -7; dy <= 7; ++dy) {
+      if (dx == 0 && dy == 0) continue;
+      SCOPED_TRACE(std::to_string(dx) + "," + std::to_string(dy));
+      const IPoint a{8, 8}, b{8 + dx, 8 + dy};
+      PixelSet forward = LinePixels(a, b), backward = LinePixels(b, a);
+      forward.insert({b.x, b.y});
+      backward.insert({a.x, a.y});
+      EXPECT_EQ(Show(forward), Show(backward));
+    }
+  }
+}
+
+TEST(RasterLine, ALineCutByTheRasterOrTheClipKeepsItsPixelsInside) {
+  // Lines from far outside, drawn on a small raster and with a comb clip, against the same
+  // lines drawn whole on a raster that holds them.
+  const Region comb = Region(PixelRect{0, 0, 5, 40})
+                          .Combined(Region(PixelRect{9, 3, 17, 21}), Region::Op::Unite)
+                          .Combined(Region(PixelRect{25, 0, 40, 40}), Region::Op::Unite);
+  const std::pair<IPoint, IPoint> lines[] = {{{-1000, -333}, {50, 17}},
+                                             {{-7, 95}, {33, -260}},
+                                             {{45, 3}, {-20, 30}},
+                                             {{3, -50}, {36, 85}},
+                                             {{-600, 20}, {700, 21}}};
+  constexpr int kFar = 2000;
+  for (const auto& [a, b] : lines) {
+    SCOPED_TRACE(std::to_string(a.x) + "," + std::to_string(a.y));
+    Raster whole(2 * kFar, 2 * kFar);
+    whole.Line({a.x + kFar, a.y + kFar}, {b.x + kFar, b.y + kFar}, Ink::Solid(kInk, Mix::CopyPen),
+               {}, 0);
+    const Surface all = whole.Take();
+    for (const bool clipped : {false, true}) {
+      Raster r(40, 40);
+      if (clipped) r.SetClip(&comb);
+      r.Line(a, b, Ink::Solid(kInk, Mix::CopyPen), {}, 0);
+      const Surface got = r.Take();
+      for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) {
+          bool inClip = !clipped;
+          for (const PixelRect& p : comb.Rects())
+            inClip |= x >= p.left && x < p.right && y >= p.top && y < p.bottom;
+          ASSERT_EQ(got.At(x, y), inClip ? all.At(x + kFar, y + kFar) : 0u) << x << "," << y;
+        }
+    }
+  }
+}
+
+TEST(RasterLine, DashesRunOnAcrossTheSegmentsOfAFigure) {
+  // GDI's dot is three on, three off, counted along the line from where the figure starts.
+  Raster r(20, 3);
+  const std::vector<int>& dots = vcl::raster::CosmeticDashes(vcl::meta::PenStyle::Dot);
+  const Ink ink = Ink::Solid(kInk, Mix::CopyPen);
+  int phase = r.Line({0, 1}, {4, 1}, ink, dots, 0);
+  phase = r.Line({4, 1}, {11, 1}, ink, dots, phase);
+  r.Line({11, 1}, {16, 1}, ink, dots, phase);
+  std::string row;
+  const Surface s = r.Take();
+  for (int x = 0; x < 17; ++x) row += s.At(x, 1) ? '#' : '.';
+  EXPECT_EQ(row, "###...###...###..");
+}
+
+TEST(RasterCurve, CubicsAreHalvedUntilFlatAsGdiHalvesThem) {
+  // Control points on the chord: no halving at all.
+  std::vector<IPoint> straight;
+  vcl::raster::FlattenCubic({0, 0}, {1, 0}, {2, 0}, {3, 0}, straight);
+  EXPECT_EQ(straight, (std::vector<IPoint>{{3, 0}}));
+  // A control point beyond an end is never flat, however close.
+  std::vector<IPoint> overshoot;
+  vcl::raster::FlattenCubic({0, 0}, {4, 0}, {2, 0}, {3, 0}, overshoot);
+  EXPECT_GT(overshoot.size(), 1u);
+  // A quarter of a circle of radius 1000: halved at most eight times, ending on its end,
+  // every point within a pixel of the curve.
+  std::vector<IPoint> arc;
+  vcl::raster::FlattenCubic({1000, 0}, {1000, 552}, {552, 1000}, {0, 1000}, arc);
+  EXPECT_LE(arc.size(), 256u);
+  EXPECT_GE(arc.size(), 16u);
+  EXPECT_EQ(arc.back(), (IPoint{0, 1000}));
+  for (const IPoint& p : arc) EXPECT_NEAR(std::hypot(p.x, p.y), 1000, 1.5) << p.x << "," << p.y;
+}
+
+PixelSet Filled(const std::vector<std::vector<IPoint>>& figures, bool winding) {
+  Raster r(16, 16);
+  r.Polygon(figures, winding, Ink::Solid(kInk, Mix::CopyPen));
+  return Drawn(r.Take());
+}
+
+PixelSet Box(int left, int top, int right, int bottom) {
+  PixelSet out;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) out.insert({x, y});
+  return out;
+}
+
+TEST(RasterFill, APixelIsInsideWhenItsTopLeftCornerIs) {
+  // A rectangle fills its left and top edges, not its right and bottom ones.
+  EXPECT_EQ(Show(Filled({{{2, 2}, {6, 2}, {6, 5}, {2, 5}}}, false)), Show(Box(2, 2, 6, 5)));
+  // The same pixels either way round.
+  EXPECT_EQ(Show(Filled({{{2, 2}, {2, 5}, {6, 5}, {6, 2}}}, true)), Show(Box(2, 2, 6, 5)));
+  // Right triangles: a corner exactly on the hypotenuse is in where that is a left edge and
+  // out where it is a right one.
+  EXPECT_EQ(Show(Filled({{{1, 1}, {5, 5}, {1, 5}}}, false)),
+            Show({{1, 2}, {1, 3}, {2, 3}, {1, 4}, {2, 4}, {3, 4}}));
+  EXPECT_EQ(Show(Filled({{{1, 1}, {5, 1}, {5, 5}}}, false)),
+            Show({{1, 1}, {2, 1}, {3, 1}, {4, 1}, {2, 2}, {3, 2}, {4, 2}, {3, 3}, {4, 3}, {4, 4}}));
+  // Abutting figures share their edge pixels once.
+  PixelSet left = Filled({{{0, 0}, {7, 0}, {3, 9}, {0, 9}}}, false);
+  PixelSet right = Filled({{{7, 0}, {12, 0}, {12, 9}, {3, 9}}}, false);
+  PixelSet both = Filled({{{0, 0}, {12, 0}, {12, 9}, {0, 9}}}, false);
+  for (const auto& p : left) EXPECT_FALSE(right.contains(p)) << p.first << "," << p.second;
+  left.insert(right.begin(), right.end());
+  EXPECT_EQ(Show(left), Show(both));
+}
+
+TEST(RasterFill, TheFillModeDecidesOverlaps) {
+  // Two squares turning the same way overlap in 4..6: winding fills it, alternate leaves it.
+  const std::vector<std::vector<IPoint>> squares{{{2, 2}, {6, 2}, {6, 6}, {2, 6}},
+                                                 {{4, 4}, {8, 4}, {8, 8}, {4, 8}}};
+  PixelSet union_ = Box(2, 2, 6, 6);
+  const PixelSet second = Box(4, 4, 8, 8);
+  union_.insert(second.begin(), second.end());
+  EXPECT_EQ(Show(Filled(squares, true)), Show(union_));
+  PixelSet ring = union_;
+  for (const auto& p : Box(4, 4, 6, 6)) ring.erase(p);
+  EXPECT_EQ(Show(Filled(squares, false)), Show(ring));
+  // Turning opposite ways, the overlap cancels under winding too.
+  const std::vector<std::vector<IPoint>> opposed{{{2, 2}, {6, 2}, {6, 6}, {2, 6}},
+                                                 {{4, 4}, {4, 8}, {8, 8}, {8, 4}}};
+  EXPECT_EQ(Show(Filled(opposed, true)), Show(ring));
+}
+
+TEST(RasterFill, ClippingKeepsExactlyTheRegionsSpans) {
+  const Region clip = Region(PixelRect{1, 1, 3, 9})
+                          .Combined(Region(PixelRect{5, 0, 6, 12}), Region::Op::Unite)
+                          .Combined(Region(PixelRect{8, 4, 20, 6}), Region::Op::Unite);
+  Raster r(12, 12);
+  r.SetClip(&clip);
+  r.Polygon({{{-5, -5}, {40, -5}, {40, 40}, {-5, 40}}}, false, Ink::Solid(kInk, Mix::CopyPen));
+  PixelSet want = Box(1, 1, 3, 9);
+  for (const auto& b : {Box(5, 0, 6, 12), Box(8, 4, 12, 6)}) want.insert(b.begin(), b.end());
+  EXPECT_EQ(Show(Drawn(r.Take())), Show(want));
+  EXPECT_EQ(r.Cost().pixels, want.size());
+}
+
+// Each channel bit of P and D through the mix's own definition.
+TEST(RasterMix, AllSixteenMixesCombinePenAndDestination) {
+  constexpr Pixel p = 0x005A33C3u, d = 0x00F0CC0Au;
+  const struct {
+    Mix mix;
+    Pixel want;
+  } cases[] = {
+      {Mix::Black, 0},
+      {Mix::NotMergePen, ~(d | p)},
+      {Mix::MaskNotPen, ~p & d},
+      {Mix::NotCopyPen, ~p},
+      {Mix::MaskPenNot, p & ~d},
+      {Mix::Not, ~d},
+      {Mix::XorPen, p ^ d},
+      {Mix::NotMaskPen, ~(p & d)},
+      {Mix::MaskPen, p & d},
+      {Mix::NotXorPen, ~(p ^ d)},
+      {Mix::Nop, d},
+      {Mix::MergeNotPen, ~p | d},
+      {Mix::CopyPen, p},
+      {Mix::MergePenNot, p | ~d},
+      {Mix::MergePen, p | d},
+      {Mix::White, ~Pixel{0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mix));
+    Raster r(3, 1);
+    r.Split();  // opaque layers: what lies below is d
+    r.Span(0, 0, 3, Ink::Solid(d | kInk, Mix::CopyPen));
+    r.Span(0, 1, 2, Ink::Solid(p, c.mix));
+    EXPECT_EQ(r.Black().At(1, 0), (c.want & 0x00FFFFFFu) | kInk);
+    EXPECT_EQ(r.Black().At(0, 0), d | kInk);
+    EXPECT_EQ(r.Black().At(2, 0), d | kInk);
+    // The same mix with the pen's colour varying along the row.
+    Pixel row[1] = {d | kInk};
+    const Pixel pens[1] = {p};
+    vcl::raster::MixRow(c.mix, pens, row, 1);
+    EXPECT_EQ(row[0], (c.want & 0x00FFFFFFu) | kInk);
+  }
+}
+
+TEST(RasterBrush, HatchesAndPatternsAreAnchoredAtTheBrushOrigin) {
+  vcl::meta::DevBrush hatch;
+  hatch.style = vcl::meta::BrushStyle::Hatched;
+  hatch.hatch = 4;  // cross: row 3 and column 4 of every eight
+  hatch.color = 0xFF0000FFu;
+  hatch.originX = 2;
+  hatch.originY = 1;
+  Raster r(16, 16);
+  r.Polygon({{{0, 0}, {16, 0}, {16, 16}, {0, 16}}}, false, Ink(hatch, Mix::CopyPen));
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const bool line = (y - 1 + 8) % 8 == 3 || (x - 2 + 8) % 8 == 4;
+      ASSERT_EQ(r.Black().At(x, y), line ? 0xFF0000FFu : 0u) << x << "," << y;
+    }
+  vcl::meta::DevBrush pattern;
+  pattern.style = vcl::meta::BrushStyle::Pattern;
+  auto tile = std::make_shared<Surface>(2, 3, 0);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 2; ++x)
+      tile->Set(x, y,
+                vcl::MakePixel(static_cast<std::uint8_t>(x * 100),
+                               static_cast<std::uint8_t>(y * 50), 7, 255));
+  pattern.pattern = tile;
+  pattern.originX = -1;
+  pattern.originY = 5;
+  Raster q(7, 7);
+  q.Polygon({{{0, 0}, {7, 0}, {7, 7}, {0, 7}}}, false, Ink(pattern, Mix::CopyPen));
+  for (int y = 0; y < 7; ++y)
+    for (int x = 0; x < 7; ++x)
+      ASSERT_EQ(q.Black().At(x, y), tile->At((x + 1) % 2, ((y - 5) % 3 + 3) % 3)) << x << "," << y;
+}
+
+TEST(RasterRop, TernaryCodesOverAHatchReadPatternSourceAndDestination) {
+  // Through the device: a two-pixel-high source blitted one to one over a destination,
+  // with a vertical hatch (column 4) as the pattern.
+  constexpr Pixel s0 = 0xFF00FF0Fu, dColour = 0xFF3355AAu, hatchColour = 0xFFF0F000u;
+  const struct {
+    std::uint8_t code;
+    Pixel (*want)(Pixel p, Pixel s, Pixel d);
+  } cases[] = {
+      {0xCC, [](Pixel, Pixel s, Pixel) { return s; }},
+      {0xF0, [](Pixel p, Pixel, Pixel) { return p; }},
+      {0x5A, [](Pixel p, Pixel, Pixel d) { return p ^ d; }},
+      {0x66, [](Pixel, Pixel s, Pixel d) { return s ^ d; }},
+      {0xB8, [](Pixel p, Pixel s, Pixel d) { return (s & d) | (~s & p); }},
+      {0xE2, [](Pixel p, Pixel s, Pixel d) { return (s & p) | (~s & d); }},
+      {0x00, [](Pixel, Pixel, Pixel) { return Pixel{0}; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.code));
+    vcl::raster::RasterPaintDevice device(10, 2);
+    vcl::meta::Path all;
+    all.MoveTo({0, 0});
+    all.LineTo({10, 0});
+    all.LineTo({10, 2});
+    all.LineTo({0, 2});
+    all.Close();
+    device.Fill(all, vcl::meta::SolidBrush(dColour), false);
+    Surface source(10, 2, s0);
+    vcl::meta::BlitOp op;
+    op.rop = c.code;
+    op.brush.style = vcl::meta::BrushStyle::Hatched;
+    op.brush.hatch = 1;
+    op.brush.color = hatchColour;
+    op.brush.background = 0xFFFFFFFFu;
+    device.Image(source, {}, op, 255);
+    const Surface out = device.TakeResult();
+    for (int x = 0; x < 10; ++x) {
+      const Pixel p = x % 8 == 4 ? hatchColour : 0xFFFFFFFFu;
+      EXPECT_EQ(out.At(x, 1), (c.want(p, s0, dColour) & 0x00FFFFFFu) | kInk) << x;
+    }
+  }
+}
+
+TEST(RasterLayers, OneLayerUntilACallReadsWhatLiesBelow) {
+  vcl::raster::RasterPaintDevice device(4, 1);
+  vcl::meta::Path left;
+  left.MoveTo({0, 0});
+  left.LineTo({2, 0});
+  left.LineTo({2, 1});
+  left.LineTo({0, 1});
+  left.Close();
+  device.Fill(left, vcl::meta::SolidBrush(0xFF102030u), false);
+  EXPECT_EQ(device.DrawCost(), 1);
+  vcl::meta::Path all;
+  all.MoveTo({0, 0});
+  all.LineTo({4, 0});
+  all.LineTo({4, 1});
+  all.LineTo({0, 1});
+  all.Close();
+  vcl::meta::DevBrush invert = vcl::meta::SolidBrush(0xFFFFFFFFu);
+  invert.mix = Mix::XorPen;
+  device.Fill(all, invert, false);
+  EXPECT_EQ(device.DrawCost(), 2);
+  const Surface out = device.TakeResult();
+  // Inverted colour where something was drawn; where nothing was, inverting black gives
+  // white and inverting white gives black: the pixel shows what lies below turned over,
+  // which one straight-alpha pixel cannot say, so it stays as over black.
+  EXPECT_EQ(out.At(0, 0), 0xFFEFDFCFu);
+  EXPECT_EQ(out.At(1, 0), 0xFFEFDFCFu);
+  EXPECT_EQ(vcl::PixelA(out.At(3, 0)), 255u);
+}
+
+TEST(RasterGlyph, CoverageLevelsBlendAsGdisTextOverBothLayers) {
+  // Levels none, half and full, over opaque grey and over nothing, half of it clipped away.
+  const std::uint8_t levels[] = {0, 8, 16, 8, 16, 0};
+  const vcl::meta::GdiTextBlender blend(0xFF0000C0u);
+  constexpr Pixel kGrey = 0xFF808080u;
+  Raster r(4, 2);
+  r.Span(0, 0, 4, Ink::Solid(kGrey, Mix::CopyPen));
+  const Region left(PixelRect{0, 0, 3, 2});
+  r.SetClip(&left);
+  r.Glyph(0, 0, 3, 2, levels, blend);
+  // Half covered over nothing: the picture is split, the glyph blended over each layer.
+  EXPECT_TRUE(r.IsSplit());
+  const Surface out = r.Take();
+  EXPECT_EQ(out.At(0, 0), kGrey);
+  EXPECT_EQ(out.At(1, 0), blend(kGrey, 8));
+  EXPECT_EQ(out.At(2, 0), 0xFF0000C0u);
+  EXPECT_EQ(out.At(3, 0), kGrey);  // outside the clip
+  EXPECT_EQ(out.At(0, 1), vcl::meta::FromLayers(blend(vcl::clBlack, 8), blend(vcl::clWhite, 8)));
+  EXPECT_EQ(out.At(1, 1), 0xFF0000C0u);
+  EXPECT_EQ(out.At(2, 1), 0u);
+  // Fully covered pixels alone need no second layer.
+  Raster solid(2, 1);
+  const std::uint8_t full[] = {16, 0};
+  solid.Glyph(0, 0, 2, 1, full, blend);
+  EXPECT_FALSE(solid.IsSplit());
+  EXPECT_EQ(solid.Take().At(0, 0), 0xFF0000C0u);
+}
+
+TEST(RasterFlood, ReachesWhatGdisFloodReachesThroughAClip) {
+  // Blotches of two colours under a comb of a clip, flooded from many starts in both modes
+  // (over one colour, or up to a border of the other), against the metafile layer's own
+  // walk; a brush that leaves every pixel as it was must not lead the walk back to pixels
+  // it filled.
+  constexpr int kW = 40, kH = 30;
+  constexpr Pixel kA = 0xFF204060u, kB = 0xFF802010u;
+  Surface picture(kW, kH, kA);
+  unsigned seed = 7;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      if ((seed >> 16) % 3 == 0) picture.Set(x, y, kB);
+    }
+  Region comb(PixelRect{0, 0, 3, kH});
+  for (int x = 5; x < kW; x += 4)
+    comb = comb.Combined(Region(PixelRect{x, x % 7, x + 2, kH}), Region::Op::Unite);
+  comb = comb.Combined(Region(PixelRect{0, 20, kW, 23}), Region::Op::Unite);
+  for (const bool surface : {true, false})
+    for (const bool clipped : {false, true})
+      for (int start = 0; start < 12; ++start) {
+        const int x = (start * 13) % kW, y = (start * 7) % kH;
+        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+        // Once painting a mark, once leaving every pixel as it was: the same pixels each time.
+        PixelSet got;
+        std::uint64_t touched[2] = {0, 0};
+        for (const bool mark : {true, false}) {
+          Raster r(kW, kH);
+          r.Split();
+          for (int row = 0; row < kH; ++row)
+            for (int col = 0; col < kW; ++col) r.RowOf(0, row)[col] = picture.At(col, row);
+          if (clipped) r.SetClip(&comb);
+          r.Flood(
+              0, x, y, surface ? kA : kB, surface,
+              mark ? Ink::Solid(0xFF00FF00u, Mix::CopyPen) : Ink::Solid(0xFFFFFFFFu, Mix::MaskPen));
+          touched[mark] = r.Cost().pixels;
+          if (!mark) continue;
+          for (int row = 0; row < kH; ++row)
+            for (int col = 0; col < kW; ++col)
+              if (r.Black().At(col, row) == 0xFF00FF00u) got.insert({col, row});
+        }
+        EXPECT_EQ(touched[0], touched[1]);
+        EXPECT_EQ(touched[1], got.size());
+        PixelSet want;
+        for (const auto& s : vcl::meta::FloodSpans(picture, x, y, surface ? kA : kB, surface,
+                                                   clipped ? &comb : nullptr))
+          for (int px = s.x0; px < s.x1; ++px) want.insert({px, s.y});
+        EXPECT_EQ(Show(got), Show(want));
+      }
+}
+
+TEST(RasterDevice, PensOfAboutAPixelDrawOnePixelLinesAndWiderOnesTheirArea) {
+  const struct {
+    double width;
+    PixelSet want;
+  } cases[] = {
+      // A unit pen through a scale a hair above one: GDI's line, its end left out.
+      {1.0000025, Box(2, 3, 7, 4)},
+      {0, Box(2, 3, 7, 4)},
+      {1.4, Box(2, 3, 7, 4)},
+      // Wider: the pen's area, flat ends at the points, filled as a polygon.
+      {2, Box(2, 2, 7, 4)},
+      {3, Box(2, 2, 7, 5)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    vcl::raster::RasterPaintDevice device(10, 8);
+    vcl::meta::Path line;
+    line.MoveTo({2, 3});
+    line.LineTo({7, 3});
+    vcl::meta::DevPen pen;
+    pen.width = c.width;
+    pen.cap = vcl::meta::PenCap::Flat;
+    device.Stroke(line, pen);
+    EXPECT_EQ(Show(Drawn(device.TakeResult())), Show(c.want));
+  }
+}
+
+TEST(RasterDevice, AWidePensDashesAreMultiplesOfItsWidth) {
+  // A dash of three widths, a gap of one; a dot and its gap one width each.
+  const struct {
+    vcl::meta::PenStyle style;
+    const char* row;
+  } cases[] = {
+      {vcl::meta::PenStyle::Dash, "######..######..######..######.."},
+      {vcl::meta::PenStyle::Dot, "##..##..##..##..##..##..##..##.."},
+      {vcl::meta::PenStyle::DashDot, "######..##..######..##..######.."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    vcl::raster::RasterPaintDevice device(32, 8);
+    vcl::meta::Path line;
+    line.MoveTo({0, 4});
+    line.LineTo({32, 4});
+    vcl::meta::DevPen pen;
+    pen.width = 2;
+    pen.style = c.style;
+    pen.cap = vcl::meta::PenCap::Flat;
+    device.Stroke(line, pen);
+    const Surface out = device.TakeResult();
+    for (const int y : {3, 4}) {
+      std::string row;
+      for (int x = 0; x < 32; ++x) row += out.At(x, y) ? '#' : '.';
+      EXPECT_EQ(row, c.row);
+    }
+    EXPECT_EQ(out.At(0, 2), 0u);
+    EXPECT_EQ(out.At(0, 5), 0u);
+  }
+}
+
+}  // namespace

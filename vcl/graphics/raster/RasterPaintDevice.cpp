@@ -1,0 +1,234 @@
+#include "vcl/graphics/raster/RasterPaintDevice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+#include <tuple>
+
+#include "vcl/graphics/raster/Outline.h"
+
+namespace vcl::raster {
+
+using namespace vcl::meta;
+
+namespace {
+
+// GDI turns a pen's width into whole device pixels (the distance between its two ends,
+// each rounded), and a width of one or less draws its one-pixel lines: a unit pen through a
+// scale a hair above one does, and so does one of 1.3 pixels. Where the ends fall decides
+// the rounding, which the device no longer knows; rounding the width itself is what GDI
+// mostly gets.
+bool OnePixelPen(double width) {
+  return !std::isfinite(width) || std::round(width) <= 1;
+}
+
+// The one place a wide pen's area comes from.
+Path Widened(const Path& devicePath, const DevPen& pen) {
+  return PenOutline(devicePath, pen);
+}
+
+// The one place text is drawn: not yet on this raster (glyphs will go on through
+// Raster::Glyph).
+void DrawText(Raster&, const TextRun&) {}
+
+}  // namespace
+
+RasterPaintDevice::RasterPaintDevice(int width, int height) : raster_(width, height) {}
+
+void RasterPaintDevice::SetClip(const Region* clip) {
+  raster_.SetClip(clip);
+}
+
+void RasterPaintDevice::FillFigures(std::vector<Figure> figures, bool winding, const Ink& ink) {
+  std::vector<std::vector<IPoint>> polygons;
+  polygons.reserve(figures.size());
+  for (Figure& f : figures)
+    if (f.points.size() > 2) polygons.push_back(std::move(f.points));
+  if (polygons.empty()) return;
+  if (ink.ReadsBelow()) raster_.Split();
+  raster_.Polygon(polygons, winding, ink);
+}
+
+void RasterPaintDevice::Fill(const Path& path, const DevBrush& brush, bool winding) {
+  if (path.Empty()) return;
+  const Ink ink(brush, brush.mix);
+  if (!ink.Draws()) return;
+  FillFigures(Flatten(path), winding, ink);
+}
+
+void RasterPaintDevice::Stroke(const Path& path, const DevPen& pen) {
+  if (pen.style == PenStyle::Null || path.Empty() || pen.mix == Mix::Nop) return;
+  const Ink ink = pen.brush ? Ink(*pen.brush, pen.mix) : Ink::Solid(pen.color, pen.mix);
+  if (!ink.Draws()) return;
+  if (OnePixelPen(pen.width)) {
+    if (ink.ReadsBelow()) raster_.Split();
+    const std::vector<int>& dash = CosmeticDashes(pen.style);
+    for (const Figure& f : Flatten(path)) {
+      int phase = 0;
+      const std::size_t n = f.points.size();
+      for (std::size_t i = 0; i + 1 < n; ++i)
+        phase = raster_.Line(f.points[i], f.points[i + 1], ink, dash, phase);
+      if (f.closed && n > 1) raster_.Line(f.points[n - 1], f.points[0], ink, dash, phase);
+    }
+    return;
+  }
+  FillFigures(Flatten(Widened(path, pen)), true, ink);
+}
+
+void RasterPaintDevice::Text(const TextRun& run) {
+  DrawText(raster_, run);
+}
+
+void RasterPaintDevice::Image(const Surface& image, const Affine& t, BlitOp op, int constantAlpha) {
+  if (image.Empty() || !t.Invertible()) return;
+  const double det = t.Determinant();
+  // Back from an output pixel's centre to the source.
+  const Affine back{t.m22 / det,
+                    -t.m12 / det,
+                    -t.m21 / det,
+                    t.m11 / det,
+                    (t.m21 * t.dy - t.m22 * t.dx) / det,
+                    (t.m12 * t.dx - t.m11 * t.dy) / det};
+  const int w = image.Width(), h = image.Height();
+  // The rows the image's parallelogram reaches, within what may be drawn.
+  double top = 1e300, bottom = -1e300, left = 1e300, right = -1e300;
+  for (const PointF c :
+       {PointF{0, 0}, PointF{double(w), 0}, PointF{0, double(h)}, PointF{double(w), double(h)}}) {
+    const PointF m = t.Map(c);
+    top = std::min(top, m.y);
+    bottom = std::max(bottom, m.y);
+    left = std::min(left, m.x);
+    right = std::max(right, m.x);
+  }
+  const PixelRect lim = raster_.Limit();
+  if (!std::isfinite(top) || !std::isfinite(bottom) || !std::isfinite(left) ||
+      !std::isfinite(right))
+    return;
+  const int y0 = static_cast<int>(std::max<double>(lim.top, std::floor(top) - 1));
+  const int y1 = static_cast<int>(std::min<double>(lim.bottom, std::ceil(bottom) + 1));
+  const int x0 = static_cast<int>(std::max<double>(lim.left, std::floor(left) - 1));
+  const int x1 = static_cast<int>(std::min<double>(lim.right, std::ceil(right) + 1));
+  if (y0 >= y1 || x0 >= x1) return;
+
+  const bool rop = !op.blend && op.rop != 0xCC;
+  const bool readsS = !rop || Rop3ReadsSource(op.rop), readsP = rop && Rop3ReadsPattern(op.rop);
+  if (rop && Rop3ReadsDestination(op.rop)) raster_.Split();
+  const Ink pattern(op.brush, Mix::CopyPen);
+  const double du = back.m11, dv = back.m12;
+  for (int y = y0; y < y1; ++y) {
+    const PointF start = back.Map({x0 + 0.5, y + 0.5});
+    // An affine image covers one stretch of each row: found from the line's equations, then
+    // trimmed to the pixels whose centres sample inside.
+    double lo = x0, hi = x1;
+    bool none = false;
+    for (const auto& [c0, step, size] : {std::tuple{start.x, du, w}, {start.y, dv, h}}) {
+      if (step == 0) {
+        if (c0 < 0 || c0 >= size) none = true;
+        continue;
+      }
+      const double a = x0 + (0 - c0) / step, b = x0 + (size - c0) / step;
+      lo = std::max(lo, std::floor(std::min(a, b)) - 1);
+      hi = std::min(hi, std::ceil(std::max(a, b)) + 1);
+    }
+    if (none || lo >= hi) continue;
+    auto sample = [&](int x, int* u, int* v) {
+      const double fu = std::floor(start.x + du * (x - x0)),
+                   fv = std::floor(start.y + dv * (x - x0));
+      *u = static_cast<int>(std::clamp(fu, 0.0, double(w - 1)));
+      *v = static_cast<int>(std::clamp(fv, 0.0, double(h - 1)));
+      return fu >= 0 && fu < w && fv >= 0 && fv < h;
+    };
+    int from = static_cast<int>(lo), to = static_cast<int>(hi);
+    int u = 0, v = 0;
+    while (from < to && !sample(from, &u, &v)) ++from;
+    while (to > from && !sample(to - 1, &u, &v)) --to;
+    if (from >= to) continue;
+    raster_.Clipped(y, from, to, [&](int row, int a, int b) {
+      const auto n = static_cast<std::size_t>(b - a);
+      if (readsS) {
+        rowS_.resize(n);
+        const Pixel opaque = rop ? 0xFF000000u : 0;
+        if (dv == 0) {
+          // Upright: one source row, and the column found from the same equation.
+          sample(a, &u, &v);
+          const Pixel* line = image.Row(v);
+          auto column = [&](int x) { return std::floor(start.x + du * (x - x0)); };
+          // A bitmap stretched up repeats each source pixel over a run of output pixels:
+          // the run's end is guessed from the slope and settled by the same equation.
+          for (int x = a; x < b;) {
+            const double fu = column(x);
+            int end = x + 1;
+            if (du != 0 && std::abs(du) < 1) {
+              const double edge = du > 0 ? fu + 1 : fu;
+              const double guess = std::floor((edge - (start.x + du * (x - x0))) / du);
+              end = static_cast<int>(std::clamp<double>(x + guess, x + 1, b));
+              while (end > x + 1 && column(end - 1) != fu) --end;
+              while (end < b && column(end) == fu) ++end;
+            }
+            const Pixel source = line[static_cast<int>(std::clamp(fu, 0.0, double(w - 1)))];
+            if (!rop && !op.blend)
+              raster_.CopyRun(row, x, end, source);
+            else
+              std::fill(rowS_.begin() + (x - a), rowS_.begin() + (end - a), source | opaque);
+            x = end;
+          }
+          if (!rop && !op.blend) return;
+        } else {
+          for (int x = a; x < b; ++x) {
+            sample(x, &u, &v);
+            rowS_[static_cast<std::size_t>(x - a)] = image.At(u, v) | opaque;
+          }
+        }
+      }
+      if (op.blend) return raster_.BlendSpan(row, a, b, rowS_.data(), constantAlpha);
+      if (!rop) return raster_.CopySpan(row, a, b, rowS_.data());
+      if (readsP) {
+        rowP_.resize(n);
+        pattern.PatternRow(row, a, b - a, rowP_.data());
+      }
+      // A hatch without a background leaves its gaps as they were.
+      const bool gaps = readsP && pattern.HatchGapsKept();
+      if (gaps) {
+        for (int layer = 0; layer < 2; ++layer)
+          if (const Pixel* d = raster_.RowOf(layer, row)) saved_.insert(saved_.end(), d + a, d + b);
+      }
+      raster_.Rop3Span(row, a, b, op.rop, readsP ? rowP_.data() : nullptr,
+                       readsS ? rowS_.data() : nullptr);
+      if (gaps) {
+        std::size_t k = 0;
+        for (int layer = 0; layer < 2; ++layer) {
+          Pixel* d = raster_.RowOf(layer, row);
+          if (!d) continue;
+          for (int x = a; x < b; ++x, ++k)
+            if (!pattern.OnHatch(x, row)) d[x] = saved_[k];
+        }
+        saved_.clear();
+      }
+    });
+  }
+}
+
+void RasterPaintDevice::FloodFill(int x, int y, Pixel color, bool surface, const DevBrush& brush) {
+  const Ink ink(brush, brush.mix);
+  if (!ink.Draws()) return;
+  // Where a flood stops depends on what lies below, which differs over black and white: each
+  // layer floods by its own pixels.
+  raster_.Split();
+  for (int layer = 0; layer < 2; ++layer) raster_.Flood(layer, x, y, color, surface, ink);
+}
+
+Surface RasterPaintDevice::TakeResult() {
+  return raster_.Take();
+}
+
+bool RasterDeviceRequested() {
+  const char* chosen = std::getenv("VLMR_METAFILE_DEVICE");
+  return chosen && std::string_view(chosen) == "raster";
+}
+
+std::unique_ptr<RasterDevice> MakeRasterPaintDevice(int width, int height) {
+  return std::make_unique<RasterPaintDevice>(width, height);
+}
+
+}  // namespace vcl::raster

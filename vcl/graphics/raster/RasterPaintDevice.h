@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "vcl/graphics/metafile/Device.h"
+#include "vcl/graphics/raster/Raster.h"
+
+namespace vcl::raster {
+
+// Plays metafile drawing onto the library's own GDI raster, no toolkit involved: points are
+// rounded to device points as GDI rounds them, and every call becomes spans of the raster.
+// The result is the raster itself, taken without a copy.
+class RasterPaintDevice final : public meta::RasterDevice {
+ public:
+  RasterPaintDevice(int width, int height);
+
+  void SetClip(const meta::Region* clip) override;
+  void Fill(const meta::Path& path, const meta::DevBrush& brush, bool winding) override;
+  void Stroke(const meta::Path& path, const meta::DevPen& pen) override;
+  void Text(const meta::TextRun& run) override;
+  void Image(const Surface& image, const meta::Affine& srcToDevice, meta::BlitOp op,
+             int constantAlpha) override;
+  double DrawCost() const override { return raster_.IsSplit() ? 2 : 1; }
+  Surface TakeResult() override;
+  void FloodFill(int x, int y, Pixel color, bool surface, const meta::DevBrush& brush) override;
+
+  // What the drawing has touched so far.
+  const Touched& Cost() const { return raster_.Cost(); }
+
+ private:
+  void FillFigures(std::vector<Figure> figures, bool winding, const Ink& ink);
+
+  Raster raster_;
+  std::vector<Pixel> rowS_, rowP_, saved_;
+};
+
+std::unique_ptr<meta::RasterDevice> MakeRasterPaintDevice(int width, int height);
+
+// Whether the environment asks tools and tests to draw metafiles on this raster
+// (VLMR_METAFILE_DEVICE=raster) rather than on the toolkit's device.
+bool RasterDeviceRequested();
+
+}  // namespace vcl::raster
