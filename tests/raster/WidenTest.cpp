@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "WidenCases.h"
+#include "vcl/graphics/raster/RasterPaintDevice.h"
+
+namespace {
+
+// Each case's pixels as GDI under Wine draws them (tools/gdiref's gdiref.exe over
+// write_widen_fixtures' pictures, read back by widen_spans.sh): how many, and a hash of
+// their rows written as "Y:X0-X1,...;" (X1 past the run's last pixel).
+struct Expected {
+  int pixels;
+  std::uint64_t hash;
+};
+
+const std::map<std::string, Expected>& Gdi() {
+  static const std::map<std::string, Expected> table = {
+#include "WidenExpected.inc"
+  };
+  return table;
+}
+
+std::string Rows(const vcl::Surface& s, int* pixels) {
+  std::string out;
+  *pixels = 0;
+  for (int y = 0; y < s.Height(); ++y) {
+    std::string row;
+    for (int x = 0; x < s.Width();) {
+      if (s.At(x, y) == 0) {
+        ++x;
+        continue;
+      }
+      const int from = x;
+      while (x < s.Width() && s.At(x, y) != 0) ++x;
+      *pixels += x - from;
+      if (!row.empty()) row += ',';
+      row += std::to_string(from);
+      row += '-';
+      row += std::to_string(x);
+    }
+    if (!row.empty()) out += std::to_string(y) + ":" + row + ";";
+  }
+  return out;
+}
+
+std::uint64_t Fnv(const std::string& s) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (const unsigned char c : s) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+vcl::Surface Draw(const widen::Case& c) {
+  vcl::raster::RasterPaintDevice device(widen::kSize, widen::kSize);
+  vcl::meta::Path path;
+  for (std::size_t i = 0; i < c.points.size(); ++i) {
+    const vcl::meta::PointF p{static_cast<double>(c.points[i].first),
+                              static_cast<double>(c.points[i].second)};
+    if (i == 0)
+      path.MoveTo(p);
+    else
+      path.LineTo(p);
+  }
+  if (c.closed) path.Close();
+  vcl::meta::DevPen pen;
+  pen.width = c.width;
+  pen.cap = c.cap;
+  pen.join = c.join;
+  pen.style = c.style;
+  pen.miterLimit = c.miterLimit;
+  pen.color = 0xFF000000u;
+  device.Stroke(path, pen);
+  return device.TakeResult();
+}
+
+TEST(WidePens, DrawGdisPixels) {
+  int exact = 0, compared = 0;
+  for (const widen::Case& c : widen::Cases()) {
+    const auto want = Gdi().find(c.name);
+    if (want == Gdi().end()) continue;
+    ++compared;
+    int pixels = 0;
+    const std::string rows = Rows(Draw(c), &pixels);
+    const bool same = pixels == want->second.pixels && Fnv(rows) == want->second.hash;
+    exact += same;
+    EXPECT_TRUE(same) << c.name << ": " << pixels << " pixels against GDI's " << want->second.pixels
+                      << "\n  ours " << rows;
+  }
+  EXPECT_GT(compared, 0);
+  std::printf("%d of %d cases as GDI draws them\n", exact, compared);
+}
+
+}  // namespace
