@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -78,6 +79,84 @@ Disc MakeDisc(int w) {
   return d;
 }
 
+// The union of the small pieces, as the runs of pixels each row holds. A polyline of a
+// million short segments paints few runs per row however many pieces cover them, so they
+// go out as a handful of rectangles instead of a figure per piece.
+class Spans {
+ public:
+  void Add(I64 y, I64 x0, I64 x1) {
+    if (x0 >= x1) return;
+    Row& row = rows_[y];
+    row.runs.emplace_back(x0, x1);
+    // Kept merged once it doubles: its size stays within twice the union's.
+    if (row.runs.size() >= 2 * std::max<std::size_t>(row.merged, 8)) Merge(row);
+  }
+
+  // As rectangles, rows of equal runs stacked into one.
+  void Emit(meta::Path& out) {
+    std::vector<I64> ys;
+    ys.reserve(rows_.size());
+    for (auto& [y, row] : rows_) {
+      Merge(row);
+      ys.push_back(y);
+    }
+    std::sort(ys.begin(), ys.end());
+    struct Open {
+      I64 x0, x1, top;
+    };
+    std::vector<Open> open, next;
+    I64 last = 0;
+    auto close = [&](const Open& o, I64 bottom) {
+      out.MoveTo({double(o.x0), double(o.top)});
+      out.LineTo({double(o.x1), double(o.top)});
+      out.LineTo({double(o.x1), double(bottom)});
+      out.LineTo({double(o.x0), double(bottom)});
+      out.Close();
+    };
+    for (const I64 y : ys) {
+      const auto& runs = rows_[y].runs;
+      next.clear();
+      std::size_t k = 0;
+      const bool adjacent = !open.empty() && last + 1 == y;
+      for (const auto& [x0, x1] : runs) {
+        while (k < open.size() && (!adjacent || open[k].x0 < x0)) close(open[k++], last + 1);
+        if (k < open.size() && open[k].x0 == x0 && open[k].x1 == x1) {
+          next.push_back(open[k++]);
+        } else {
+          next.push_back({x0, x1, y});
+        }
+      }
+      for (; k < open.size(); ++k) close(open[k], last + 1);
+      open.swap(next);
+      last = y;
+    }
+    for (const Open& o : open) close(o, last + 1);
+    rows_.clear();
+  }
+
+ private:
+  struct Row {
+    std::vector<std::pair<I64, I64>> runs;
+    std::size_t merged = 0;
+  };
+
+  static void Merge(Row& row) {
+    auto& r = row.runs;
+    std::sort(r.begin(), r.end());
+    std::size_t n = 0;
+    for (const auto& run : r) {
+      if (n > 0 && run.first <= r[n - 1].second)
+        r[n - 1].second = std::max(r[n - 1].second, run.second);
+      else
+        r[n++] = run;
+    }
+    r.resize(n);
+    row.merged = n;
+  }
+
+  std::unordered_map<I64, Row> rows_;
+};
+
 class Widener {
  public:
   Widener(const meta::DevPen& pen, int width)
@@ -87,7 +166,10 @@ class Widener {
     if (round_) disc_ = MakeDisc(width);
   }
 
-  meta::Path Take() { return std::move(out_); }
+  meta::Path Take() {
+    rows_.Emit(out_);
+    return std::move(out_);
+  }
 
   // One figure of device points, as GDI's wide pen draws a polyline or a closed polygon.
   void Figure(std::vector<P> pts, bool closed) {
@@ -269,12 +351,23 @@ class Widener {
 
   void Rect(I64 left, I64 top, I64 right, I64 bottom) {
     if (left >= right || top >= bottom) return;
+    if (bottom - top <= kRowsKept) {
+      for (I64 y = top; y < bottom; ++y) rows_.Add(y, left, right);
+      return;
+    }
     const P q[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
     Emit(q, 4, false);
   }
 
-  // A polygon GDI fills by the alternate rule: as it is when convex, else as its rows.
+  // A polygon GDI fills by the alternate rule. A small one (a join, the band of a short
+  // segment) joins the rows; a tall one goes out as it is when it is convex.
   void Piece(const P* q, int n) {
+    I64 top = q[0].y, bottom = q[0].y;
+    for (int i = 1; i < n; ++i) {
+      top = std::min(top, q[i].y);
+      bottom = std::max(bottom, q[i].y);
+    }
+    if (bottom - top <= kRowsKept) return Rows(q, n, top, bottom);
     int sign = 0;
     for (int i = 0; i < n; ++i) {
       const P a = q[i], b = q[(i + 1) % n], c = q[(i + 2) % n];
@@ -282,7 +375,7 @@ class Widener {
       const int s = cross > 0 ? 1 : cross < 0 ? -1 : 0;
       if (s == 0) continue;
       if (sign == 0) sign = s;
-      if (s != sign) return Rows(q, n);
+      if (s != sign) return Rows(q, n, top, bottom);
     }
     if (sign == 0) return;  // no area
     // Turning one way at every corner may still wind twice (a pentagram).
@@ -293,19 +386,14 @@ class Widener {
                    by = double(c.y - b.y);
       turned += std::atan2(ax * by - ay * bx, ax * bx + ay * by);
     }
-    if (std::abs(turned) > 7) return Rows(q, n);
+    if (std::abs(turned) > 7) return Rows(q, n, top, bottom);
     Emit(q, n, sign < 0);
   }
 
-  // Its pixels by the alternate rule, a pixel in when its top-left corner is, as a figure
-  // per run of rows.
-  void Rows(const P* q, int n) {
-    I64 top = q[0].y, bottom = q[0].y;
-    for (int i = 1; i < n; ++i) {
-      top = std::min(top, q[i].y);
-      bottom = std::max(bottom, q[i].y);
-    }
-    std::vector<I64> xs;
+  // Its pixels by the alternate rule, a pixel in when its top-left corner is (the rule the
+  // raster fills by), row by row.
+  void Rows(const P* q, int n, I64 top, I64 bottom) {
+    std::vector<I64>& xs = crossings_;
     for (I64 y = top; y < bottom; ++y) {
       xs.clear();
       for (int i = 0; i < n; ++i) {
@@ -315,11 +403,12 @@ class Widener {
         if (y < a.y || y >= b.y) continue;
         // The first column at or right of the edge.
         const I64 num = (y - a.y) * (b.x - a.x), den = b.y - a.y;
-        const I64 quot = num / den, rem = num % den;
-        xs.push_back(a.x + quot + (rem > 0 ? 1 : 0));
+        I64 quot = num / den;
+        if (num % den > 0) ++quot;
+        xs.push_back(a.x + quot);
       }
       std::sort(xs.begin(), xs.end());
-      for (std::size_t k = 0; k + 1 < xs.size(); k += 2) Rect(xs[k], y, xs[k + 1], y + 1);
+      for (std::size_t k = 0; k + 1 < xs.size(); k += 2) rows_.Add(y, xs[k], xs[k + 1]);
     }
   }
 
@@ -334,31 +423,35 @@ class Widener {
     out_.Close();
   }
 
-  // The disc's pixels around a point: a figure through the first pixel of each row on the
-  // left and past the last on the right. Only the rows' own heights decide which pixels a
-  // fill takes, so rows whose ends move alike share an edge.
+  // The disc's pixels around a point.
   void PutDisc(P at) {
+    const I64 y0 = at.y + disc_.top;
     const auto& rows = disc_.rows;
     const std::size_t n = rows.size();
     if (n == 0) return;
+    if (static_cast<I64>(n) <= kRowsKept) {
+      for (std::size_t i = 0; i < n; ++i)
+        rows_.Add(y0 + static_cast<I64>(i), at.x + rows[i].first, at.x + rows[i].second);
+      return;
+    }
+    // A disc taller than the rows kept goes out as a figure through the first pixel of each
+    // row on the left and past the last on the right: only the rows' own heights decide
+    // which pixels a fill takes, so rows whose ends move alike share an edge.
     std::vector<PointF>& side = scratch_;
     side.clear();
     auto push = [&](I64 x, I64 y) {
       const PointF p{static_cast<double>(x), static_cast<double>(y)};
-      // Drop a point in line with the two before it.
       if (side.size() >= 2) {
         const PointF& a = side[side.size() - 2];
         const PointF& b = side.back();
-        if ((b.x - a.x) * (p.y - b.y) == (b.y - a.y) * (p.x - b.x))
+        if ((b.x - a.x) * (p.y - b.y) == (b.y - a.y) * (p.x - b.x)) {
           side.back() = p;
-        else
-          side.push_back(p);
-      } else {
-        side.push_back(p);
+          return;
+        }
       }
+      side.push_back(p);
     };
-    const I64 y0 = at.y + disc_.top;
-    // Down the right side, back up the left: clockwise on screen, as the bands turn.
+    // Down the right side, back up the left: the way the bands turn.
     for (std::size_t i = 0; i < n; ++i) push(at.x + rows[i].second, y0 + static_cast<I64>(i));
     push(at.x + rows[n - 1].second, y0 + static_cast<I64>(n));
     push(at.x + rows[n - 1].first, y0 + static_cast<I64>(n));
@@ -486,6 +579,9 @@ class Widener {
     }
   }
 
+  // Pieces up to this many rows tall are painted as rows; taller ones go out as figures.
+  static constexpr I64 kRowsKept = 1024;
+
   // Dashes a pen width long over an outline billions of pixels long are not drawn to the end.
   static constexpr std::uint64_t kGuard = 1u << 22;
   std::uint64_t guard_ = 0;
@@ -495,7 +591,9 @@ class Widener {
   bool round_;
   Disc disc_;
   meta::Path out_;
+  Spans rows_;
   std::vector<PointF> scratch_;
+  std::vector<I64> crossings_;
 };
 
 }  // namespace
