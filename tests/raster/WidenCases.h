@@ -124,6 +124,32 @@ inline std::vector<Case> Cases() {
                    {{30, 30}, {30, 30}},
                    false});
   }
+  // A geometric pen one pixel wide (or of width 0) draws GDI's one-pixel line, its ends
+  // as that line's whatever the cap.
+  for (const int w : {0, 1}) {
+    for (const PenCap cap : {PenCap::Round, PenCap::Square, PenCap::Flat}) {
+      for (const auto& [dx, dy] : {std::pair{30, 0}, {0, -30}, {21, 21}, {-28, 14}}) {
+        Case c;
+        c.name = "thin_w" + std::to_string(w) + "_" + CapName(cap) + "_" + std::to_string(dx) +
+                 "_" + std::to_string(dy);
+        c.width = w;
+        c.cap = cap;
+        const int x0 = 32 - dx / 2, y0 = 32 - dy / 2;
+        c.points = {{x0, y0}, {x0 + dx, y0 + dy}, {x0 + dx, y0 + dy + 10}};
+        out.push_back(c);
+      }
+    }
+  }
+  for (const PenStyle style : {PenStyle::Dash, PenStyle::Dot}) {
+    out.push_back({"thin_dash" + std::to_string(static_cast<int>(style)),
+                   1,
+                   PenCap::Flat,
+                   PenJoin::Miter,
+                   style,
+                   10,
+                   {{4, 10}, {60, 10}, {60, 30}, {8, 58}},
+                   false});
+  }
   // Styled geometric pens.
   for (const PenStyle style :
        {PenStyle::Dash, PenStyle::Dot, PenStyle::DashDot, PenStyle::DashDotDot}) {
