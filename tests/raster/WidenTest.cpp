@@ -5,6 +5,7 @@
 #include <string>
 
 #include "WidenCases.h"
+#include "vcl/graphics/raster/Outline.h"
 #include "vcl/graphics/raster/RasterPaintDevice.h"
 
 namespace {
@@ -108,6 +109,50 @@ TEST(WidePens, DrawGdisPixels) {
 // it has, and draws the cosmetic pattern.
 TEST(WidePens, DISABLED_OnePixelGeometricDashes) {
   ExpectGdisPixels("thin_dash", "");
+}
+
+vcl::meta::Path Zigzag(int points, double x0, double y0, double size) {
+  vcl::meta::Path path;
+  for (int i = 0; i < points; ++i) {
+    const vcl::meta::PointF p{x0 + size * ((i * 37) % 101) / 100, y0 + size * i / points};
+    if (i == 0)
+      path.MoveTo(p);
+    else
+      path.LineTo(p);
+  }
+  return path;
+}
+
+vcl::Surface Filled(const vcl::meta::Path& area) {
+  vcl::raster::RasterPaintDevice device(widen::kSize, widen::kSize);
+  device.Fill(area, vcl::meta::SolidBrush(0xFF000000u), true);
+  return device.TakeResult();
+}
+
+// A polyline of many short segments gives the fill the rows its pieces cover, not a figure
+// per piece: its outline stays within the picture's rows whatever its length.
+TEST(WidePens, ALongPolylineOutlinesToItsRows) {
+  vcl::meta::DevPen pen;
+  pen.width = 12;
+  const vcl::meta::Path outline = vcl::raster::PenOutline(Zigzag(200000, 0, 0, 256), pen);
+  EXPECT_GT(outline.Points().size(), 0u);
+  EXPECT_LT(outline.Points().size(), 40000u);
+}
+
+// Leaving out what lies outside the limit changes no pixel inside it.
+TEST(WidePens, ALimitLeavesOutOnlyWhatLiesOutsideIt) {
+  const vcl::meta::PixelRect limit{0, 0, widen::kSize, widen::kSize};
+  for (const auto join : {vcl::meta::PenJoin::Round, vcl::meta::PenJoin::Miter}) {
+    vcl::meta::DevPen pen;
+    pen.width = 9;
+    pen.join = join;
+    const vcl::meta::Path path = Zigzag(300, -40, -30, 140);
+    int all = 0, limited = 0;
+    EXPECT_EQ(Rows(Filled(vcl::raster::PenOutline(path, pen)), &all),
+              Rows(Filled(vcl::raster::PenOutline(path, pen, limit)), &limited));
+    EXPECT_GT(all, 1000);
+    EXPECT_TRUE(vcl::raster::PenOutline(Zigzag(300, 500, 500, 100), pen, limit).Empty());
+  }
 }
 
 }  // namespace

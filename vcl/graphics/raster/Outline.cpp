@@ -34,6 +34,11 @@ struct Face {
   I64 dx = 0, dy = 0;
 };
 
+// Device pixels left .. right - 1, top .. bottom - 1.
+struct Box {
+  I64 left, top, right, bottom;
+};
+
 // GDI's rounding of a half pixel away from zero.
 I64 RoundAway(double v) {
   return static_cast<I64>(v > 0 ? v + 0.5 : v - 0.5);
@@ -84,8 +89,19 @@ Disc MakeDisc(int w) {
 // go out as a handful of rectangles instead of a figure per piece.
 class Spans {
  public:
+  // Pixels outside the limit are left out.
+  explicit Spans(const Box& limit) : limit_(limit) {}
+
+  // Runs kept beyond this many (a hostile polyline's pieces side by side far apart) and the
+  // pieces go out as figures again.
+  bool Full() const { return kept_ > kMaxRuns; }
+
   void Add(I64 y, I64 x0, I64 x1) {
+    if (y < limit_.top || y >= limit_.bottom) return;
+    x0 = std::max(x0, limit_.left);
+    x1 = std::min(x1, limit_.right);
     if (x0 >= x1) return;
+    ++kept_;
     Row& row = rows_[y];
     row.runs.emplace_back(x0, x1);
     // Kept merged once it doubles: its size stays within twice the union's.
@@ -132,16 +148,19 @@ class Spans {
     }
     for (const Open& o : open) close(o, last + 1);
     rows_.clear();
+    kept_ = 0;
   }
 
  private:
+  static constexpr std::size_t kMaxRuns = std::size_t{1} << 24;
   struct Row {
     std::vector<std::pair<I64, I64>> runs;
     std::size_t merged = 0;
   };
 
-  static void Merge(Row& row) {
+  void Merge(Row& row) {
     auto& r = row.runs;
+    kept_ -= std::min(kept_, r.size());
     std::sort(r.begin(), r.end());
     std::size_t n = 0;
     for (const auto& run : r) {
@@ -152,17 +171,22 @@ class Spans {
     }
     r.resize(n);
     row.merged = n;
+    kept_ += n;
   }
 
   std::unordered_map<I64, Row> rows_;
+  Box limit_;
+  std::size_t kept_ = 0;
 };
 
 class Widener {
  public:
-  Widener(const meta::DevPen& pen, int width)
-      : pen_(pen),
+  Widener(const meta::DevPen& pen, int width, const Box& limit)
+      : limit_(limit),
+        pen_(pen),
         w_(width),
-        round_(pen.join == meta::PenJoin::Round || pen.cap == meta::PenCap::Round) {
+        round_(pen.join == meta::PenJoin::Round || pen.cap == meta::PenCap::Round),
+        rows_(limit) {
     if (round_) disc_ = MakeDisc(width);
   }
 
@@ -350,24 +374,36 @@ class Widener {
   }
 
   void Rect(I64 left, I64 top, I64 right, I64 bottom) {
-    if (left >= right || top >= bottom) return;
-    if (bottom - top <= kRowsKept) {
-      for (I64 y = top; y < bottom; ++y) rows_.Add(y, left, right);
+    if (left >= right || top >= bottom || Outside({left, top, right, bottom})) return;
+    const I64 from = std::max(top, limit_.top), to = std::min(bottom, limit_.bottom);
+    if (to - from <= kRowsKept && !rows_.Full()) {
+      for (I64 y = from; y < to; ++y) rows_.Add(y, left, right);
       return;
     }
     const P q[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
     Emit(q, 4, false);
   }
 
+  // Whether a box lies wholly where nothing may be drawn.
+  bool Outside(const Box& b) const {
+    return b.right <= limit_.left || b.left >= limit_.right || b.bottom <= limit_.top ||
+           b.top >= limit_.bottom;
+  }
+
   // A polygon GDI fills by the alternate rule. A small one (a join, the band of a short
   // segment) joins the rows; a tall one goes out as it is when it is convex.
   void Piece(const P* q, int n) {
-    I64 top = q[0].y, bottom = q[0].y;
+    Box box{q[0].x, q[0].y, q[0].x, q[0].y};
     for (int i = 1; i < n; ++i) {
-      top = std::min(top, q[i].y);
-      bottom = std::max(bottom, q[i].y);
+      box.left = std::min(box.left, q[i].x);
+      box.right = std::max(box.right, q[i].x);
+      box.top = std::min(box.top, q[i].y);
+      box.bottom = std::max(box.bottom, q[i].y);
     }
-    if (bottom - top <= kRowsKept) return Rows(q, n, top, bottom);
+    // The pixels' top-left corners: one more column in.
+    if (Outside({box.left, box.top, box.right + 1, box.bottom})) return;
+    const I64 top = std::max(box.top, limit_.top), bottom = std::min(box.bottom, limit_.bottom);
+    if (bottom - top <= kRowsKept && !rows_.Full()) return Rows(q, n, top, bottom);
     int sign = 0;
     for (int i = 0; i < n; ++i) {
       const P a = q[i], b = q[(i + 1) % n], c = q[(i + 2) % n];
@@ -429,7 +465,8 @@ class Widener {
     const auto& rows = disc_.rows;
     const std::size_t n = rows.size();
     if (n == 0) return;
-    if (static_cast<I64>(n) <= kRowsKept) {
+    if (Outside({at.x + rows[n / 2].first, y0, at.x + rows[n / 2].second, y0 + I64(n)})) return;
+    if (static_cast<I64>(n) <= kRowsKept && !rows_.Full()) {
       for (std::size_t i = 0; i < n; ++i)
         rows_.Add(y0 + static_cast<I64>(i), at.x + rows[i].first, at.x + rows[i].second);
       return;
@@ -586,6 +623,7 @@ class Widener {
   static constexpr std::uint64_t kGuard = 1u << 22;
   std::uint64_t guard_ = 0;
 
+  Box limit_;
   const meta::DevPen& pen_;
   I64 w_;
   bool round_;
@@ -596,13 +634,11 @@ class Widener {
   std::vector<I64> crossings_;
 };
 
-}  // namespace
-
-meta::Path PenOutline(const meta::Path& devicePath, const meta::DevPen& pen) {
+meta::Path Outline(const meta::Path& devicePath, const meta::DevPen& pen, const Box& limit) {
   // GDI's pen width in whole pixels.
   const double rounded = std::isfinite(pen.width) ? std::round(pen.width) : 1;
   const int w = static_cast<int>(std::clamp(rounded, 1.0, 1e6));
-  Widener widener(pen, w);
+  Widener widener(pen, w, limit);
   const bool dashed = pen.style != meta::PenStyle::Solid && pen.style != meta::PenStyle::Null;
   std::vector<P> pts;
   for (const Figure& f : Flatten(devicePath)) {
@@ -616,6 +652,18 @@ meta::Path PenOutline(const meta::Path& devicePath, const meta::DevPen& pen) {
     pts = {};
   }
   return widener.Take();
+}
+
+}  // namespace
+
+meta::Path PenOutline(const meta::Path& devicePath, const meta::DevPen& pen) {
+  constexpr I64 kFar = I64{1} << 60;
+  return Outline(devicePath, pen, {-kFar, -kFar, kFar, kFar});
+}
+
+meta::Path PenOutline(const meta::Path& devicePath, const meta::DevPen& pen,
+                      const meta::PixelRect& limit) {
+  return Outline(devicePath, pen, {limit.left, limit.top, limit.right, limit.bottom});
 }
 
 }  // namespace vcl::raster
