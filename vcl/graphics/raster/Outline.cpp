@@ -466,9 +466,14 @@ class Widener {
     const std::size_t n = rows.size();
     if (n == 0) return;
     if (Outside({at.x + rows[n / 2].first, y0, at.x + rows[n / 2].second, y0 + I64(n)})) return;
-    if (static_cast<I64>(n) <= kRowsKept && !rows_.Full()) {
-      for (std::size_t i = 0; i < n; ++i)
-        rows_.Add(y0 + static_cast<I64>(i), at.x + rows[i].first, at.x + rows[i].second);
+    // The rows within the limit.
+    const I64 from = std::max<I64>(0, limit_.top - y0);
+    const I64 to = std::min<I64>(static_cast<I64>(n), limit_.bottom - y0);
+    if (to - from <= kRowsKept && !rows_.Full()) {
+      for (I64 i = from; i < to; ++i) {
+        const auto& row = rows[static_cast<std::size_t>(i)];
+        rows_.Add(y0 + i, at.x + row.first, at.x + row.second);
+      }
       return;
     }
     // A disc taller than the rows kept goes out as a figure through the first pixel of each
@@ -620,7 +625,7 @@ class Widener {
   static constexpr I64 kRowsKept = 1024;
 
   // Dashes a pen width long over an outline billions of pixels long are not drawn to the end.
-  static constexpr std::uint64_t kGuard = 1u << 22;
+  static constexpr std::uint64_t kGuard = 1u << 20;
   std::uint64_t guard_ = 0;
 
   Box limit_;
