@@ -2,7 +2,13 @@
 """widen_spans.py GDI_DIR [--rows]: reads NAME.white.ppm files as gdiref.exe writes them
 (the cases of WidenCases.h drawn by GDI over white) and prints the table WidenTest.cpp
 includes (WidenExpected.inc): per case its ink pixels and the hash of its rows; with
---rows, the rows themselves."""
+--rows, the rows themselves. The table is made again with
+    build/release/bin/write_widen_fixtures W/fix
+    for f in W/fix/*.emf; do n=$(basename "$f" .emf)
+      printf '64\t64\t%s\t%s\n' "$f" "W/gdi/$n"; done >W/list
+    tests/wine/run.sh W/prefix build/win64/bin/gdiref.exe W/list
+    tests/raster/widen_spans.py W/gdi >tests/raster/WidenExpected.inc
+"""
 import pathlib
 import sys
 

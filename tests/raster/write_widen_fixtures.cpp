@@ -1,5 +1,5 @@
 // write_widen_fixtures DIR: writes each case of WidenCases.h as DIR/NAME.emf, its pen black
-// on nothing, for GDI to draw (tools/gdiref); widen_spans.sh turns GDI's pixels into the
+// on nothing, for GDI to draw (tools/gdiref); widen_spans.py turns GDI's pixels into the
 // expected table of WidenTest.cpp.
 #include <fstream>
 #include <iostream>
