@@ -1,13 +1,19 @@
 #pragma once
 
 #include "vcl/graphics/metafile/Device.h"
+#include "vcl/graphics/metafile/Region.h"
 
 namespace vcl::raster {
 
-// The area a geometric pen covers along a path in device pixels: closed figures, each turning
-// the same way, to fill with the non-zero rule so that overlapping pieces are painted once.
-// Caps and joins as the pen asks (a miter past its limit is bevelled), each dash of a styled
-// pen with its own caps.
+// The area a geometric pen covers along a path in device pixels, as GDI widens it: closed
+// figures of integer points, each turning the same way, to fill with the non-zero rule so
+// that overlapping pieces are painted once. Caps, joins, the miter limit and the pen's dashes
+// as GDI draws them, for a width rounded to whole pixels (at least 2: thinner pens draw
+// GDI's one-pixel lines instead).
 meta::Path PenOutline(const meta::Path& devicePath, const meta::DevPen& pen);
+// The same without what lies outside limit (the pixels that may be drawn at all), so that
+// its cost stays with what the output holds.
+meta::Path PenOutline(const meta::Path& devicePath, const meta::DevPen& pen,
+                      const meta::PixelRect& limit);
 
 }  // namespace vcl::raster

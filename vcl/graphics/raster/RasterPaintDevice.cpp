@@ -23,9 +23,9 @@ bool OnePixelPen(double width) {
   return !std::isfinite(width) || std::round(width) <= 1;
 }
 
-// The one place a wide pen's area comes from.
-Path Widened(const Path& devicePath, const DevPen& pen) {
-  return PenOutline(devicePath, pen);
+// The one place a wide pen's area comes from; what lies outside limit costs nothing.
+Path Widened(const Path& devicePath, const DevPen& pen, const PixelRect& limit) {
+  return PenOutline(devicePath, pen, limit);
 }
 
 // The one place text is drawn: not yet on this raster (glyphs will go on through
@@ -73,7 +73,7 @@ void RasterPaintDevice::Stroke(const Path& path, const DevPen& pen) {
     }
     return;
   }
-  FillFigures(Flatten(Widened(path, pen)), true, ink);
+  FillFigures(Flatten(Widened(path, pen, raster_.Limit())), true, ink);
 }
 
 void RasterPaintDevice::Text(const TextRun& run) {
