@@ -1,0 +1,270 @@
+#include "vcl/graphics/raster/text/FontCache.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_DRIVER_H
+#include FT_MODULE_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <mutex>
+
+#include "vcl/graphics/raster/text/Face.h"
+
+namespace vcl::raster::text {
+
+namespace {
+
+std::string Lowered(const std::string& s) {
+  std::string out = s;
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// fontconfig's own configuration, loaded once per process (reading it takes about 0.1 s):
+// the plays share it, each keeping its own matches.
+FcConfig* Config() {
+  static std::once_flag once;
+  static FcConfig* config = nullptr;
+  std::call_once(once, [] {
+    if (FcInit()) config = FcConfigReference(nullptr);
+  });
+  return config;
+}
+
+// GDI's weights to fontconfig's.
+int FcWeightOf(int weight) {
+  return FcWeightFromOpenType(std::clamp(weight, 100, 900));
+}
+
+}  // namespace
+
+Face::Face(FT_Face face, std::uint64_t id, std::string family)
+    : face_(face), id_(id), family_(std::move(family)) {
+  unitsPerEm = face->units_per_EM > 0 ? face->units_per_EM : 2048;
+  if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2))) {
+    winAscent = os2->usWinAscent;
+    winDescent = os2->usWinDescent;
+    averageWidth = os2->xAvgCharWidth;
+    strikeoutPosition = os2->yStrikeoutPosition;
+    strikeoutSize = os2->yStrikeoutSize;
+    if (os2->usWeightClass > 0) weight = os2->usWeightClass;
+  } else if (face->style_flags & FT_STYLE_FLAG_BOLD) {
+    weight = 700;
+  }
+  italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+  FT_ULong length = 0;
+  hasGasp = FT_Load_Sfnt_Table(face, TTAG_gasp, 0, nullptr, &length) == 0 && length >= 4;
+  for (int i = 0; i < face->num_charmaps; ++i) {
+    const FT_Encoding e = face->charmaps[i]->encoding;
+    if (e == FT_ENCODING_MS_SYMBOL || e == FT_ENCODING_ADOBE_CUSTOM) {
+      symbolMap = face->charmaps[i];
+      if (e == FT_ENCODING_MS_SYMBOL) break;
+    }
+  }
+  FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+  const FT_BBox& b = face->bbox;
+  const long far = std::max({std::labs(b.xMin), std::labs(b.xMax), std::labs(b.yMin),
+                             std::labs(b.yMax), static_cast<long>(unitsPerEm)});
+  reach = std::min(8.0, static_cast<double>(far) / unitsPerEm);
+}
+
+Face::~Face() {
+  FT_Done_Face(face_);
+}
+
+bool Face::SetEm(int em) {
+  if (em == em_) return true;
+  if (FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(em)) != 0) return false;
+  em_ = em;
+  return true;
+}
+
+struct FontCache::Library {
+  FT_Library ft = nullptr;
+  Library() {
+    if (FT_Init_FreeType(&ft) != 0) {
+      ft = nullptr;
+      return;
+    }
+    // GDI hints in both directions, as FreeType's classic TrueType interpreter does; the
+    // newer one leaves the horizontal alone.
+    FT_UInt version = TT_INTERPRETER_VERSION_35;
+    FT_Property_Set(ft, "truetype", "interpreter-version", &version);
+  }
+  ~Library() {
+    if (ft) FT_Done_FreeType(ft);
+  }
+};
+
+std::size_t FontCache::KeyHash::operator()(const GlyphKey& k) const {
+  std::uint64_t h = k.face * 0x9E3779B97F4A7C15ull;
+  for (const std::uint64_t v :
+       {static_cast<std::uint64_t>(k.em), static_cast<std::uint64_t>(k.glyph),
+        static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.xx)),
+        static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.xy)),
+        static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.yx)),
+        static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.yy)),
+        static_cast<std::uint64_t>(k.mono * 2 + k.bold)})
+    h = (h ^ v) * 0x100000001B3ull;
+  return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+std::size_t FontCache::KeyHash::operator()(const AdvanceKey& k) const {
+  std::uint64_t h = k.face * 0x9E3779B97F4A7C15ull;
+  for (const std::uint64_t v :
+       {static_cast<std::uint64_t>(k.em), static_cast<std::uint64_t>(k.glyph),
+        static_cast<std::uint64_t>(k.mono * 2 + k.bold)})
+    h = (h ^ v) * 0x100000001B3ull;
+  return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+FontCache::FontCache() : FontCache(Limits{}) {}
+
+FontCache::FontCache(const Limits& limits)
+    : limits_(limits), library_(std::make_unique<Library>()) {}
+
+FontCache::~FontCache() {
+  // Faces before the library that made them.
+  names_.clear();
+  anonymous_.clear();
+  faces_.clear();
+}
+
+void FontCache::StartOver() {
+  names_.clear();
+  anonymous_.clear();
+  faces_.clear();
+  coverage_.clear();
+  advances_.clear();
+  coverageBytes_ = 0;
+}
+
+std::shared_ptr<Face> FontCache::Open(const std::string& file, int index) {
+  const std::string key = file + '\n' + std::to_string(index);
+  if (const auto found = faces_.find(key); found != faces_.end()) return found->second;
+  if (!library_->ft) return nullptr;
+  if (faces_.size() >= limits_.faces) StartOver();
+  FT_Face ft = nullptr;
+  ++work_.facesOpened;
+  if (FT_New_Face(library_->ft, file.c_str(), index, &ft) != 0) return nullptr;
+  if (!FT_IS_SCALABLE(ft)) {
+    FT_Done_Face(ft);
+    return nullptr;
+  }
+  const char* family = ft->family_name ? ft->family_name : "";
+  auto face = std::make_shared<Face>(ft, nextFaceId_++, family);
+  faces_.emplace(key, face);
+  return face;
+}
+
+bool FontCache::InstalledFamily(const std::string& lowered) {
+  if (!familiesListed_) {
+    familiesListed_ = true;
+    FcPattern* all = FcPatternCreate();
+    FcObjectSet* fields = FcObjectSetBuild(FC_FAMILY, nullptr);
+    if (FcFontSet* set = Config() ? FcFontList(Config(), all, fields) : nullptr) {
+      for (int i = 0; i < set->nfont; ++i) {
+        FcChar8* name = nullptr;
+        for (int n = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, n, &name) == FcResultMatch;
+             ++n)
+          families_.push_back(Lowered(reinterpret_cast<const char*>(name)));
+      }
+      FcFontSetDestroy(set);
+    }
+    FcObjectSetDestroy(fields);
+    FcPatternDestroy(all);
+    std::sort(families_.begin(), families_.end());
+  }
+  return std::binary_search(families_.begin(), families_.end(), lowered);
+}
+
+FontMatch FontCache::Match(const std::string& family, int weight, bool italic) {
+  FontMatch match;
+  FcConfig* config = Config();
+  if (!config) return match;
+  FcPattern* pattern = FcPatternCreate();
+  if (!family.empty())
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightOf(weight));
+  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  ++work_.fontMatches;
+  FcPattern* found = FcFontMatch(config, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (!found) return match;
+  FcChar8* file = nullptr;
+  FcChar8* foundFamily = nullptr;
+  int index = 0;
+  FcPatternGetInteger(found, FC_INDEX, 0, &index);
+  FcPatternGetString(found, FC_FAMILY, 0, &foundFamily);
+  if (FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch) {
+    match.face = Open(reinterpret_cast<const char*>(file), index);
+    // GDI makes a bold face up from 600 on, an italic one whenever the family has none
+    // (fontconfig's own synthesis of them is left aside: the face's tables say what it is).
+    if (match.face) {
+      match.family = match.face->Family();
+      match.emboldened = weight >= 600 && match.face->weight < 600;
+      match.slanted = italic && !match.face->italic;
+    }
+    match.standIn = family.empty() || !foundFamily ||
+                    Lowered(reinterpret_cast<const char*>(foundFamily)) != Lowered(family);
+  }
+  FcPatternDestroy(found);
+  return match;
+}
+
+const FontMatch* FontCache::Find(const std::string& family, int weight, bool italic) {
+  // GDI matches face names regardless of case; fontconfig's weights are coarser than GDI's.
+  const std::string style = '\n' + std::to_string(FcWeightOf(weight)) + (italic ? 'i' : 'r');
+  const std::string key = Lowered(family) + style;
+  if (const auto found = names_.find(key); found != names_.end())
+    return found->second.face ? &found->second : nullptr;
+  if (names_.size() >= limits_.names) names_.clear();
+
+  // Past the play's share of full matches, a name that is no installed family is matched
+  // as no name at all, once.
+  if (!family.empty() && fullMatches_ >= limits_.fullMatches && !InstalledFamily(Lowered(family))) {
+    auto plain = anonymous_.find(style);
+    if (plain == anonymous_.end())
+      plain = anonymous_.emplace(style, Match("", weight, italic)).first;
+    const FontMatch& kept = names_.emplace(key, plain->second).first->second;
+    return kept.face ? &kept : nullptr;
+  }
+  ++fullMatches_;
+  const FontMatch& kept = names_.emplace(key, Match(family, weight, italic)).first->second;
+  return kept.face ? &kept : nullptr;
+}
+
+const FontCache::Coverage* FontCache::FindCoverage(const GlyphKey& key) const {
+  const auto found = coverage_.find(key);
+  return found == coverage_.end() ? nullptr : &found->second;
+}
+
+const FontCache::Coverage* FontCache::KeepCoverage(const GlyphKey& key, Coverage coverage) {
+  const std::size_t bytes = coverage.levels.size() + sizeof(Coverage) + sizeof(GlyphKey);
+  if (coverageBytes_ + bytes > limits_.glyphBytes) {
+    coverage_.clear();
+    coverageBytes_ = 0;
+  }
+  coverageBytes_ += bytes;
+  return &coverage_.insert_or_assign(key, std::move(coverage)).first->second;
+}
+
+const int* FontCache::FindAdvance(const AdvanceKey& key) const {
+  const auto found = advances_.find(key);
+  return found == advances_.end() ? nullptr : &found->second;
+}
+
+void FontCache::KeepAdvance(const AdvanceKey& key, int advance) {
+  if (advances_.size() >= limits_.glyphBytes / 64) advances_.clear();
+  advances_[key] = advance;
+}
+
+}  // namespace vcl::raster::text
