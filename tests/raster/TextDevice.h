@@ -14,18 +14,19 @@ namespace rastertest {
 // reference blend; shapes and bitmaps are left out. Each play has its own font cache.
 class TextDevice final : public vcl::meta::RasterDevice {
  public:
-  TextDevice(int width, int height) : surface_(width, height) {}
+  TextDevice(int width, int height) : surface_(width, height), sink_(surface_) {}
   void SetClip(const vcl::meta::Region*) override {}
   void Fill(const vcl::meta::Path&, const vcl::meta::DevBrush&, bool) override {}
   void Stroke(const vcl::meta::Path&, const vcl::meta::DevPen&) override {}
   void Text(const vcl::meta::TextRun& run) override {
-    vcl::raster::text::DrawTextRun(run, surface_, fonts_);
+    vcl::raster::text::DrawTextRun(run, sink_, fonts_);
   }
   void Image(const vcl::Surface&, const vcl::meta::Affine&, vcl::meta::BlitOp, int) override {}
   vcl::Surface TakeResult() override { return std::move(surface_); }
 
  private:
   vcl::Surface surface_;
+  vcl::raster::text::SurfaceTextSink sink_;
   vcl::raster::text::FontCache fonts_;
 };
 

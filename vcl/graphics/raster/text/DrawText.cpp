@@ -68,9 +68,13 @@ void SurfaceTextSink::Glyph(const GlyphCoverage& g, Pixel color) {
   }
 }
 
+void DrawTextRun(const meta::TextRun& run, SurfaceTextSink& target, FontCache& fonts) {
+  RenderText(run, fonts, {0, 0, target.Target().Width(), target.Target().Height()}, target);
+}
+
 void DrawTextRun(const meta::TextRun& run, Surface& target, FontCache& fonts) {
   SurfaceTextSink sink(target);
-  RenderText(run, fonts, {0, 0, target.Width(), target.Height()}, sink);
+  DrawTextRun(run, sink, fonts);
 }
 
 }  // namespace vcl::raster::text

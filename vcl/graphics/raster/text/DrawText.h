@@ -14,6 +14,7 @@ namespace vcl::raster::text {
 class SurfaceTextSink final : public TextSink {
  public:
   explicit SurfaceTextSink(Surface& target) : target_(target) {}
+  Surface& Target() { return target_; }
   void Background(const Quad& cell, Pixel color) override;
   void Glyph(const GlyphCoverage& glyph, Pixel color) override;
   void Bar(const Quad& bar, Pixel color) override;
@@ -27,7 +28,9 @@ class SurfaceTextSink final : public TextSink {
 // right and bottom out) set to color.
 void FillQuad(Surface& target, const Quad& quad, Pixel color);
 
-// A run drawn onto target with fonts matched through fonts.
+// A run drawn onto target with fonts matched through fonts. A sink kept across runs keeps
+// its blender (a table of 13,000 entries) while the text colour stays.
 void DrawTextRun(const meta::TextRun& run, Surface& target, FontCache& fonts);
+void DrawTextRun(const meta::TextRun& run, SurfaceTextSink& target, FontCache& fonts);
 
 }  // namespace vcl::raster::text

@@ -182,10 +182,28 @@ bool FontCache::InstalledFamily(const std::string& lowered) {
   return std::binary_search(families_.begin(), families_.end(), lowered);
 }
 
-FontMatch FontCache::Match(const std::string& family, int weight, bool italic) {
-  FontMatch match;
+namespace {
+
+struct FontFile {
+  std::string path;  // empty: nothing matched
+  int index = 0;
+};
+
+// fontconfig's answer for a name and style, memoised for the process: the answer depends
+// only on the configuration, which a process reads once, and a search costs about 0.1 ms.
+// Bounded; every play still counts each name it matches as a match of its own.
+FontFile Search(const std::string& family, int weight, bool italic) {
+  static std::mutex lock;
+  static std::unordered_map<std::string, FontFile> known;
+  constexpr std::size_t kKnown = 4096;
+  const std::string key = family + '\n' + std::to_string(weight) + (italic ? 'i' : 'r');
+  {
+    const std::lock_guard<std::mutex> hold(lock);
+    if (const auto found = known.find(key); found != known.end()) return found->second;
+  }
+  FontFile file;
   FcConfig* config = Config();
-  if (!config) return match;
+  if (!config) return file;
   FcPattern* pattern = FcPatternCreate();
   if (!family.empty())
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -195,28 +213,38 @@ FontMatch FontCache::Match(const std::string& family, int weight, bool italic) {
   FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  ++work_.fontMatches;
   FcPattern* found = FcFontMatch(config, pattern, &result);
   FcPatternDestroy(pattern);
-  if (!found) return match;
-  FcChar8* file = nullptr;
-  FcChar8* foundFamily = nullptr;
-  int index = 0;
-  FcPatternGetInteger(found, FC_INDEX, 0, &index);
-  FcPatternGetString(found, FC_FAMILY, 0, &foundFamily);
-  if (FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch) {
-    match.face = Open(reinterpret_cast<const char*>(file), index);
-    // GDI makes a bold face up from 600 on, an italic one whenever the family has none
-    // (fontconfig's own synthesis of them is left aside: the face's tables say what it is).
-    if (match.face) {
-      match.family = match.face->Family();
-      match.emboldened = weight >= 600 && match.face->weight < 600;
-      match.slanted = italic && !match.face->italic;
+  if (found) {
+    FcChar8* path = nullptr;
+    if (FcPatternGetString(found, FC_FILE, 0, &path) == FcResultMatch) {
+      file.path = reinterpret_cast<const char*>(path);
+      FcPatternGetInteger(found, FC_INDEX, 0, &file.index);
     }
-    match.standIn = family.empty() || !foundFamily ||
-                    Lowered(reinterpret_cast<const char*>(foundFamily)) != Lowered(family);
+    FcPatternDestroy(found);
   }
-  FcPatternDestroy(found);
+  const std::lock_guard<std::mutex> hold(lock);
+  if (known.size() >= kKnown) known.clear();
+  known.emplace(key, file);
+  return file;
+}
+
+}  // namespace
+
+FontMatch FontCache::Match(const std::string& family, int weight, bool italic) {
+  FontMatch match;
+  ++work_.fontMatches;
+  const FontFile file = Search(family, weight, italic);
+  if (file.path.empty()) return match;
+  match.face = Open(file.path, file.index);
+  // GDI makes a bold face up from 600 on, an italic one whenever the family has none
+  // (fontconfig's own synthesis of them is left aside: the face's tables say what it is).
+  if (match.face) {
+    match.family = match.face->Family();
+    match.emboldened = weight >= 600 && match.face->weight < 600;
+    match.slanted = italic && !match.face->italic;
+    match.standIn = family.empty() || Lowered(match.family) != Lowered(family);
+  }
   return match;
 }
 

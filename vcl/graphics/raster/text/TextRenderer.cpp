@@ -2,6 +2,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_ADVANCES_H
 #include FT_GASP_H
 #include FT_OUTLINE_H
 
@@ -147,8 +148,13 @@ int Layout::Advance(std::uint32_t glyph) {
   // The stand-ins' own hinting moves their advances away from the Windows fonts' (Liberation
   // Sans's W comes out 99 pixels at 100 where Arial's is 94): their outline's advance,
   // rounded to whole pixels, is the one the Windows font has.
+  // Read from the font's metrics alone, with no outline loaded.
+  ++fonts_.MutableWork().glyphLoads;
+  FT_Fixed units = 0;
   const int advance =
-      Load(glyph) ? static_cast<int>((ft_->glyph->linearHoriAdvance + 512) >> 10) : 0;
+      FT_Get_Advance(ft_, glyph, FT_LOAD_NO_SCALE, &units) == 0
+          ? static_cast<int>(std::lround(static_cast<double>(units) * em_ * 64 / face_.unitsPerEm))
+          : 0;
   fonts_.KeepAdvance(key, advance);
   return advance;
 }
