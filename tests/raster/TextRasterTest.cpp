@@ -484,4 +484,52 @@ TEST(FreeTypeText, LongTurnedRunsCostWhatReachesTheRaster) {
   EXPECT_LE(huge.Work().coveragePixels, 4u * 400 * 400);
 }
 
+// Runs no file should hold draw nothing or stay within the raster, and cost no more than
+// what reaches it.
+TEST(FreeTypeText, OutlandishRunsStayBounded) {
+  const struct {
+    const char* what;
+    void (*spoil)(TextRun&);
+  } cases[] = {
+      {"origin not a number", [](TextRun& r) { r.origin.x = std::nan(""); }},
+      {"origin far away",
+       [](TextRun& r) {
+         r.origin = {1e300, -1e300};
+       }},
+      {"angle not a number", [](TextRun& r) { r.angle = std::nan(""); }},
+      {"angle of a billion degrees", [](TextRun& r) { r.angle = 1e9; }},
+      {"no height", [](TextRun& r) { r.font.pixelSize = 0; }},
+      {"the largest height, as a cell",
+       [](TextRun& r) {
+         r.font.pixelSize = 4096;
+         r.font.cellHeight = true;
+       }},
+      {"the widest width on the smallest em",
+       [](TextRun& r) {
+         r.font.pixelSize = 1;
+         r.font.width = 4096;
+       }},
+      {"advances not numbers", [](TextRun& r) { r.advances.assign(r.text.size(), std::nan("")); }},
+      {"advances far apart", [](TextRun& r) { r.advances.assign(r.text.size(), 1e12); }},
+      {"no face name, lone surrogates, controls",
+       [](TextRun& r) {
+         r.font.family.clear();
+         r.text = u"\xD800 \xDFFF\x01\x1F";
+       }},
+      {"a face name of control bytes", [](TextRun& r) { r.font.family = "\x01\x02\x7F"; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TextRun run = MakeRun("Arial", 40, u"Wave");
+    run.background = vcl::MakePixel(255, 0, 0);
+    run.font.underline = true;
+    c.spoil(run);
+    text::FontCache fonts;
+    Surface s(200, 200, vcl::clWhite);
+    text::DrawTextRun(run, s, fonts);
+    EXPECT_LE(fonts.Work().coveragePixels, 4u * 200 * 200);
+    EXPECT_LE(fonts.Work().glyphRenders, 8u);
+  }
+}
+
 }  // namespace

@@ -55,9 +55,10 @@ class FontCache {
   FontCache& operator=(const FontCache&) = delete;
 
   // The font for a face name (UTF-8), weight (100-900) and slant; null when no font at all
-  // is installed.
+  // is installed. The match stays valid until the next Find.
   const FontMatch* Find(const std::string& family, int weight, bool italic);
 
+  // What the play's text has cost so far; the difference across a run is that run's cost.
   const TextWork& Work() const { return work_; }
   TextWork& MutableWork() { return work_; }
 
