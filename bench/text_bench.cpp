@@ -116,6 +116,31 @@ void OnFreeType(benchmark::State& state, const RunSet& set) {
   state.counters["glyphs"] = static_cast<double>(work.glyphsDrawn);
 }
 
+// What the hostile files do to text: a run in each of 20,000 face names, and 2,000 runs of
+// 1,000 glyphs turned 45 degrees on an 8192-pixel raster (most of each run off it).
+std::vector<RunSet> HostileSets() {
+  RunSet names{"hostile/names20000", 400, 400, {}};
+  for (int i = 0; i < 20000; ++i) {
+    TextRun run;
+    run.text = u"A";
+    run.font.family = "Face " + std::to_string(i);
+    run.font.pixelSize = 20;
+    run.origin = {static_cast<double>(i % 380), static_cast<double>(i % 390)};
+    names.runs.push_back(std::move(run));
+  }
+  RunSet turned{"hostile/turned2000x1000", 8192, 8192, {}};
+  for (int i = 0; i < 2000; ++i) {
+    TextRun run;
+    run.text = std::u16string(1000, u'W');
+    run.font.family = "Arial";
+    run.font.pixelSize = 40;
+    run.angle = 45;
+    run.origin = {2048, 4096};
+    turned.runs.push_back(std::move(run));
+  }
+  return {names, turned};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -127,6 +152,14 @@ int main(int argc, char** argv) {
     sets.push_back(Synthetic("mono12", n, 12, 0, false));
     sets.push_back(Synthetic("turned30", n, 40, 30, false));
     sets.push_back(Synthetic("stretched_placed", n, 40, 0, true));
+  }
+  for (const RunSet& set : HostileSets()) {
+    benchmark::RegisterBenchmark(("qt/" + set.name).c_str(), OnQt, set)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+    benchmark::RegisterBenchmark(("freetype/" + set.name).c_str(), OnFreeType, set)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
   }
   for (const RunSet& set : sets) {
     benchmark::RegisterBenchmark(("qt/" + set.name).c_str(), OnQt, set)

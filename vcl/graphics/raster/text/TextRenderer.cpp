@@ -26,7 +26,7 @@ namespace {
 
 // Glyphs up to this many pixels are kept whole for the rest of the play; larger ones are
 // rasterised only where they meet the visible box, each time.
-constexpr std::int64_t kKeptGlyphPixels = 1 << 16;
+constexpr std::int64_t kKeptGlyphPixels = 1 << 20;
 // GDI's synthetic italic leans by this much (FreeType's oblique, about 12 degrees).
 constexpr double kSlant = 0x0366A / 65536.0;
 // Output coordinates beyond this are off any raster.
