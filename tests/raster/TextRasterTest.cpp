@@ -169,9 +169,12 @@ TEST(FreeTypeText, AWidthStretchesTheGlyphsSideways) {
   EXPECT_NEAR(inkWidth(44), inkWidth(0), inkWidth(0) * 0.02);
 }
 
-// libwmf's Eg.wmf names bold Times New Roman 3478 high and 1345 wide, its letters placed by
-// the file's advances: GDI draws the "P" of "Pixie" 84 pixels wide and the "x" 68.
-TEST(FreeTypeText, EgWmfLettersTakeGdisWidths) {
+// libwmf's Eg.wmf names bold Times New Roman 3478 high and 1345 wide: the width the font's
+// own average gives at that height (the weighted average of Liberation Serif Bold's
+// advances, the stand-in's, to a thousandth), so its letters are drawn as wide as without
+// a width. Stretched by the stand-in's OS/2 figure (1217/2048 em) they would come out 0.72
+// times as wide, the "P" 84 pixels instead of 118.
+TEST(FreeTypeText, EgWmfLettersKeepTheirWidth) {
   const auto data = iconmeta::TestData();
   if (!data) GTEST_SKIP() << "no test pictures";
   const TMetafile m = TMetafile::FromWmf(iconmeta::ReadFile(*data / "wmf/libwmf/Eg.wmf"));
@@ -179,25 +182,29 @@ TEST(FreeTypeText, EgWmfLettersTakeGdisWidths) {
   const auto pixie =
       std::find_if(runs.begin(), runs.end(), [](const TextRun& r) { return r.text == u"Pixie"; });
   ASSERT_NE(pixie, runs.end());
+  ASSERT_GT(pixie->font.width, 0);
   const struct {
     char16_t letter;
-    int gdiWidth;
-  } cases[] = {{u'P', 84}, {u'x', 68}};
+    int width;  // unstretched, in pixels
+  } cases[] = {{u'P', 118}, {u'x', 102}};
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<char>(c.letter));
-    TextRun run = *pixie;
-    run.text = std::u16string(1, c.letter);
-    run.advances.clear();
-    run.origin = {50, 20};
-    run.vAlign = vcl::meta::TextVAlign::Top;
-    run.color = kBlack;
-    run.background.reset();
-    const Surface s = DrawRun(run, 400, 300);
-    const auto [left, right] = InkColumns(s);
-    ASSERT_GE(left, 0) << "nothing drawn";
-    // The stand-in's letters are not Times New Roman's own (its x is a little wider), but
-    // stretched as GDI stretches: the unstretched P is 118 pixels wide.
-    EXPECT_NEAR(right - left + 1, c.gdiWidth, 5);
+    auto inkWidth = [&](double width) {
+      TextRun run = *pixie;
+      run.text = std::u16string(1, c.letter);
+      run.advances.clear();
+      run.origin = {50, 20};
+      run.vAlign = vcl::meta::TextVAlign::Top;
+      run.color = kBlack;
+      run.background.reset();
+      run.font.width = width;
+      const auto [left, right] = InkColumns(DrawRun(run, 400, 300));
+      return right - left + 1;
+    };
+    const int plain = inkWidth(0);
+    EXPECT_NEAR(plain, c.width, 2);
+    EXPECT_NEAR(inkWidth(pixie->font.width), plain, 1);
+    EXPECT_NEAR(inkWidth(pixie->font.width * 0.72), plain * 0.72, 2) << "the width still counts";
   }
 }
 

@@ -2,8 +2,6 @@
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
-#include FT_DRIVER_H
-#include FT_MODULE_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
 
@@ -86,14 +84,7 @@ bool Face::SetEm(int em) {
 struct FontCache::Library {
   FT_Library ft = nullptr;
   Library() {
-    if (FT_Init_FreeType(&ft) != 0) {
-      ft = nullptr;
-      return;
-    }
-    // GDI hints in both directions, as FreeType's classic TrueType interpreter does; the
-    // newer one leaves the horizontal alone.
-    FT_UInt version = TT_INTERPRETER_VERSION_35;
-    FT_Property_Set(ft, "truetype", "interpreter-version", &version);
+    if (FT_Init_FreeType(&ft) != 0) ft = nullptr;
   }
   ~Library() {
     if (ft) FT_Done_FreeType(ft);

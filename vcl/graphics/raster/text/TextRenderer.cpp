@@ -7,9 +7,7 @@
 #include FT_OUTLINE_H
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
-#include <string>
 #include <vector>
 
 #include "vcl/graphics/metafile/AverageWidth.h"
@@ -159,25 +157,14 @@ int Layout::Advance(std::uint32_t glyph) {
   return advance;
 }
 
-// The stand-ins share the Windows fonts' advances but not always their average width: where
-// the Windows font's figure is known it is taken, otherwise the weighted average of the
-// stand-in's lowercase letters and space, the first definition of the figure, which the
-// Windows fonts mostly keep (Arial: 904/2048 em, where Liberation Sans has 1208).
+// A font's own average width is its OS/2 figure. The Windows fonts keep that figure's first
+// definition, the weighted average of the lowercase letters and the space; their stand-ins
+// share their advances but not the figure (Liberation Sans has 1208/2048 em where Arial has
+// 904), so for a stand-in the average is weighed again from its advances. Files bear this
+// out: libwmf's Eg.wmf asks bold Times New Roman 3478 high for 1345 wide, the weighted
+// average of its advances to a thousandth.
 double Layout::AverageWidth() {
   if (!match_.standIn) return face_.averageWidth;
-  struct Known {
-    const char* family;
-    bool bold;
-    int average;  // per 2048 em
-  };
-  // Times New Roman Bold keeps a figure of the later definition (over all its glyphs): GDI
-  // draws libwmf's Eg.wmf, 1345 wide at 3478 high, with its "P" 84 pixels wide.
-  static constexpr Known kKnown[] = {{"times new roman", true, 1237}};
-  std::string family = run_.font.family;
-  for (char& c : family) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  for (const Known& k : kKnown)
-    if (family == k.family && (run_.font.weight >= 600) == k.bold)
-      return k.average * face_.unitsPerEm / 2048.0;
   const double weighted =
       meta::WeightedAverageWidth([&](char16_t c) { return Advance(GlyphIndex(c)) / 64.0; });
   return weighted / (static_cast<double>(em_) / face_.unitsPerEm);
@@ -269,7 +256,9 @@ void Layout::Draw() {
   em_ = EmFor(run_.font, face_);
   if (!face_.SetEm(em_)) return;
   mono_ = !GreyAt(face_, em_);
-  // Outlines fully hinted, as GDI's standard smoothing puts glyphs on a bitmap.
+  // Outlines hinted, as GDI's standard smoothing puts glyphs on a bitmap, by FreeType's own
+  // TrueType interpreter: the stand-ins' instructions are not the Windows fonts', so the
+  // classic interpreter comes no closer to GDI, and GDI under Wine hints this way.
   loadFlags_ = FT_LOAD_NO_BITMAP | (mono_ ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
   MapGlyphs();
 
