@@ -143,16 +143,8 @@ bool Layout::Load(std::uint32_t glyph) {
 int Layout::Advance(std::uint32_t glyph) {
   const FontCache::AdvanceKey key{face_.Id(), em_, glyph, mono_, match_.emboldened};
   if (const int* known = fonts_.FindAdvance(key)) return *known;
-  // The stand-ins' own hinting moves their advances away from the Windows fonts' (Liberation
-  // Sans's W comes out 99 pixels at 100 where Arial's is 94): their outline's advance,
-  // rounded to whole pixels, is the one the Windows font has.
-  // Read from the font's metrics alone, with no outline loaded.
-  ++fonts_.MutableWork().glyphLoads;
-  FT_Fixed units = 0;
-  const int advance =
-      FT_Get_Advance(ft_, glyph, FT_LOAD_NO_SCALE, &units) == 0
-          ? static_cast<int>(std::lround(static_cast<double>(units) * em_ * 64 / face_.unitsPerEm))
-          : 0;
+  // The hinted advance, in whole pixels, as GDI lays glyphs out.
+  const int advance = Load(glyph) ? static_cast<int>(ft_->glyph->metrics.horiAdvance) : 0;
   fonts_.KeepAdvance(key, advance);
   return advance;
 }
