@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -537,6 +538,31 @@ TEST(FreeTypeText, OutlandishRunsStayBounded) {
     EXPECT_LE(fonts.Work().coveragePixels, 4u * 200 * 200);
     EXPECT_LE(fonts.Work().glyphRenders, 8u);
   }
+}
+
+// Plays on several threads at once share the process's open fonts, each face used by one
+// play at a time, and draw what one play alone draws.
+TEST(FreeTypeText, PlaysOnSeveralThreadsDrawAlike) {
+  auto play = [] {
+    Surface s(300, 120, vcl::clWhite);
+    text::FontCache fonts;
+    for (const char* family : {"Arial", "Times New Roman", "Courier New", "Symbol"}) {
+      TextRun run = MakeRun(family, 30, u"Wave \uF044");
+      run.origin = {10, static_cast<double>(10 + 25 * (family[0] % 4))};
+      run.angle = family[0] == 'T' ? 10 : 0;
+      text::DrawTextRun(run, s, fonts);
+    }
+    return s;
+  };
+  const Surface alone = play();
+  std::vector<Surface> together(4);
+  std::vector<std::thread> threads;
+  for (Surface& out : together)
+    threads.emplace_back([&out, &play] {
+      for (int i = 0; i < 20; ++i) out = play();
+    });
+  for (std::thread& t : threads) t.join();
+  for (const Surface& s : together) EXPECT_EQ(s, alone);
 }
 
 }  // namespace

@@ -32,6 +32,13 @@ class Face {
   bool italic = false;
   FT_CharMap symbolMap = nullptr;  // a symbol or built-in encoding beside Unicode
   double reach = 1;                // farthest ink from the origin, in ems
+  // What the face's glyph slot holds as loaded.
+  struct Slot {
+    std::uint32_t glyph = ~0u;
+    int em = 0;
+    std::int32_t flags = 0;
+  };
+  Slot slot;
 
  private:
   FT_Face face_;

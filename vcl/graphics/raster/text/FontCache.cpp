@@ -70,9 +70,7 @@ Face::Face(FT_Face face, std::uint64_t id, std::string family)
   reach = std::min(8.0, static_cast<double>(far) / unitsPerEm);
 }
 
-Face::~Face() {
-  FT_Done_Face(face_);
-}
+Face::~Face() = default;  // the pool below ends the FreeType face
 
 bool Face::SetEm(int em) {
   if (em == em_) return true;
@@ -81,15 +79,73 @@ bool Face::SetEm(int em) {
   return true;
 }
 
-struct FontCache::Library {
-  FT_Library ft = nullptr;
-  Library() {
-    if (FT_Init_FreeType(&ft) != 0) ft = nullptr;
+namespace {
+
+// Open font files, shared by the plays of the process: opening one and setting up its
+// hinting costs more than a small picture's text. A play takes each face it uses for
+// itself and gives it back at its end, so no face is used by two threads at once; opening
+// and closing, which touch the one FreeType library, hold the pool's lock.
+class FacePool {
+ public:
+  static FacePool& Get() {
+    static FacePool pool;
+    return pool;
   }
-  ~Library() {
-    if (ft) FT_Done_FreeType(ft);
+
+  std::shared_ptr<Face> Take(const std::string& key, const std::string& file, int index) {
+    Face* face = nullptr;
+    {
+      const std::lock_guard<std::mutex> hold(lock_);
+      if (const auto found = idle_.find(key); found != idle_.end()) {
+        face = found->second.release();
+        idle_.erase(found);
+      } else if (library_) {
+        FT_Face ft = nullptr;
+        if (FT_New_Face(library_, file.c_str(), index, &ft) != 0) return nullptr;
+        if (!FT_IS_SCALABLE(ft)) {
+          FT_Done_Face(ft);
+          return nullptr;
+        }
+        face = new Face(ft, ++faces_, ft->family_name ? ft->family_name : "");
+      }
+    }
+    if (!face) return nullptr;
+    return std::shared_ptr<Face>(face, [this, key](Face* f) { Give(key, f); });
   }
+
+ private:
+  // Idle faces kept for later plays; more are closed.
+  static constexpr std::size_t kIdle = 32;
+
+  FacePool() {
+    if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
+  }
+  ~FacePool() {
+    for (auto& [key, face] : idle_) Close(face.release());
+    if (library_) FT_Done_FreeType(library_);
+  }
+
+  void Give(const std::string& key, Face* face) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    if (idle_.size() < kIdle) {
+      idle_.emplace(key, std::unique_ptr<Face>(face));
+      return;
+    }
+    Close(face);
+  }
+  static void Close(Face* face) {
+    const FT_Face ft = face->Ft();
+    delete face;
+    FT_Done_Face(ft);
+  }
+
+  std::mutex lock_;
+  FT_Library library_ = nullptr;
+  std::unordered_multimap<std::string, std::unique_ptr<Face>> idle_;
+  std::uint64_t faces_ = 0;
 };
+
+}  // namespace
 
 std::size_t FontCache::KeyHash::operator()(const GlyphKey& k) const {
   std::uint64_t h = k.face * 0x9E3779B97F4A7C15ull;
@@ -115,15 +171,9 @@ std::size_t FontCache::KeyHash::operator()(const AdvanceKey& k) const {
 
 FontCache::FontCache() : FontCache(Limits{}) {}
 
-FontCache::FontCache(const Limits& limits)
-    : limits_(limits), library_(std::make_unique<Library>()) {}
+FontCache::FontCache(const Limits& limits) : limits_(limits) {}
 
-FontCache::~FontCache() {
-  // Faces before the library that made them.
-  names_.clear();
-  anonymous_.clear();
-  faces_.clear();
-}
+FontCache::~FontCache() = default;
 
 void FontCache::StartOver() {
   names_.clear();
@@ -137,18 +187,10 @@ void FontCache::StartOver() {
 std::shared_ptr<Face> FontCache::Open(const std::string& file, int index) {
   const std::string key = file + '\n' + std::to_string(index);
   if (const auto found = faces_.find(key); found != faces_.end()) return found->second;
-  if (!library_->ft) return nullptr;
   if (faces_.size() >= limits_.faces) StartOver();
-  FT_Face ft = nullptr;
   ++work_.facesOpened;
-  if (FT_New_Face(library_->ft, file.c_str(), index, &ft) != 0) return nullptr;
-  if (!FT_IS_SCALABLE(ft)) {
-    FT_Done_Face(ft);
-    return nullptr;
-  }
-  const char* family = ft->family_name ? ft->family_name : "";
-  auto face = std::make_shared<Face>(ft, nextFaceId_++, family);
-  faces_.emplace(key, face);
+  std::shared_ptr<Face> face = FacePool::Get().Take(key, file, index);
+  if (face) faces_.emplace(key, face);
   return face;
 }
 

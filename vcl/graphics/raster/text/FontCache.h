@@ -90,7 +90,6 @@ class FontCache {
   void KeepAdvance(const AdvanceKey& key, int advance);
 
  private:
-  struct Library;
   struct KeyHash {
     std::size_t operator()(const GlyphKey& k) const;
     std::size_t operator()(const AdvanceKey& k) const;
@@ -102,7 +101,6 @@ class FontCache {
   bool InstalledFamily(const std::string& lowered);
 
   Limits limits_;
-  std::unique_ptr<Library> library_;
   std::unordered_map<std::string, FontMatch> names_;
   std::unordered_map<std::string, FontMatch> anonymous_;  // by weight and slant
   std::unordered_map<std::string, std::shared_ptr<Face>> faces_;
@@ -112,7 +110,6 @@ class FontCache {
   std::size_t fullMatches_ = 0;
   std::vector<std::string> families_;  // installed, lower case, sorted; listed when first needed
   bool familiesListed_ = false;
-  std::uint64_t nextFaceId_ = 1;
   TextWork work_;
 };
 

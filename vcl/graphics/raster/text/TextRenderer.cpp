@@ -2,7 +2,6 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include FT_ADVANCES_H
 #include FT_GASP_H
 #include FT_OUTLINE_H
 
@@ -134,10 +133,17 @@ void Layout::MapGlyphs() {
   FT_Select_Charmap(ft_, FT_ENCODING_UNICODE);
 }
 
+// The glyph's hinted outline in the face's slot, untransformed; a run of one glyph measures
+// and draws it from one load.
 bool Layout::Load(std::uint32_t glyph) {
+  Face::Slot& slot = face_.slot;
+  if (slot.glyph == glyph && slot.em == em_ && slot.flags == loadFlags_) return true;
   ++fonts_.MutableWork().glyphLoads;
   FT_Set_Transform(ft_, nullptr, nullptr);
-  return FT_Load_Glyph(ft_, glyph, loadFlags_) == 0;
+  slot = {};
+  if (FT_Load_Glyph(ft_, glyph, loadFlags_) != 0) return false;
+  slot = {glyph, em_, loadFlags_};
+  return true;
 }
 
 int Layout::Advance(std::uint32_t glyph) {
@@ -181,6 +187,7 @@ void Layout::DrawGlyph(std::uint32_t glyph, std::int64_t gx, std::int64_t gy) {
   if (!kept) {
     if (!Load(glyph) || ft_->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return;
     FT_Outline& outline = ft_->glyph->outline;
+    face_.slot = {};  // changed below
     if (match_.emboldened) {
       // GDI's bold is the glyph drawn again a pixel to the right.
       FT_Outline_EmboldenXY(&outline, 64, 0);
