@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cmath>
 #include <mutex>
+#include <optional>
 
 #include "vcl/graphics/raster/text/Face.h"
 
@@ -303,9 +304,69 @@ const FontMatch* FontCache::Find(const std::string& family, int weight, bool ita
   return kept.face ? &kept : nullptr;
 }
 
-const FontCache::Coverage* FontCache::FindCoverage(const GlyphKey& key) const {
-  const auto found = coverage_.find(key);
-  return found == coverage_.end() ? nullptr : &found->second;
+namespace {
+
+// The glyphs and advances the process's plays have worked out, for the plays after them:
+// hinting a glyph costs more than drawing it. Faces are told apart by their id, which no two
+// faces of the process share. Bounded: past its limits it starts over.
+class GlyphStore {
+ public:
+  using Coverage = FontCache::Coverage;
+  static GlyphStore& Get() {
+    static GlyphStore store;
+    return store;
+  }
+  std::shared_ptr<const Coverage> Find(const FontCache::GlyphKey& key) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    const auto found = coverage_.find(key);
+    return found == coverage_.end() ? nullptr : found->second;
+  }
+  void Keep(const FontCache::GlyphKey& key, std::shared_ptr<const Coverage> coverage) {
+    const std::size_t bytes = coverage->levels.size() + sizeof(Coverage) + sizeof(key);
+    const std::lock_guard<std::mutex> hold(lock_);
+    if (bytes_ + bytes > kBytes) {
+      coverage_.clear();
+      bytes_ = 0;
+    }
+    bytes_ += bytes;
+    coverage_.insert_or_assign(key, std::move(coverage));
+  }
+  std::optional<int> Find(const FontCache::AdvanceKey& key) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    const auto found = advances_.find(key);
+    if (found == advances_.end()) return std::nullopt;
+    return found->second;
+  }
+  void Keep(const FontCache::AdvanceKey& key, int advance) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    if (advances_.size() >= kAdvances) advances_.clear();
+    advances_.insert_or_assign(key, advance);
+  }
+
+ private:
+  static constexpr std::size_t kBytes = std::size_t{64} << 20;
+  static constexpr std::size_t kAdvances = std::size_t{1} << 20;
+  std::mutex lock_;
+  std::unordered_map<FontCache::GlyphKey, std::shared_ptr<const Coverage>, FontCache::KeyHash>
+      coverage_;
+  std::unordered_map<FontCache::AdvanceKey, int, FontCache::KeyHash> advances_;
+  std::size_t bytes_ = 0;
+};
+
+}  // namespace
+
+const FontCache::Coverage* FontCache::FindCoverage(const GlyphKey& key) {
+  if (const auto found = coverage_.find(key); found != coverage_.end()) return found->second.get();
+  std::shared_ptr<const Coverage> known = GlyphStore::Get().Find(key);
+  if (!known) return nullptr;
+  ++work_.glyphRenders;
+  const std::size_t bytes = known->levels.size() + sizeof(Coverage) + sizeof(GlyphKey);
+  if (coverageBytes_ + bytes > limits_.glyphBytes) {
+    coverage_.clear();
+    coverageBytes_ = 0;
+  }
+  coverageBytes_ += bytes;
+  return coverage_.insert_or_assign(key, std::move(known)).first->second.get();
 }
 
 const FontCache::Coverage* FontCache::KeepCoverage(const GlyphKey& key, Coverage coverage) {
@@ -315,17 +376,24 @@ const FontCache::Coverage* FontCache::KeepCoverage(const GlyphKey& key, Coverage
     coverageBytes_ = 0;
   }
   coverageBytes_ += bytes;
-  return &coverage_.insert_or_assign(key, std::move(coverage)).first->second;
+  auto kept = std::make_shared<const Coverage>(std::move(coverage));
+  GlyphStore::Get().Keep(key, kept);
+  return coverage_.insert_or_assign(key, std::move(kept)).first->second.get();
 }
 
-const int* FontCache::FindAdvance(const AdvanceKey& key) const {
-  const auto found = advances_.find(key);
-  return found == advances_.end() ? nullptr : &found->second;
+const int* FontCache::FindAdvance(const AdvanceKey& key) {
+  if (const auto found = advances_.find(key); found != advances_.end()) return &found->second;
+  const std::optional<int> known = GlyphStore::Get().Find(key);
+  if (!known) return nullptr;
+  ++work_.glyphLoads;
+  if (advances_.size() >= limits_.glyphBytes / 64) advances_.clear();
+  return &(advances_[key] = *known);
 }
 
 void FontCache::KeepAdvance(const AdvanceKey& key, int advance) {
   if (advances_.size() >= limits_.glyphBytes / 64) advances_.clear();
   advances_[key] = advance;
+  GlyphStore::Get().Keep(key, advance);
 }
 
 }  // namespace vcl::raster::text

@@ -83,18 +83,19 @@ class FontCache {
     bool mono, bold;
     bool operator==(const AdvanceKey&) const = default;
   };
-  // Kept coverage and advances (26.6 pixels, hinted), for the text renderer.
-  const Coverage* FindCoverage(const GlyphKey& key) const;
+  // Kept coverage and advances (26.6 pixels, hinted), for the text renderer. What an earlier
+  // play of the process worked out is taken from there, and counted as this play's work.
+  const Coverage* FindCoverage(const GlyphKey& key);
   const Coverage* KeepCoverage(const GlyphKey& key, Coverage coverage);
-  const int* FindAdvance(const AdvanceKey& key) const;
+  const int* FindAdvance(const AdvanceKey& key);
   void KeepAdvance(const AdvanceKey& key, int advance);
 
- private:
   struct KeyHash {
     std::size_t operator()(const GlyphKey& k) const;
     std::size_t operator()(const AdvanceKey& k) const;
   };
 
+ private:
   FontMatch Match(const std::string& family, int weight, bool italic);
   std::shared_ptr<Face> Open(const std::string& file, int index);
   void StartOver();
@@ -104,7 +105,7 @@ class FontCache {
   std::unordered_map<std::string, FontMatch> names_;
   std::unordered_map<std::string, FontMatch> anonymous_;  // by weight and slant
   std::unordered_map<std::string, std::shared_ptr<Face>> faces_;
-  std::unordered_map<GlyphKey, Coverage, KeyHash> coverage_;
+  std::unordered_map<GlyphKey, std::shared_ptr<const Coverage>, KeyHash> coverage_;
   std::unordered_map<AdvanceKey, int, KeyHash> advances_;
   std::size_t coverageBytes_ = 0;
   std::size_t fullMatches_ = 0;
