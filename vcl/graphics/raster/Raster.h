@@ -76,6 +76,11 @@ class Ink {
 struct Touched {
   std::uint64_t spans = 0;
   std::uint64_t pixels = 0;
+  // Text, counted by the device that draws it: glyphs laid on, their coverage's area, and
+  // face names matched.
+  std::uint64_t glyphs = 0;
+  std::uint64_t glyphPixels = 0;
+  std::uint64_t fontMatches = 0;
 };
 
 // The picture being drawn: one raster, premultiplied over nothing, until a call reads what
