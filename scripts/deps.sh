@@ -8,6 +8,8 @@ packages=(
   cmake ninja-build g++ clang clang-format
   qt6-base-dev qt6-translations-l10n libstb-dev libpng-dev
   libgtest-dev libbenchmark-dev
+  # Metafile text of the software raster: glyphs from FreeType, face names through fontconfig.
+  libfreetype-dev libfontconfig-dev
   libxcb1-dev xvfb xauth xdotool openbox x11-utils imagemagick fonts-dejavu-core
   # Metric-compatible stand-ins for the Windows fonts metafiles name (Arial, Times New Roman,
   # Courier New; Symbol: Standard Symbols PS), found by fontconfig under those names.

@@ -385,7 +385,7 @@ TEST(RasterGlyph, CoverageLevelsBlendAsGdisTextOverBothLayers) {
   r.Span(0, 0, 4, Ink::Solid(kGrey, Mix::CopyPen));
   const Region left(PixelRect{0, 0, 3, 2});
   r.SetClip(&left);
-  r.Glyph(0, 0, 3, 2, levels, blend);
+  r.Glyph(0, 0, 3, 2, 3, levels, blend);
   // Half covered over nothing: the picture is split, the glyph blended over each layer.
   EXPECT_TRUE(r.IsSplit());
   const Surface out = r.Take();
@@ -399,7 +399,7 @@ TEST(RasterGlyph, CoverageLevelsBlendAsGdisTextOverBothLayers) {
   // Fully covered pixels alone need no second layer.
   Raster solid(2, 1);
   const std::uint8_t full[] = {16, 0};
-  solid.Glyph(0, 0, 2, 1, full, blend);
+  solid.Glyph(0, 0, 2, 1, 2, full, blend);
   EXPECT_FALSE(solid.IsSplit());
   EXPECT_EQ(solid.Take().At(0, 0), 0xFF0000C0u);
 }

@@ -529,10 +529,10 @@ void Raster::Flood(int layer, int x, int y, Pixel color, bool surface, const Ink
   }
 }
 
-void Raster::Glyph(int left, int top, int width, int height, const std::uint8_t* levels,
+void Raster::Glyph(int left, int top, int width, int height, int stride, const std::uint8_t* levels,
                    const meta::GdiTextBlender& blend) {
   auto level = [&](int x, int y) {
-    return levels[static_cast<std::size_t>(y - top) * static_cast<std::size_t>(width) +
+    return levels[static_cast<std::size_t>(y - top) * static_cast<std::size_t>(stride) +
                   static_cast<std::size_t>(x - left)];
   };
   if (!white_) {

@@ -76,6 +76,11 @@ class Ink {
 struct Touched {
   std::uint64_t spans = 0;
   std::uint64_t pixels = 0;
+  // Text, counted by the device that draws it: glyphs laid on, their coverage's area, and
+  // face names matched.
+  std::uint64_t glyphs = 0;
+  std::uint64_t glyphPixels = 0;
+  std::uint64_t fontMatches = 0;
 };
 
 // The picture being drawn: one raster, premultiplied over nothing, until a call reads what
@@ -129,10 +134,11 @@ class Raster {
   void BlendSpan(int y, int x0, int x1, const Pixel* s, int constantAlpha);
 
   // A glyph's coverage in GDI's 17 levels (0 none, 16 full), width x height of them row by
-  // row, laid with its top-left pixel at (left, top) and blended as GDI blends text. A
+  // row, stride apart, laid with its top-left pixel at (left, top) and blended as GDI blends
+  // text. A
   // partly covered pixel over one that is not opaque shows differently over black and over
   // white, so such a glyph splits the picture first.
-  void Glyph(int left, int top, int width, int height, const std::uint8_t* levels,
+  void Glyph(int left, int top, int width, int height, int stride, const std::uint8_t* levels,
              const meta::GdiTextBlender& blend);
 
   // Paints with ink, on one layer, the pixels a flood from (x, y) reaches as GDI's

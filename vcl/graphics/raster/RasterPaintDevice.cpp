@@ -28,10 +28,6 @@ Path Widened(const Path& devicePath, const DevPen& pen, const PixelRect& limit) 
   return PenOutline(devicePath, pen, limit);
 }
 
-// The one place text is drawn: not yet on this raster (glyphs will go on through
-// Raster::Glyph).
-void DrawText(Raster&, const TextRun&) {}
-
 }  // namespace
 
 RasterPaintDevice::RasterPaintDevice(int width, int height) : raster_(width, height) {}
@@ -77,7 +73,7 @@ void RasterPaintDevice::Stroke(const Path& path, const DevPen& pen) {
 }
 
 void RasterPaintDevice::Text(const TextRun& run) {
-  DrawText(raster_, run);
+  text_.Draw(run);
 }
 
 void RasterPaintDevice::Image(const Surface& image, const Affine& t, BlitOp op, int constantAlpha) {
@@ -216,6 +212,15 @@ void RasterPaintDevice::FloodFill(int x, int y, Pixel color, bool surface, const
   // layer floods by its own pixels.
   raster_.Split();
   for (int layer = 0; layer < 2; ++layer) raster_.Flood(layer, x, y, color, surface, ink);
+}
+
+Touched RasterPaintDevice::Cost() const {
+  Touched cost = raster_.Cost();
+  const text::TextWork& work = text_.Work();
+  cost.glyphs += work.glyphsDrawn;
+  cost.glyphPixels += work.coveragePixels;
+  cost.fontMatches += work.fontMatches;
+  return cost;
 }
 
 Surface RasterPaintDevice::TakeResult() {

@@ -5,6 +5,7 @@
 
 #include "vcl/graphics/metafile/Device.h"
 #include "vcl/graphics/raster/Raster.h"
+#include "vcl/graphics/raster/RasterText.h"
 
 namespace vcl::raster {
 
@@ -25,13 +26,14 @@ class RasterPaintDevice final : public meta::RasterDevice {
   Surface TakeResult() override;
   void FloodFill(int x, int y, Pixel color, bool surface, const meta::DevBrush& brush) override;
 
-  // What the drawing has touched so far.
-  const Touched& Cost() const { return raster_.Cost(); }
+  // What the drawing has touched so far, its text included.
+  Touched Cost() const;
 
  private:
   void FillFigures(std::vector<Figure> figures, bool winding, const Ink& ink);
 
   Raster raster_;
+  RasterText text_{raster_};
   std::vector<Pixel> rowS_, rowP_, saved_;
 };
 
