@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "vcl/graphics/Limits.h"
-#include "vcl/graphics/metafile/EmfFields.h"
 #include "vcl/graphics/metafile/Player.h"
 #include "vcl/graphics/metafile/Records.h"
 
@@ -12,27 +11,7 @@
 // that say per point how to go on.
 namespace vcl::meta {
 
-using namespace emf;
-
 namespace {
-
-// POLYDRAW point types.
-constexpr std::uint8_t kPtCloseFigure = 0x01;
-constexpr std::uint8_t kPtLineTo = 0x02;
-constexpr std::uint8_t kPtBezierTo = 0x04;
-constexpr std::uint8_t kPtMoveTo = 0x06;
-
-// GRADIENTFILL modes.
-constexpr std::uint32_t kGradientRectH = 0;
-constexpr std::uint32_t kGradientRectV = 1;
-constexpr std::uint32_t kGradientTriangle = 2;
-
-// Stock objects that are brushes: WHITE_BRUSH (0) to NULL_BRUSH (5), and DC_BRUSH.
-constexpr std::uint32_t kLastStockBrush = 5;
-constexpr std::uint32_t kDcBrush = 18;
-
-constexpr std::size_t kRegionHeader = 32;  // RGNDATAHEADER; its rectangle count at 8
-constexpr std::size_t kVertexSize = 16;    // TRIVERTEX: x, y, then 16-bit red, green, blue, alpha
 
 // Rows of a gradient raster handed to the device at once, so a picture-sized gradient never
 // needs a picture-sized raster of its own.
@@ -40,97 +19,16 @@ constexpr int kBandPixels = 1 << 18;
 
 }  // namespace
 
-bool Player::EmfFills(Bytes r, std::uint32_t type) {
-  switch (type) {
-    case emr::kPolyDraw:
-    case emr::kPolyDraw16:
-      EmfPolyDraw(r, type == emr::kPolyDraw16);
-      return true;
-    case emr::kFillRgn:
-      EmfFillRegion(r, kEmfParams + 24, r.U32(kEmfParams + 20));
-      return true;
-    case emr::kPaintRgn:
-      EmfFillRegion(r, kEmfParams + 20, std::nullopt);
-      return true;
-    case emr::kFrameRgn:  // bounds, size, brush, width, height, region
-      EmfFillRegion(r, kEmfParams + 32, r.U32(kEmfParams + 20),
-                    PointF{static_cast<double>(r.S32(kEmfParams + 24)),
-                           static_cast<double>(r.S32(kEmfParams + 28))});
-      return true;
-    case emr::kGradientFill:
-      EmfGradientFill(r);
-      return true;
-    case emr::kExtFloodFill:  // start, colour, mode
-      FloodFill(Point32(r, kEmfParams), ColorRef(r.U32(kEmfParams + 8)),
-                r.U32(kEmfParams + 12) == kFloodFillSurface);
-      return true;
-    default:
-      return false;
-  }
-}
-
-void Player::EmfPolyDraw(Bytes r, bool small) {
-  const std::size_t count = r.U32(kEmfParams + 16);
-  const std::size_t pointSize = small ? 4 : 8;
-  const std::size_t at = kEmfParams + 20;
-  if (!r.HasArray(at, count, pointSize + 1) || !ChargePoints(count)) return;
-  const auto points = small ? ReadPoints16(r, at, count) : ReadPoints32(r, at, count);
-  if (!points) return;
-  const std::size_t types = at + count * pointSize;
-  Path path;
-  PointF current = state_.current, figureStart = current;
-  if (count == 0 || (r.U8(types) & kPtMoveTo) != kPtMoveTo) path.MoveTo(current);
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::uint8_t kind = r.U8(types + i);
-    const PointF p = (*points)[i];
-    if ((kind & kPtMoveTo) == kPtMoveTo) {
-      path.MoveTo(p);
-      figureStart = p;
-    } else if ((kind & kPtMoveTo) == kPtLineTo) {
-      path.LineTo(p);
-    } else if ((kind & kPtMoveTo) == kPtBezierTo && i + 2 < count) {
-      path.CubicTo(p, (*points)[i + 1], (*points)[i + 2]);
-      i += 2;
-    } else {
-      return;  // GDI draws nothing, and moves nothing, for a list it cannot follow
-    }
-    current = (*points)[i];
-    if (r.U8(types + i) & kPtCloseFigure) {
-      path.Close();
-      current = figureStart;
-    }
-  }
-  state_.current = current;
-  Shape(std::move(path), false, true);
-}
-
-std::optional<std::vector<RectF>> Player::EmfRegionRects(Bytes r, std::size_t at) {
-  const std::size_t count = r.U32(at + 8);
-  if (!r.HasArray(at + kRegionHeader, count, 16) || !ChargePoints(count)) return std::nullopt;
-  std::vector<RectF> rects(count);
-  for (std::size_t i = 0; i < count; ++i) rects[i] = Rect32(r, at + kRegionHeader + i * 16);
-  return rects;
-}
-
 std::optional<LogBrush> Player::EmfBrush(std::uint32_t handle) {
-  const std::uint32_t stock = handle & ~kStockObject;
-  if ((handle & kStockObject) && (stock <= kLastStockBrush || stock == kDcBrush)) {
+  const std::uint32_t index = handle & ~stock::kStockFlag;
+  if ((handle & stock::kStockFlag) && (index <= stock::kNullBrush || index == stock::kDcBrush)) {
     const LogBrush selected = state_.brush;
-    SelectStock(stock);
+    SelectStock(index);
     return std::exchange(state_.brush, selected);
   }
   if (const GdiObject* object = FindObject(handle))
     if (const auto* brush = std::get_if<LogBrush>(object)) return *brush;
   return std::nullopt;
-}
-
-void Player::EmfFillRegion(Bytes r, std::size_t region, std::optional<std::uint32_t> brush,
-                           std::optional<PointF> frame) {
-  const auto rects = EmfRegionRects(r, region);
-  if (!rects) return;
-  // A handle that names no brush fills nothing.
-  const std::optional<LogBrush> with = brush ? EmfBrush(*brush) : state_.brush;
-  if (with) FillRects(*rects, *with, frame);
 }
 
 void Player::FillRects(const std::vector<RectF>& rects, const LogBrush& brush,
@@ -178,40 +76,31 @@ void Player::FillRects(const std::vector<RectF>& rects, const LogBrush& brush,
   state_.brush = selected;
 }
 
-void Player::EmfGradientFill(Bytes r) {
-  const std::size_t vertices = r.U32(kEmfParams + 16);
-  const std::size_t shapes = r.U32(kEmfParams + 20);
-  const std::uint32_t mode = r.U32(kEmfParams + 24);
-  const std::size_t at = kEmfParams + 28;
-  const std::size_t indices = mode == kGradientTriangle ? 3 : 2;
-  if (mode > kGradientTriangle || !r.HasArray(at, vertices, kVertexSize) ||
-      !r.HasArray(at + vertices * kVertexSize, shapes, indices * 4) ||
-      !ChargePoints(vertices + shapes * indices))
-    return;
+void Player::EmfGradientFill(const emf::EmrGradientFill& g) {
+  const std::size_t indices = g.IndicesPerShape();
+  if (!ChargePoints(g.vertexCount + g.shapeCount * indices)) return;
   const Affine t = ToDevice();
   if (!std::isfinite(t.m11 + t.m12 + t.m21 + t.m22 + t.dx + t.dy)) return;
-  auto vertex = [&](std::size_t i, PointF logical) {
-    const std::size_t o = at + i * kVertexSize;
-    GradientVertex out{t.Map(logical), {}};
-    for (int c = 0; c < 3; ++c) out.rgb[c] = r.U16(o + 8 + 2 * c) / 256.0;
+  auto vertex = [&](std::uint32_t i) {
+    const emf::EmrGradientFill::Vertex v = g.VertexAt(i);
+    GradientVertex out{t.Map(v.at), {}};
+    for (int c = 0; c < 3; ++c) out.rgb[c] = v.rgb[c] / 256.0;
     return out;
   };
-  const std::size_t list = at + vertices * kVertexSize;
-  for (std::size_t s = 0; s < shapes && !work_.Exhausted(); ++s) {
+  for (std::size_t s = 0; s < g.shapeCount && !work_.Exhausted(); ++s) {
     std::array<std::uint32_t, 3> k{};
-    for (std::size_t j = 0; j < indices; ++j) k[j] = r.U32(list + (s * indices + j) * 4);
-    if (k[0] >= vertices || k[1] >= vertices || (indices == 3 && k[2] >= vertices)) continue;
-    auto logical = [&](std::uint32_t i) { return Point32(r, at + i * kVertexSize); };
+    for (std::size_t j = 0; j < indices; ++j) k[j] = g.Index(s, j);
+    if (k[0] >= g.vertexCount || k[1] >= g.vertexCount || (indices == 3 && k[2] >= g.vertexCount))
+      continue;
     if (indices == 3) {
-      GradientTriangle(vertex(k[0], logical(k[0])), vertex(k[1], logical(k[1])),
-                       vertex(k[2], logical(k[2])));
+      GradientTriangle(vertex(k[0]), vertex(k[1]), vertex(k[2]));
       continue;
     }
     // A rectangle between two corners mapped to the output, upright there whatever the
     // transform, as GDI fills it; its colours run across (H) or down (V). Two triangles with
     // the corners' colours give the same straight ramp.
-    const GradientVertex a = vertex(k[0], logical(k[0])), b = vertex(k[1], logical(k[1]));
-    const bool across = mode == kGradientRectH;
+    const GradientVertex a = vertex(k[0]), b = vertex(k[1]);
+    const bool across = g.mode == gradient::kRectH;
     GradientVertex topLeft = a, topRight = across ? b : a, bottomLeft = across ? a : b,
                    bottomRight = b;
     topRight.at = {b.at.x, a.at.y};

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "vcl/graphics/metafile/Bytes.h"
-#include "vcl/graphics/metafile/EmfFields.h"
 #include "vcl/graphics/metafile/Records.h"
+#include "vcl/graphics/metafile/format/Fields.h"
 
 namespace vcl::meta {
 
@@ -213,8 +213,8 @@ ParseResult ParseEmf(std::span<const std::uint8_t> file) {
   // The reference device's pixels over its millimetres, as GDI maps the frame when it plays
   // the file. The optional micrometre size is left alone as GDI leaves it: some writers
   // store it 25 times too large, and where it differs a little, far-off drawing would move.
-  const PointF device = emf::Point32(in, emf_header::kDevicePixels);
-  const PointF mm = emf::Point32(in, emf_header::kDeviceMm);
+  const PointF device = fields::Point32(in, emf_header::kDevicePixels);
+  const PointF mm = fields::Point32(in, emf_header::kDeviceMm);
   if (device.x > 0 && device.y > 0 && mm.x > 0 && mm.y > 0) {
     d->pixelsPerMmX = device.x / mm.x;
     d->pixelsPerMmY = device.y / mm.y;
@@ -222,14 +222,14 @@ ParseResult ParseEmf(std::span<const std::uint8_t> file) {
 
   // The frame is in hundredths of a millimetre; some writers leave it empty, and then the
   // bounds (in reference-device pixels, both edges inclusive) stand in.
-  const RectF frame = emf::Rect32(in, emf_header::kFrame);
+  const RectF frame = fields::Rect32(in, emf_header::kFrame);
   if (frame.right > frame.left && frame.bottom > frame.top) {
     d->width = ToPixels((frame.right - frame.left) / 100.0, 25.4);
     d->height = ToPixels((frame.bottom - frame.top) / 100.0, 25.4);
     d->frame = {frame.left / 100.0 * d->pixelsPerMmX, frame.top / 100.0 * d->pixelsPerMmY,
                 frame.right / 100.0 * d->pixelsPerMmX, frame.bottom / 100.0 * d->pixelsPerMmY};
   } else {
-    RectF bounds = emf::Rect32(in, emf_header::kBounds);
+    RectF bounds = fields::Rect32(in, emf_header::kBounds);
     bounds.right += 1.0;
     bounds.bottom += 1.0;
     if (!(bounds.right > bounds.left && bounds.bottom > bounds.top)) return DecodeError::Invalid;

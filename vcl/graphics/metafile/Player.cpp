@@ -27,26 +27,6 @@ Pixel ColorRef(std::uint32_t value) {
                    static_cast<std::uint8_t>(value >> 16));
 }
 
-std::optional<PointView> ReadPoints16(const Bytes& r, std::size_t at, std::size_t count) {
-  if (!r.HasArray(at, count, 4)) return std::nullopt;
-  return PointView(r.Sub(at, count * 4), false);
-}
-
-std::optional<PointView> ReadPoints32(const Bytes& r, std::size_t at, std::size_t count) {
-  if (!r.HasArray(at, count, 8)) return std::nullopt;
-  return PointView(r.Sub(at, count * 8), true);
-}
-
-std::optional<CountView> ReadCounts16(const Bytes& r, std::size_t at, std::size_t count) {
-  if (!r.HasArray(at, count, 2)) return std::nullopt;
-  return CountView(r.Sub(at, count * 2), false);
-}
-
-std::optional<CountView> ReadCounts32(const Bytes& r, std::size_t at, std::size_t count) {
-  if (!r.HasArray(at, count, 4)) return std::nullopt;
-  return CountView(r.Sub(at, count * 4), true);
-}
-
 Player::Player(const TMetafile::Data& data, Device& device, int width, int height,
                const Affine& fit, Mode mode, PixelRect view)
     : data_(data), device_(device), mode_(mode), outputRect_{0, 0, width, height} {
@@ -59,7 +39,7 @@ Player::Player(const TMetafile::Data& data, Device& device, int width, int heigh
   } else {
     // WMF draws straight into the destination through its window; the frame is the
     // window it starts with.
-    state_.mapMode = 8;
+    state_.mapMode = mapmode::kAnisotropic;
     state_.windowOrg = {f.left, f.top};
     state_.windowExt = {fw, fh};
     state_.viewportExt = {static_cast<double>(width), static_cast<double>(height)};
@@ -265,6 +245,18 @@ std::optional<Player::BudgetedImage> Player::DecodeBudgeted(std::span<const std:
   return BudgetedImage{std::move(*image), header->topDown};
 }
 
+std::optional<LogBrush> Player::PatternBrush(std::span<const std::uint8_t> info,
+                                             std::span<const std::uint8_t> bits) {
+  if (info.empty()) return std::nullopt;
+  auto image = DecodeBudgeted(info, bits);
+  if (!image) return std::nullopt;
+  LogBrush brush;
+  brush.style = BrushStyle::Pattern;
+  brush.color = clBlack;
+  brush.pattern = std::make_shared<const Surface>(std::move(image->image.pixels));
+  return brush;
+}
+
 void Player::Shape(Path path, bool fill, bool stroke) {
   const Affine t = ToDevice();
   if (!Finite(t)) return;
@@ -463,34 +455,34 @@ void Player::SelectStock(std::uint32_t index) {
     state_.pen.color = color;
   };
   switch (index) {
-    case 0:
+    case stock::kWhiteBrush:
       return brush(BrushStyle::Solid, 255);
-    case 1:
+    case stock::kLtGrayBrush:
       return brush(BrushStyle::Solid, 192);
-    case 2:
+    case stock::kGrayBrush:
       return brush(BrushStyle::Solid, 128);
-    case 3:
+    case stock::kDkGrayBrush:
       return brush(BrushStyle::Solid, 64);
-    case 4:
+    case stock::kBlackBrush:
       return brush(BrushStyle::Solid, 0);
-    case 5:
+    case stock::kNullBrush:
       return brush(BrushStyle::Null, 0);
-    case 6:
+    case stock::kWhitePen:
       return pen(PenStyle::Solid, clWhite);
-    case 7:
+    case stock::kBlackPen:
       return pen(PenStyle::Solid, clBlack);
-    case 8:
+    case stock::kNullPen:
       return pen(PenStyle::Null, clBlack);
-    case 10:
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 16:
-    case 17:
+    case stock::kOemFixedFont:
+    case stock::kAnsiFixedFont:
+    case stock::kAnsiVarFont:
+    case stock::kSystemFont:
+    case stock::kDeviceDefaultFont:
+    case stock::kSystemFixedFont:
+    case stock::kDefaultGuiFont:
       state_.font = LogFont{};
       return;
-    default:
+    default:  // the palette, and DC_BRUSH and DC_PEN, which change nothing here
       return;
   }
 }

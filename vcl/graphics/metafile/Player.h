@@ -13,8 +13,10 @@
 #include "vcl/graphics/metafile/Charset.h"
 #include "vcl/graphics/metafile/Device.h"
 #include "vcl/graphics/metafile/MetafileData.h"
+#include "vcl/graphics/metafile/Records.h"
 #include "vcl/graphics/metafile/Stretch.h"
 #include "vcl/graphics/metafile/Work.h"
+#include "vcl/graphics/metafile/format/EmfRecords.h"
 
 namespace vcl::meta {
 
@@ -38,18 +40,6 @@ struct LogBrush {
   std::shared_ptr<const Surface> pattern;
 };
 
-struct LogFont {
-  std::string family;
-  double height = 0;  // logical units; negative: character height, 0: the default size
-  double width = 0;   // the average character's, logical units; 0: as the height gives
-  int weight = 400;
-  bool italic = false;
-  bool underline = false;
-  bool strikeOut = false;
-  double escapement = 0;                  // tenths of a degree
-  int charset = meta::charset::kDefault;  // as the stock fonts: the system's code page
-};
-
 // A WMF region object: rectangles in logical units, as its record stores them.
 struct LogRegion {
   std::vector<RectF> rects;
@@ -65,58 +55,9 @@ struct ClipStep {
   Path area;
 };
 
-// The points of a record where they lie in its bytes: a point is read when it is used, so
-// the points of a record are never held a second time in a wider form.
-class PointView {
- public:
-  PointView() = default;
-  // bytes holds whole points of two little-endian integers of two (wide: four) bytes each.
-  PointView(std::span<const std::uint8_t> bytes, bool wide) : bytes_(bytes), wide_(wide) {}
-  std::size_t size() const { return bytes_.size() / Stride(); }
-  bool empty() const { return bytes_.empty(); }
-  PointF operator[](std::size_t i) const {
-    const std::uint8_t* b = bytes_.data() + i * Stride();
-    if (wide_) return {static_cast<double>(S32(b)), static_cast<double>(S32(b + 4))};
-    return {static_cast<double>(S16(b)), static_cast<double>(S16(b + 2))};
-  }
-  PointView Sub(std::size_t first, std::size_t count) const {
-    return {bytes_.subspan(first * Stride(), count * Stride()), wide_};
-  }
-
- private:
-  std::size_t Stride() const { return wide_ ? 8 : 4; }
-  static std::int16_t S16(const std::uint8_t* b) {
-    return static_cast<std::int16_t>(b[0] | (b[1] << 8));
-  }
-  static std::int32_t S32(const std::uint8_t* b) {
-    return static_cast<std::int32_t>(std::uint32_t{b[0]} | (std::uint32_t{b[1]} << 8) |
-                                     (std::uint32_t{b[2]} << 16) | (std::uint32_t{b[3]} << 24));
-  }
-
-  std::span<const std::uint8_t> bytes_;
-  bool wide_ = false;
-};
-
-// Unsigned counts of two (wide: four) bytes where they lie in a record.
-class CountView {
- public:
-  CountView(std::span<const std::uint8_t> bytes, bool wide) : bytes_(bytes), wide_(wide) {}
-  std::size_t size() const { return bytes_.size() / (wide_ ? 4 : 2); }
-  std::uint32_t operator[](std::size_t i) const {
-    const std::uint8_t* b = bytes_.data() + i * (wide_ ? 4 : 2);
-    if (!wide_) return static_cast<std::uint32_t>(b[0] | (b[1] << 8));
-    return std::uint32_t{b[0]} | (std::uint32_t{b[1]} << 8) | (std::uint32_t{b[2]} << 16) |
-           (std::uint32_t{b[3]} << 24);
-  }
-
- private:
-  std::span<const std::uint8_t> bytes_;
-  bool wide_ = false;
-};
-
 // Everything SaveDC keeps.
 struct DcState {
-  int mapMode = 1;
+  int mapMode = mapmode::kText;
   PointF windowOrg{0, 0};
   PointF windowExt{1, 1};
   PointF viewportOrg{0, 0};
@@ -181,32 +122,25 @@ class Player {
   void WmfText(Bytes r, std::uint32_t function);
   void WmfBitmap(Bytes r, std::uint32_t function);
   void WmfDeviceBitmap(Bytes r, std::uint32_t function);
-  // EMF record groups, each in its own file; true when the record was one of the group's.
-  bool EmfState(Bytes r, std::uint32_t type);
-  bool EmfObjects(Bytes r, std::uint32_t type);
-  bool EmfDrawing(Bytes r, std::uint32_t type);
-  bool EmfPaths(Bytes r, std::uint32_t type);
-  bool EmfClipping(Bytes r, std::uint32_t type);
-  bool EmfBitmaps(Bytes r, std::uint32_t type);
-  void EmfWorldTransform(Bytes r, std::uint32_t type);
-  void EmfCreateObject(Bytes r, std::uint32_t type);
+  // EMF records that take more than a line.
+  void EmfExtCreatePen(const emf::EmrExtCreatePen& p);
+  void EmfDibBrush(const emf::EmrCreateDibBrush& b);
+  void EmfText(const ByteReader& r, bool wide);
+  void EmfClipRegion(const emf::EmrExtSelectClipRgn& c);
+  void EmfBlt(const emf::EmrBlt& b, std::uint32_t type);
+  void EmfRegionFill(const emf::EmrRegionFill& f, std::uint32_t type);
+  void EmfGradientFill(const emf::EmrGradientFill& g);
   // A pattern brush from a DIB within the play's budget; nothing when it does not decode.
   std::optional<LogBrush> PatternBrush(std::span<const std::uint8_t> info,
                                        std::span<const std::uint8_t> bits);
-  void EmfPoly(Bytes r, std::uint32_t type);
-  void EmfPolyPoly(Bytes r, std::uint32_t type);
-  void EmfArc(Bytes r, std::uint32_t type);
-  void EmfAngleArc(Bytes r);
-  void EmfText(Bytes r, std::uint32_t type);
-  void EmfClipRegion(Bytes r);
-  bool EmfFills(Bytes r, std::uint32_t type);
-  void EmfPolyDraw(Bytes r, bool small);
-  // The rectangles of the region data at offset at of the record; nothing when they do not fit.
-  std::optional<std::vector<RectF>> EmfRegionRects(Bytes r, std::size_t at);
-  // Fills (frame: frames, w x h logical units wide) the region at offset region of the record
-  // with a brush object, or the selected one.
-  void EmfFillRegion(Bytes r, std::size_t region, std::optional<std::uint32_t> brush,
-                     std::optional<PointF> frame = std::nullopt);
+  // Shapes and lines in logical units.
+  void PolyPolyline(const CountView& counts, const PointView& points);
+  void Arc(RectF box, PointF start, PointF end, ArcKind kind, bool arcTo);
+  void AngleArc(PointF center, double radius, double startDegrees, double sweepDegrees);
+  void PolyDraw(const PointView& points, std::span<const std::uint8_t> types);
+  void SetPixel(PointF logical, Pixel color);
+  // The region's rectangles, charged; nothing when they do not fit in the work left.
+  std::optional<std::vector<RectF>> ChargedRects(const RectView& rects);
   // The brush an EMF handle names, stock ones included; nothing when it names no brush.
   std::optional<LogBrush> EmfBrush(std::uint32_t handle);
   // WMF regions: created into the table, then filled, framed, inverted or made the clip.
@@ -222,7 +156,6 @@ class Player {
   void InvertRects(const std::vector<RectF>& rects);
   // Floods from a point in logical units with the selected brush (see Device::FloodFill).
   void FloodFill(PointF logical, Pixel color, bool surface);
-  void EmfGradientFill(Bytes r);
   // One colour per corner, in output pixels; the triangle shades linearly between them.
   struct GradientVertex {
     PointF at;
@@ -272,12 +205,6 @@ class Player {
 
   void Text(PointF logical, std::u16string text, std::vector<double> logicalAdvances,
             unsigned options, std::optional<RectF> opaqueRect);
-  // A DIB either packed (bits empty) or with its pixel data apart.
-  struct Dib {
-    std::span<const std::uint8_t> info;
-    std::span<const std::uint8_t> bits;
-    bool Empty() const { return info.empty(); }
-  };
   // Source coordinates count from the DIB's last row when sourceFromBottom is set and the
   // DIB is stored bottom-up (the DIB-to-device records). With transparent, source pixels of
   // that colour leave the destination as it was.
@@ -298,8 +225,29 @@ class Player {
 
   // A mode GDI does not know leaves the one in force, as SetStretchBltMode fails.
   void SetStretchMode(std::uint32_t mode) {
-    if (mode >= 1 && mode <= 4) state_.stretchMode = static_cast<StretchMode>(mode);
+    if (mode >= stretchmode::kBlackOnWhite && mode <= stretchmode::kHalftone)
+      state_.stretchMode = static_cast<StretchMode>(mode);
   }
+  // Likewise a binary raster operation.
+  void SetMix(std::uint32_t mix) {
+    if (mix >= rop2::kFirst && mix <= rop2::kLast) state_.mix = static_cast<Mix>(mix);
+  }
+  // Scales an extent by two fractions; a zero denominator leaves it.
+  static void ScaleExtent(PointF& ext, double xNum, double xDenom, double yNum, double yDenom) {
+    if (xDenom != 0 && yDenom != 0) ext = {ext.x * xNum / xDenom, ext.y * yNum / yDenom};
+  }
+  void ModifyWorld(const Affine& x, std::uint32_t mode);
+  // Paths: recorded in output pixels between BeginPath and EndPath.
+  void BeginPath();
+  void EndPath() { recording_ = false; }
+  void AbortPath();
+  void CloseFigure() {
+    if (recording_) path_.Close();
+  }
+  void DrawPath(bool fill, bool stroke);
+  void SelectClipPath(std::uint32_t mode);
+  // Intersects with (or excludes) a rectangle in logical units.
+  void ClipRect(RectF logical, ClipStep::Kind kind);
   void Save();
   void Restore(int which);
   void AddClip(ClipStep step);
@@ -340,17 +288,9 @@ class Player {
   Path path_;             // in output pixels, as GDI keeps paths in device space
 };
 
-// A 16- or 32-bit point list where it lies in a record; nothing when count points do not fit.
-std::optional<PointView> ReadPoints16(const Bytes& r, std::size_t at, std::size_t count);
-std::optional<PointView> ReadPoints32(const Bytes& r, std::size_t at, std::size_t count);
-// A 16- or 32-bit count list likewise.
-std::optional<CountView> ReadCounts16(const Bytes& r, std::size_t at, std::size_t count);
-std::optional<CountView> ReadCounts32(const Bytes& r, std::size_t at, std::size_t count);
 Pixel ColorRef(std::uint32_t value);
 // Logical objects from the fields both formats share.
 LogPen MakeLogPen(unsigned style, double width, Pixel color, bool geometric);
 LogBrush MakeLogBrush(unsigned style, Pixel color, int hatch);
-// A LOGFONT from at: 16-bit integers and an 8-bit face name, or 32-bit and UTF-16 when wide.
-LogFont ReadLogFont(const Bytes& r, std::size_t at, bool wide);
 
 }  // namespace vcl::meta

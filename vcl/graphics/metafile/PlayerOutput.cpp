@@ -10,8 +10,6 @@ namespace vcl::meta {
 
 namespace {
 
-constexpr unsigned kEtoOpaque = 2;
-
 // How much more a raster operation evaluated per pixel costs than a copy of the same area.
 constexpr double kPerPixelRopCost = 1.25;
 // Each run of a mask is a drawing call of its own, a few microseconds whatever its length.
@@ -27,7 +25,7 @@ void Player::Text(PointF logical, std::u16string text, std::vector<double> logic
                   unsigned options, std::optional<RectF> opaqueRect) {
   const Affine t = ToDevice();
   if (!t.Invertible()) return;
-  if ((options & kEtoOpaque) && opaqueRect) {
+  if ((options & eto::kOpaque) && opaqueRect) {
     Path area = RectPath(*opaqueRect).Mapped(t);
     DeviceFill(area, SolidBrush(state_.backColor), false);
   }
@@ -35,7 +33,7 @@ void Player::Text(PointF logical, std::u16string text, std::vector<double> logic
 
   TextRun run;
   const unsigned align = state_.textAlign;
-  if (align & 1) logical = state_.current;  // TA_UPDATECP
+  if (align & ta::kUpdateCp) logical = state_.current;
   run.origin = t.Map(logical);
   run.text = std::move(text);
   const LogFont& f = state_.font;
@@ -56,12 +54,12 @@ void Player::Text(PointF logical, std::u16string text, std::vector<double> logic
   run.angle = (t.m11 * t.m22 - t.m12 * t.m21 < 0 ? -1 : 1) * f.escapement / 10.0;
   run.color = state_.textColor;
   if (state_.backOpaque) run.background = state_.backColor;
-  run.hAlign = (align & 6) == 6 ? TextHAlign::Center
-               : (align & 2)    ? TextHAlign::Right
-                                : TextHAlign::Left;
-  run.vAlign = (align & 24) == 24 ? TextVAlign::Baseline
-               : (align & 8)      ? TextVAlign::Bottom
-                                  : TextVAlign::Top;
+  run.hAlign = (align & ta::kCenter) == ta::kCenter ? TextHAlign::Center
+               : (align & ta::kRight)               ? TextHAlign::Right
+                                                    : TextHAlign::Left;
+  run.vAlign = (align & ta::kBaseline) == ta::kBaseline ? TextVAlign::Baseline
+               : (align & ta::kBottom)                  ? TextVAlign::Bottom
+                                                        : TextVAlign::Top;
   if (logicalAdvances.size() == run.text.size()) {
     for (double& a : logicalAdvances) a *= xScale;
     run.advances = std::move(logicalAdvances);
@@ -82,17 +80,19 @@ DevBrush Player::PatternBrush() const {
 }
 
 void Player::PatternBlit(RectF destination, std::uint32_t rop) {
-  const auto code = static_cast<std::uint8_t>(rop >> 16);
+  const std::uint8_t code = rop3::Code(rop);
   if (!Rop3ReadsDestination(code) && !Rop3ReadsSource(code) &&
-      (code == 0xF0 || !Rop3ReadsPattern(code))) {
+      (code == rop3::kPatCopy || !Rop3ReadsPattern(code))) {
     // A plain fill: the brush, or black or white.
-    DevBrush brush = code == 0xF0 ? PatternBrush() : SolidBrush(code ? clWhite : clBlack);
-    if (code == 0xF0 && brush.style == BrushStyle::Null) return;
+    DevBrush brush = code == rop3::kPatCopy     ? PatternBrush()
+                     : code == rop3::kWhiteness ? SolidBrush(clWhite)
+                                                : SolidBrush(clBlack);
+    if (code == rop3::kPatCopy && brush.style == BrushStyle::Null) return;
     const Affine t = ToDevice();
     if (!t.Invertible()) return;
     return DeviceFill(RectPath(destination).Mapped(t), brush, false);
   }
-  if (code == 0xAA) return;  // the destination as it is
+  if (code == rop3::kDstCopy) return;
   if (mode_ == Mode::Measure) {
     if (ToDevice().Invertible())
       DeviceFill(RectPath(destination).Mapped(ToDevice()), SolidBrush(clBlack), false);
@@ -180,7 +180,7 @@ bool Player::ChargeLanding(RectF dst, const BlitOp& op) {
   }
   // A raster operation other than a copy is evaluated pixel by pixel, a few times slower;
   // one that reads what lies below draws on two layers.
-  const bool perPixel = !op.blend && op.rop != 0xCC;
+  const bool perPixel = !op.blend && op.rop != rop3::kSrcCopy;
   const double units = CoveredPixels(landing, outputRect_) * limits::kWorkPerImagePixel *
                        (perPixel ? kPerPixelRopCost : 1);
   return ChargeDrawing(units, !op.blend && Rop3ReadsDestination(op.rop));
@@ -188,7 +188,7 @@ bool Player::ChargeLanding(RectF dst, const BlitOp& op) {
 
 void Player::Blit(Dib dib, RectF src, bool sourceFromBottom, RectF dst, std::uint32_t rop,
                   std::optional<int> blendAlpha, std::optional<Pixel> transparent) {
-  const auto code = static_cast<std::uint8_t>(rop >> 16);
+  const std::uint8_t code = rop3::Code(rop);
   if (!blendAlpha && (!Rop3ReadsSource(code) || dib.Empty())) return PatternBlit(dst, rop);
   if (mode_ == Mode::Measure) {
     // Where the bitmap lands is all that counts; its pixels are not needed.
@@ -254,19 +254,18 @@ void Player::Blit(Dib dib, RectF src, bool sourceFromBottom, RectF dst, std::uin
 
 void Player::MaskBlit(Dib source, PointF sourceAt, Dib mask, PointF maskAt, RectF dst,
                       std::uint32_t rop) {
-  const std::uint32_t fore = rop & 0x00FF0000u, back = (rop >> 8) & 0x00FF0000u;
+  const std::uint8_t fore = rop3::Code(rop), back = rop3::MaskBackground(rop);
   if (mask.Empty() || mask.bits.empty() || mode_ == Mode::Measure || fore == back)
     return Blit(source,
                 {sourceAt.x, sourceAt.y, sourceAt.x + dst.right - dst.left,
                  sourceAt.y + dst.bottom - dst.top},
-                false, dst, fore);
+                false, dst, rop3::Rop(fore));
   // Whole pixels only, as the record counts them; a box past the bitmaps' sides is cut.
   const int w = static_cast<int>(std::clamp(dst.right - dst.left, 0.0, 1e6));
   const int h = static_cast<int>(std::clamp(dst.bottom - dst.top, 0.0, 1e6));
   if (w == 0 || h == 0) return;
   BlitOp charged;
-  charged.rop = static_cast<std::uint8_t>(fore >> 16);
-  if (!Rop3ReadsDestination(charged.rop)) charged.rop = static_cast<std::uint8_t>(back >> 16);
+  charged.rop = Rop3ReadsDestination(fore) ? fore : back;
   if (!ChargeLanding(dst, charged)) return;
   auto maskImage = DecodeBudgeted(mask.info, mask.bits);
   if (!maskImage) return;
@@ -294,8 +293,8 @@ void Player::MaskBlit(Dib source, PointF sourceAt, Dib mask, PointF maskAt, Rect
       while (end < w && maskBit(end, j) == set) ++end;
       if (!work_.Charge(kWorkPerMaskRun)) return;
       BlitOp op;
-      op.rop = static_cast<std::uint8_t>((set ? fore : back) >> 16);
-      if (op.rop != 0xAA) {
+      op.rop = set ? fore : back;
+      if (op.rop != rop3::kDstCopy) {
         if (Rop3ReadsPattern(op.rop)) op.brush = PatternBrush();
         Surface run(end - i, 1, clBlack);
         if (sourceImage) {

@@ -105,25 +105,6 @@ LogPen MakeLogPen(unsigned style, double width, Pixel color, bool geometric) {
   return pen;
 }
 
-LogFont ReadLogFont(const Bytes& r, std::size_t at, bool wide) {
-  // Five integers (height, width, escapement, orientation, weight), then bytes: italic,
-  // underline, strike-out, charset and four more, then the face name.
-  const std::size_t intSize = wide ? 4 : 2;
-  auto integer = [&](std::size_t i) { return wide ? r.S32(at + i * 4) : r.S16(at + i * 2); };
-  const std::size_t flags = at + 5 * intSize;
-  LogFont font;
-  font.height = integer(0);
-  font.width = integer(1);
-  font.escapement = integer(2);
-  font.weight = integer(4);
-  font.italic = r.U8(flags) != 0;
-  font.underline = r.U8(flags + 1) != 0;
-  font.strikeOut = r.U8(flags + 2) != 0;
-  font.charset = r.U8(flags + 3);
-  font.family = FaceName(r, flags + 8, wide);
-  return font;
-}
-
 LogBrush MakeLogBrush(unsigned style, Pixel color, int hatch) {
   LogBrush brush;
   brush.color = color;
@@ -152,7 +133,7 @@ void Player::WmfCreateObject(Bytes r, std::uint32_t function) {
       return AddObject(
           MakeLogBrush(r.U16(kWmfParams), ColorRef(r.U32(kWmfParams + 2)), r.U16(kWmfParams + 6)));
     case wmf::kCreateFontIndirect:
-      return AddObject(ReadLogFont(r, kWmfParams, false));
+      return AddObject(fields::ReadLogFont(r, kWmfParams, false));
     case wmf::kCreateRegion:
       if (auto region = WmfReadRegion(r)) return AddObject(std::move(*region));
       return AddObject(std::monostate{});
@@ -484,17 +465,17 @@ void Player::WmfLines(Bytes r, std::uint32_t function) {
       return LineTo(ReversedPoint(r, kWmfParams));
     case wmf::kPolyline:
     case wmf::kPolygon: {
-      const auto points = ReadPoints16(r, kWmfParams + 2, r.U16(kWmfParams));
+      const auto points = fields::Points16(r, kWmfParams + 2, r.U16(kWmfParams));
       if (points && ChargePoints(points->size())) Poly(*points, function == wmf::kPolygon, false);
       return;
     }
     case wmf::kPolyPolygon: {  // polygon count, point counts, points
       const std::size_t n = r.U16(kWmfParams);
-      const auto counts = ReadCounts16(r, kWmfParams + 2, n);
+      const auto counts = fields::Counts16(r, kWmfParams + 2, n);
       if (!counts) return;
       std::size_t total = 0;
       for (std::size_t i = 0; i < n; ++i) total += (*counts)[i];
-      const auto points = ReadPoints16(r, kWmfParams + 2 + n * 2, total);
+      const auto points = fields::Points16(r, kWmfParams + 2 + n * 2, total);
       if (!points || !ChargePoints(n + total)) return;
       return PolyPoly(*counts, *points, true);
     }
