@@ -15,6 +15,24 @@ namespace {
 using limits::kMaxObjects;
 using limits::kMaxSavedStates;
 
+PenStyle PenStyleOf(unsigned style) {
+  switch (style & penstyle::kStyleMask) {
+    case penstyle::kDash:
+      return PenStyle::Dash;
+    case penstyle::kDot:
+    case penstyle::kAlternate:
+      return PenStyle::Dot;
+    case penstyle::kDashDot:
+      return PenStyle::DashDot;
+    case penstyle::kDashDotDot:
+      return PenStyle::DashDotDot;
+    case penstyle::kNull:
+      return PenStyle::Null;
+    default:
+      return PenStyle::Solid;
+  }
+}
+
 bool Finite(const Affine& t) {
   return std::isfinite(t.m11) && std::isfinite(t.m12) && std::isfinite(t.m21) &&
          std::isfinite(t.m22) && std::isfinite(t.dx) && std::isfinite(t.dy);
@@ -25,6 +43,41 @@ bool Finite(const Affine& t) {
 Pixel ColorRef(std::uint32_t value) {
   return MakePixel(static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
                    static_cast<std::uint8_t>(value >> 16));
+}
+
+LogPen MakeLogPen(unsigned style, double width, Pixel color, bool geometric) {
+  LogPen pen;
+  pen.style = PenStyleOf(style);
+  pen.width = width;
+  pen.cosmetic = !geometric || width == 0;
+  pen.color = color;
+  const unsigned cap = style & penstyle::kCapMask, join = style & penstyle::kJoinMask;
+  pen.cap = cap == penstyle::kCapSquare ? PenCap::Square
+            : cap == penstyle::kCapFlat ? PenCap::Flat
+                                        : PenCap::Round;
+  pen.join = join == penstyle::kJoinBevel   ? PenJoin::Bevel
+             : join == penstyle::kJoinMiter ? PenJoin::Miter
+                                            : PenJoin::Round;
+  return pen;
+}
+
+LogBrush MakeLogBrush(unsigned style, Pixel color, int hatch) {
+  LogBrush brush;
+  brush.color = color;
+  brush.hatch = hatch;
+  switch (style) {
+    case brushstyle::kNull:
+      brush.style = BrushStyle::Null;
+      break;
+    case brushstyle::kHatched:
+      // GDI has six hatches; it paints any other number solid.
+      brush.style = hatch >= 0 && hatch <= kLastHatch ? BrushStyle::Hatched : BrushStyle::Solid;
+      break;
+    default:
+      brush.style = BrushStyle::Solid;
+      break;
+  }
+  return brush;
 }
 
 Player::Player(const TMetafile::Data& data, Device& device, int width, int height,

@@ -17,6 +17,7 @@
 #include "vcl/graphics/metafile/Stretch.h"
 #include "vcl/graphics/metafile/Work.h"
 #include "vcl/graphics/metafile/format/EmfRecords.h"
+#include "vcl/graphics/metafile/format/WmfRecords.h"
 
 namespace vcl::meta {
 
@@ -113,15 +114,10 @@ class Player {
   // Records of one format.
   void PlayWmf(Bytes r, std::uint32_t function);
   void PlayEmf(Bytes r, std::uint32_t type);
-  // Helpers for the bigger record groups.
-  void WmfState(Bytes r, std::uint32_t function);
-  void WmfDrawing(Bytes r, std::uint32_t function);
-  void WmfLines(Bytes r, std::uint32_t function);
-  void WmfShape(Bytes r, std::uint32_t function);
-  void WmfCreateObject(Bytes r, std::uint32_t function);
-  void WmfText(Bytes r, std::uint32_t function);
-  void WmfBitmap(Bytes r, std::uint32_t function);
-  void WmfDeviceBitmap(Bytes r, std::uint32_t function);
+  // WMF records that take more than a line.
+  void WmfPatternBrush(std::span<const std::uint8_t> dib);
+  GdiObject WmfRegionObject(const std::optional<wmf::WmfCreateRegion>& record);
+  void WmfRegion(const wmf::WmfRegionCall& call, std::uint32_t function);
   // EMF records that take more than a line.
   void EmfExtCreatePen(const emf::EmrExtCreatePen& p);
   void EmfDibBrush(const emf::EmrCreateDibBrush& b);
@@ -143,9 +139,6 @@ class Player {
   std::optional<std::vector<RectF>> ChargedRects(const RectView& rects);
   // The brush an EMF handle names, stock ones included; nothing when it names no brush.
   std::optional<LogBrush> EmfBrush(std::uint32_t handle);
-  // WMF regions: created into the table, then filled, framed, inverted or made the clip.
-  void WmfRegion(Bytes r, std::uint32_t function);
-  std::optional<LogRegion> WmfReadRegion(Bytes r);
   // Rectangles in logical units drawn with a brush for this call only: filled as one area,
   // or framed w x h logical units wide.
   void FillRects(const std::vector<RectF>& rects, const LogBrush& brush,
