@@ -291,6 +291,40 @@ TEST_F(ImageTest, RepaintingAWindowRendersAMetafilePictureOnce) {
   EXPECT_EQ(renders, 2);
 }
 
+TEST_F(ImageTest, AMetafileOfNoSizePaintsNothingInEveryLayoutAndIsReplacedLikeAnyOther) {
+  // Bounds 0, 0, -1, -1 and an empty frame: an EMF that draws nothing, a 0 x 0 picture.
+  int renders = 0;
+  backend_.SetMetafileDevices(vcl::MetafileDeviceFactory(
+      [&](int w, int h) { return std::make_unique<CountingDevice>(renders, w, h, 0xFF2040C0u); }));
+  vcl::Surface bare(form_->ClientWidth(), form_->ClientHeight());
+  form_->PaintClient(bare, vcl::Rect(0, 0, bare.Width(), bare.Height()));
+  image_->Picture().LoadFromBytes(BlankEmf(0), "figure.emf");
+  EXPECT_EQ(image_->Picture().Width(), 0);
+  EXPECT_EQ(ImageBounds(), vcl::Rect(7, 9, 37, 39));
+  const struct {
+    bool stretch, proportional, center;
+  } layouts[] = {{false, false, false}, {true, false, false}, {true, true, false},
+                 {false, true, true},   {true, true, true},   {false, false, true}};
+  for (const auto& l : layouts) {
+    SCOPED_TRACE(testing::Message() << l.stretch << l.proportional << l.center);
+    image_->SetStretch(l.stretch);
+    image_->SetProportional(l.proportional);
+    image_->SetCenter(l.center);
+    vcl::Surface client(form_->ClientWidth(), form_->ClientHeight());
+    form_->PaintClient(client, vcl::Rect(0, 0, client.Width(), client.Height()));
+    EXPECT_EQ(client, bare);
+  }
+  EXPECT_EQ(renders, 0);
+  backend_.Advance(1);
+  EXPECT_TRUE(backend_.ErrorBoxes().empty());
+  image_->Picture().LoadFromBytes(BlankEmf(), "figure.emf");
+  EXPECT_EQ(image_->Picture().Width(), 30);
+  vcl::Surface client(form_->ClientWidth(), form_->ClientHeight());
+  form_->PaintClient(client, vcl::Rect(0, 0, client.Width(), client.Height()));
+  EXPECT_EQ(renders, 1);
+  EXPECT_EQ(client.At(20 + 7 + 15, 30 + 9 + 15), 0xFF2040C0u);
+}
+
 TEST_F(ImageTest, APictureFarLargerThanItsImageIsRenderedOnlyWhereItShows) {
   // 20016 x 20016 pixels: more than any one render may be, shown at its natural size in a
   // 30 x 30 image, whose top-left part it fills.

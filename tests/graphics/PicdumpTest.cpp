@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -51,6 +52,25 @@ TEST(Picdump, WritesWhatATransparentImageShows) {
   const std::string body = all.substr(header.size());
   const std::string red = {'\xFF', 0, 0, '\xFF'};
   EXPECT_EQ(body, red + red + std::string(4, '\0') + red);
+}
+
+TEST(Picdump, DumpsAnEmfThatDrawsNothingAsAPictureOfNoPixels) {
+  TempDir dir;
+  ASSERT_FALSE(dir.Path().empty());
+  // Header (bounds 0, 0, -1, -1, frame 0, 0, -26, -26 as GDI writes them, 96 pixels per
+  // inch), then EOF.
+  std::string emf;
+  for (const std::uint32_t v :
+       {1u, 88u, 0u, 0u, ~0u,  ~0u,  0u,   0u,   -26u, -26u, 0x464D4520u, 0x10000u, 108u, 2u,
+        1u, 0u,  0u, 0u, 960u, 960u, 254u, 254u, 14u,  20u,  0u,          16u,      20u})
+    for (int i = 0; i < 4; ++i) emf += static_cast<char>(v >> (8 * i));
+  std::ofstream(dir.File("nothing.emf"), std::ios::binary) << emf;
+
+  const ToolRun r = Picdump(dir, dir.File("nothing.emf"), dir.File("out.pam"));
+  EXPECT_EQ(r.exitCode, 0) << r.errors;
+  std::ifstream pam(dir.File("out.pam"), std::ios::binary);
+  const std::string all{std::istreambuf_iterator<char>(pam), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(all, "P7\nWIDTH 0\nHEIGHT 0\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n");
 }
 
 TEST(Picdump, FailsWithTheLoadersMessage) {

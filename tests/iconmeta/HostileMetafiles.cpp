@@ -1,6 +1,7 @@
 #include "HostileMetafiles.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "ClipRegions.h"
 #include "TestFiles.h"
@@ -397,6 +398,20 @@ std::vector<std::uint8_t> WrapCountEmf(std::uint32_t type) {
   return emf.Finish(100, 100);
 }
 
+std::vector<std::uint8_t> FarGradientEmf(float scale, int reach) {
+  EmfBuilder emf;
+  emf.Record(emr::kSetWorldTransform, Writer().F32(scale).F32(0).F32(0).F32(scale).F32(0).F32(0));
+  // Bounds, three vertices, one triangle, GRADIENT_FILL_TRIANGLE; each vertex x, y and
+  // 16-bit red, green, blue, alpha.
+  Writer p = Rect(0, 0, 100, 100);
+  p.U32(3).U32(1).U32(2);
+  for (const auto& [x, y] : {std::pair{-reach, -reach}, {3 * reach, -reach}, {-reach, 3 * reach}})
+    p.S32(x).S32(y).U16(0xFFFF).U16(0).U16(0).U16(0);
+  p.U32(0).U32(1).U32(2);
+  emf.Record(emr::kGradientFill, p);
+  return emf.Finish(100, 100);
+}
+
 std::vector<std::uint8_t> TurnedTextEmf(int side, int runs, int glyphs) {
   EmfBuilder emf;
   Writer font;  // Arial 40 pixels high, turned 45 degrees
@@ -451,6 +466,7 @@ std::vector<HostileFile> HostileSet() {
       {"wrap-clip.emf", [] { return WrapCountEmf(emr::kExtSelectClipRgn); }},
       {"clipcomb.emf", [] { return ClipFillEmf(CombRects(1792, 4096), 4096); }},
       {"turnedtext.emf", [] { return TurnedTextEmf(8192, 2000, 1000); }},
+      {"fargradient.emf", [] { return FarGradientEmf(1e6f, 1000000); }},
   };
 }
 

@@ -68,6 +68,10 @@ std::vector<std::uint8_t> FloodFillEmf(int side, int records);
 // 2^30 polygons, an EXTTEXTOUTW of 2^31 characters and an EXTSELECTCLIPRGN of 2^28 + 1
 // rectangles, each followed by a rectangle over the whole 100 x 100 picture.
 std::vector<std::uint8_t> WrapCountEmf(std::uint32_t type);
+// A 100 x 100 EMF whose world transform scales by scale, then one red GRADIENTFILL triangle
+// with corners reach logical units away on every side, so that it covers the whole picture
+// from reach times scale pixels off.
+std::vector<std::uint8_t> FarGradientEmf(float scale, int reach);
 
 // One of each, at sizes that stalled the player (or took gigabytes) before it had bounds.
 std::vector<HostileFile> HostileSet();

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "HostileMetafiles.h"
 #include "PaintDevices.h"
@@ -209,6 +211,26 @@ TEST_F(Counted, FarAwayPointsAreCutToABoxAroundThePicture) {
   // Within the widest pen's reach of the output, not a hundred thousand pixels off.
   EXPECT_LE(tally_.farthest, 2.0 * (100 + 100) + 4);
   EXPECT_EQ(out.Width(), 100);
+}
+
+// Geometry that lands trillions of pixels away is clamped before it becomes whole pixels (a
+// double beyond an int's range converted to int is undefined), and still draws what reaches
+// the picture.
+TEST(MetafileBounds, GeometryFarBeyondAnIntStillDrawsWhatReachesThePicture) {
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    vcl::Pixel inside;
+  } cases[] = {
+      {"gradient triangle scaled by 10^6", iconmeta::FarGradientEmf(1e6f, 1000000),
+       vcl::MakePixel(255, 0, 0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Surface out = TMetafile::FromEmf(c.bytes).Render(100, 100, PaintDevices());
+    for (const auto& [x, y] : {std::pair{0, 0}, {50, 50}, {99, 99}})
+      EXPECT_EQ(out.At(x, y), c.inside) << x << "," << y;
+  }
 }
 
 TEST_F(Counted, APlayEndsAtTheFirstRecordItsBudgetCannotPay) {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "PaintDevices.h"
 #include "TestFiles.h"
 #include "vcl/graphics/Exceptions.h"
 #include "vcl/graphics/Graphic.h"
+#include "vcl/graphics/Picture.h"
 #include "vcl/graphics/metafile/Records.h"
 
 namespace {
@@ -103,8 +106,10 @@ TEST(MetafileFixtures, BrokenFilesGiveOneMessage) {
   emfZeroSize[88 + 4] = 0;
   auto emfOddSize = emf;
   emfOddSize[88 + 4] = 26;
+  // Bounds of 0, 0, -1, -2 and no frame: no size, and not the empty rectangle GDI writes.
   auto emfNoFrame = emf;
   for (std::size_t i = 8; i < 40; ++i) emfNoFrame[i] = i >= 16 && i < 24 ? 0xFF : 0;
+  emfNoFrame[20] = 0xFE;
 
   const struct {
     const char* what;
@@ -124,6 +129,7 @@ TEST(MetafileFixtures, BrokenFilesGiveOneMessage) {
       {"EMF record of size zero", emfZeroSize, true},
       {"EMF record size not a multiple of 4", emfOddSize, true},
       {"EMF without frame or bounds", emfNoFrame, true},
+      {"EMF header cut short", Cut(emf, emf.size() - 60), true},
       {"EMF cut inside a record", Cut(emf, 4), true},
   };
   for (const auto& c : cases) {
@@ -133,6 +139,53 @@ TEST(MetafileFixtures, BrokenFilesGiveOneMessage) {
       ADD_FAILURE() << "accepted";
     } catch (const vcl::EInvalidGraphic& e) {
       EXPECT_STREQ(e.what(), "Metafile is not valid");
+    }
+  }
+}
+
+// What GDI writes for an EMF that draws nothing: bounds of 0, 0, -1, -1 and a frame as empty
+// (zero, or the bounds in hundredths of a millimetre). Such a file loads as a 0 x 0 picture
+// that draws nothing at any size, and is replaced like any other.
+TEST(MetafileFixtures, AnEmfThatDrawsNothingIsAnEmptyPicture) {
+  const Writer line = Writer().S32(2).S32(2);
+  const Writer pen = Writer().U32(1).U32(0).S32(3).S32(0).U32(0x0000FF);
+  const struct {
+    const char* what;
+    EmfBuilder records;
+  } cases[] = {
+      {"no records", EmfBuilder()},
+      {"a path never stroked", EmfBuilder()
+                                   .Record(emr::kBeginPath, Writer())
+                                   .Record(emr::kMoveToEx, Writer().S32(0).S32(0))
+                                   .Record(emr::kLineTo, line)
+                                   .Record(emr::kEndPath, Writer())},
+      {"a pen only selected and deleted", EmfBuilder()
+                                              .Record(emr::kCreatePen, pen)
+                                              .Record(emr::kSelectObject, Writer().U32(1))
+                                              .Record(emr::kDeleteObject, Writer().U32(1))},
+  };
+  for (const auto& c : cases) {
+    for (const int frame : {0, -26}) {
+      SCOPED_TRACE(testing::Message() << c.what << ", frame to " << frame);
+      std::vector<std::uint8_t> bytes = c.records.Finish(0, 0);  // bounds 0, 0, -1, -1
+      Writer edges = Writer().S32(frame).S32(frame);
+      std::copy(edges.bytes.begin(), edges.bytes.end(), bytes.begin() + 32);
+      vcl::TPicture picture;
+      picture.LoadFromBytes(bytes, "nothing.emf");
+      EXPECT_EQ(picture.Kind(), vcl::TGraphicKind::Metafile);
+      EXPECT_EQ(picture.Width(), 0);
+      EXPECT_EQ(picture.Height(), 0);
+      // Drawn at its size or stretched, it leaves what lies below as it was.
+      const vcl::Surface below(20, 20, 0xFF336699u);
+      for (const vcl::TRect& dest : {vcl::Rect(5, 5, 5, 5), vcl::Rect(0, 0, 20, 20)}) {
+        vcl::Surface out = below;
+        picture.Draw(out, dest, true, vcl::Rect(0, 0, 20, 20), PaintDevices());
+        EXPECT_EQ(out, below);
+      }
+      EXPECT_EQ(TMetafile::FromEmf(bytes).Render(8, 6, PaintDevices()), vcl::Surface(8, 6, 0));
+      picture.LoadFromBytes(EmfBuilder().Finish(12, 7), "figure.emf");
+      EXPECT_EQ(picture.Width(), 12);
+      EXPECT_EQ(picture.Height(), 7);
     }
   }
 }

@@ -104,7 +104,8 @@ Surface TMetafile::Render(const TRect& part, int width, int height,
       std::int64_t{w} * h > limits::kMaxMetafilePixels || width > limits::kMaxMetafileFrameSide ||
       height > limits::kMaxMetafileFrameSide)
     return Surface();
-  if (!data_ || !devices) return Surface(w, h);
+  // A picture of no size (an EMF that draws nothing) has no frame to map, and nothing to play.
+  if (!data_ || !devices || data_->width == 0 || data_->height == 0) return Surface(w, h);
   // Whatever fails while playing (memory, most likely) is this picture's fault as far as
   // the user can tell: it gets the format's one message, not the library's own words.
   try {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "vcl/graphics/ClampToInt.h"
 #include "vcl/graphics/Limits.h"
 #include "vcl/graphics/metafile/Player.h"
 #include "vcl/graphics/metafile/Records.h"
@@ -127,10 +128,11 @@ void Player::GradientTriangle(const GradientVertex& a, const GradientVertex& b,
     return DeviceFill(outline, SolidBrush(clBlack), false);
   }
   // Whole pixels whose centres the triangle holds, inside the output.
-  const int x0 = std::max(outputRect_.left, static_cast<int>(std::ceil(box.left - 0.5)));
-  const int x1 = std::min(outputRect_.right, static_cast<int>(std::floor(box.right - 0.5)) + 1);
-  const int y0 = std::max(outputRect_.top, static_cast<int>(std::ceil(box.top - 0.5)));
-  const int y1 = std::min(outputRect_.bottom, static_cast<int>(std::floor(box.bottom - 0.5)) + 1);
+  const PixelRect& o = outputRect_;
+  const int x0 = ClampToInt(std::ceil(box.left - 0.5), o.left, o.right);
+  const int x1 = ClampToInt(std::floor(box.right - 0.5) + 1, o.left, o.right);
+  const int y0 = ClampToInt(std::ceil(box.top - 0.5), o.top, o.bottom);
+  const int y1 = ClampToInt(std::floor(box.bottom - 0.5) + 1, o.top, o.bottom);
   if (x1 <= x0 || y1 <= y0) return;
   const int bandRows = std::max(1, kBandPixels / (x1 - x0));
   for (int top = y0; top < y1; top += bandRows) {
@@ -151,8 +153,7 @@ void Player::GradientTriangle(const GradientVertex& a, const GradientVertex& b,
         if (wa < kEdge || wb < kEdge || wc < kEdge) continue;
         int rgb[3];
         for (int ch = 0; ch < 3; ++ch)
-          rgb[ch] = std::clamp(static_cast<int>(wa * a.rgb[ch] + wb * b.rgb[ch] + wc * c.rgb[ch]),
-                               0, 255);
+          rgb[ch] = ClampToInt(wa * a.rgb[ch] + wb * b.rgb[ch] + wc * c.rgb[ch], 0, 255);
         out[x - x0] =
             MakePixel(static_cast<std::uint8_t>(rgb[0]), static_cast<std::uint8_t>(rgb[1]),
                       static_cast<std::uint8_t>(rgb[2]));

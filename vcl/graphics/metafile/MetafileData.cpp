@@ -146,21 +146,27 @@ ParseResult ParseEmf(std::span<const std::uint8_t> file) {
   // The frame is in hundredths of a millimetre; some writers leave it empty, and then the
   // bounds (in reference-device pixels, both edges inclusive) stand in.
   const RectF frame = fields::Rect32(in, emf_header::kFrame);
+  RectF bounds = fields::Rect32(in, emf_header::kBounds);
+  bounds.right += 1.0;
+  bounds.bottom += 1.0;
+  bool drawsNothing = false;
   if (frame.right > frame.left && frame.bottom > frame.top) {
     d->width = ToPixels((frame.right - frame.left) / 100.0, 25.4);
     d->height = ToPixels((frame.bottom - frame.top) / 100.0, 25.4);
     d->frame = {frame.left / 100.0 * d->pixelsPerMmX, frame.top / 100.0 * d->pixelsPerMmY,
                 frame.right / 100.0 * d->pixelsPerMmX, frame.bottom / 100.0 * d->pixelsPerMmY};
-  } else {
-    RectF bounds = fields::Rect32(in, emf_header::kBounds);
-    bounds.right += 1.0;
-    bounds.bottom += 1.0;
-    if (!(bounds.right > bounds.left && bounds.bottom > bounds.top)) return DecodeError::Invalid;
+  } else if (bounds.right > bounds.left && bounds.bottom > bounds.top) {
     d->width = ToPixels((bounds.right - bounds.left) / d->pixelsPerMmX, 25.4);
     d->height = ToPixels((bounds.bottom - bounds.top) / d->pixelsPerMmY, 25.4);
     d->frame = bounds;
+  } else if (bounds.left == 0 && bounds.top == 0 && bounds.right == 0 && bounds.bottom == 0) {
+    // 0, 0, -1, -1 is what GDI writes for a file that draws nothing: whole and playable, a
+    // picture of 0 x 0 pixels.
+    drawsNothing = true;
+  } else {
+    return DecodeError::Invalid;
   }
-  if (!Accept(*d)) return DecodeError::Invalid;
+  if (!drawsNothing && !Accept(*d)) return DecodeError::Invalid;
 
   VCL_TRY(records, FrameEmfRecords(in, headerSize));
   d->records = std::move(*records);
