@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "vcl/graphics/Types.h"
 #include "vcl/graphics/codecs/ByteReader.h"
 #include "vcl/graphics/metafile/Charset.h"
 #include "vcl/graphics/metafile/Geometry.h"
@@ -110,6 +111,12 @@ struct LogFont {
   double escapement = 0;                  // tenths of a degree
   int charset = meta::charset::kDefault;  // as the stock fonts: the system's code page
 };
+
+// A COLORREF (0x00BBGGRR) as an opaque pixel.
+inline Pixel ColorRef(std::uint32_t value) {
+  return MakePixel(static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+                   static_cast<std::uint8_t>(value >> 16));
+}
 
 // Field readers at offsets of one record, for the record readers alone.
 namespace fields {

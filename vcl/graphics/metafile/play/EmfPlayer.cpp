@@ -1,9 +1,9 @@
 #include <algorithm>
 
 #include "vcl/graphics/metafile/Charset.h"
-#include "vcl/graphics/metafile/Player.h"
 #include "vcl/graphics/metafile/Records.h"
 #include "vcl/graphics/metafile/format/EmfRecords.h"
+#include "vcl/graphics/metafile/play/EmfPlayer.h"
 
 // EMF records: 32-bit coordinates (16-bit in the ...16 variants), world transforms, paths,
 // objects at the index each creating record names. One case per record kind: its typed
@@ -12,8 +12,8 @@ namespace vcl::meta {
 
 using namespace emf;
 
-void Player::PlayEmf(Bytes r, std::uint32_t type) {
-  DcState& s = state_;
+void EmfPlayer::Play(const ByteReader& r, std::uint32_t type) {
+  DcState& s = core_.State();
   switch (type) {
     // The device context's state.
     case emr::kSetWindowExtEx:
@@ -31,8 +31,8 @@ void Player::PlayEmf(Bytes r, std::uint32_t type) {
     case emr::kScaleViewportExtEx:
     case emr::kScaleWindowExtEx:
       if (const auto e = EmrScaleExt::Read(r))
-        ScaleExtent(type == emr::kScaleViewportExtEx ? s.viewportExt : s.windowExt, e->xNum,
-                    e->xDenom, e->yNum, e->yDenom);
+        DeviceContext::ScaleExtent(type == emr::kScaleViewportExtEx ? s.viewportExt : s.windowExt,
+                                   e->xNum, e->xDenom, e->yNum, e->yDenom);
       return;
     case emr::kSetMapMode:
       if (const auto e = EmrValue::Read(r)) s.mapMode = static_cast<int>(e->value);
@@ -44,10 +44,10 @@ void Player::PlayEmf(Bytes r, std::uint32_t type) {
       if (const auto e = EmrValue::Read(r)) s.winding = e->value == kWindingFill;
       return;
     case emr::kSetRop2:
-      if (const auto e = EmrValue::Read(r)) SetMix(e->value);
+      if (const auto e = EmrValue::Read(r)) core_.Dc().SetMix(e->value);
       return;
     case emr::kSetStretchBltMode:
-      if (const auto e = EmrValue::Read(r)) SetStretchMode(e->value);
+      if (const auto e = EmrValue::Read(r)) core_.Dc().SetStretchMode(e->value);
       return;
     case emr::kSetTextAlign:
       if (const auto e = EmrValue::Read(r)) s.textAlign = e->value;
@@ -66,49 +66,51 @@ void Player::PlayEmf(Bytes r, std::uint32_t type) {
         s.miterLimit = std::clamp<double>(e->value, kMinMiterLimit, kMaxMiterLimit);
       return;
     case emr::kSaveDc:
-      return Save();
+      return core_.Save();
     case emr::kRestoreDc:
-      if (const auto e = EmrValue::Read(r)) Restore(static_cast<std::int32_t>(e->value));
+      if (const auto e = EmrValue::Read(r)) core_.Restore(static_cast<std::int32_t>(e->value));
       return;
     case emr::kSetWorldTransform:
     case emr::kModifyWorldTransform:
       if (const auto e = EmrWorldTransform::Read(r, type == emr::kModifyWorldTransform))
-        ModifyWorld(e->xform, e->mode);
+        core_.Dc().ModifyWorld(e->xform, e->mode);
       return;
 
     // Objects.
     case emr::kSelectObject:
       if (const auto e = EmrValue::Read(r)) {
         if (e->value & stock::kStockFlag) {
-          SelectStock(e->value & ~stock::kStockFlag);
-        } else if (const GdiObject* object = FindObject(e->value)) {
-          Select(*object);
+          core_.SelectStock(e->value & ~stock::kStockFlag);
+        } else if (const GdiObject* object = core_.Objects().Find(e->value)) {
+          core_.Select(*object);
         }
       }
       return;
     case emr::kDeleteObject:
-      if (const auto e = EmrValue::Read(r)) DeleteObject(e->value);
+      if (const auto e = EmrValue::Read(r)) core_.Objects().Delete(e->value);
       return;
     case emr::kCreatePen:
       if (const auto e = EmrCreatePen::Read(r))
-        PutObject(e->index, MakeLogPen(e->style, e->width, ColorRef(e->color), true));
+        core_.Objects().Put(e->index, MakeLogPen(e->style, e->width, ColorRef(e->color), true));
       return;
     case emr::kExtCreatePen:
-      if (const auto e = EmrExtCreatePen::Read(r)) EmfExtCreatePen(*e);
+      if (const auto e = EmrExtCreatePen::Read(r)) ExtCreatePen(*e);
       return;
     case emr::kCreateBrushIndirect:
       if (const auto e = EmrCreateBrushIndirect::Read(r))
-        PutObject(e->index, MakeLogBrush(e->style, ColorRef(e->color), static_cast<int>(e->hatch)));
+        core_.Objects().Put(e->index,
+                            MakeLogBrush(e->style, ColorRef(e->color), static_cast<int>(e->hatch)));
       return;
     case emr::kExtCreateFontIndirectW:
-      if (auto e = EmrExtCreateFontIndirectW::Read(r)) PutObject(e->index, std::move(e->font));
+      if (auto e = EmrExtCreateFontIndirectW::Read(r))
+        core_.Objects().Put(e->index, std::move(e->font));
       return;
     case emr::kCreateMonoBrush:
     case emr::kCreateDibPatternBrushPt:
-      if (const auto e = EmrCreateDibBrush::Read(r)) EmfDibBrush(*e);
+      if (const auto e = EmrCreateDibBrush::Read(r)) DibBrush(*e);
       return;
     case emr::kCreatePalette:
-      if (const auto e = EmrCreatePalette::Read(r)) PutObject(e->index, std::monostate{});
+      if (const auto e = EmrCreatePalette::Read(r)) core_.Objects().Put(e->index, std::monostate{});
       return;
 
     // Lines and shapes.
@@ -124,22 +126,22 @@ void Player::PlayEmf(Bytes r, std::uint32_t type) {
     case emr::kPolylineTo16: {
       const bool small = type >= emr::kPolyBezier16;
       const auto e = EmrPoly::Read(r, small);
-      if (!e || !ChargePoints(e->points.size())) return;
+      if (!e || !core_.Budget().ChargePoints(e->points.size())) return;
       switch (type) {
         case emr::kPolyBezier:
         case emr::kPolyBezier16:
-          return Poly(e->points, false, true);
+          return core_.Poly(e->points, false, true);
         case emr::kPolygon:
         case emr::kPolygon16:
-          return Poly(e->points, true, false);
+          return core_.Poly(e->points, true, false);
         case emr::kPolyline:
         case emr::kPolyline16:
-          return Poly(e->points, false, false);
+          return core_.Poly(e->points, false, false);
         case emr::kPolyBezierTo:
         case emr::kPolyBezierTo16:
-          return PolyTo(e->points, true);
+          return core_.PolyTo(e->points, true);
         default:  // the PolylineTo pair
-          return PolyTo(e->points, false);
+          return core_.PolyTo(e->points, false);
       }
     }
     case emr::kPolyPolyline:
@@ -147,32 +149,33 @@ void Player::PlayEmf(Bytes r, std::uint32_t type) {
     case emr::kPolyPolyline16:
     case emr::kPolyPolygon16: {
       const auto e = EmrPolyPoly::Read(r, type >= emr::kPolyBezier16);
-      if (!e || !ChargePoints(std::uint64_t{e->counts.size()} + e->points.size())) return;
+      if (!e || !core_.Budget().ChargePoints(std::uint64_t{e->counts.size()} + e->points.size()))
+        return;
       if (type == emr::kPolyPolygon || type == emr::kPolyPolygon16)
-        return PolyPoly(e->counts, e->points, true);
-      return PolyPolyline(e->counts, e->points);
+        return core_.PolyPoly(e->counts, e->points, true);
+      return core_.PolyPolyline(e->counts, e->points);
     }
     case emr::kPolyDraw:
     case emr::kPolyDraw16: {
       const auto e = EmrPolyDraw::Read(r, type == emr::kPolyDraw16);
-      if (e && ChargePoints(e->points.size())) PolyDraw(e->points, e->types);
+      if (e && core_.Budget().ChargePoints(e->points.size())) core_.PolyDraw(e->points, e->types);
       return;
     }
     case emr::kMoveToEx:
-      if (const auto e = EmrPoint::Read(r)) MoveTo(e->point);
+      if (const auto e = EmrPoint::Read(r)) core_.MoveTo(e->point);
       return;
     case emr::kLineTo:
-      if (const auto e = EmrPoint::Read(r)) LineTo(e->point);
+      if (const auto e = EmrPoint::Read(r)) core_.LineTo(e->point);
       return;
     case emr::kEllipse:
-      if (const auto e = EmrRect::Read(r)) Shape(EllipsePath(e->box), true, true);
+      if (const auto e = EmrRect::Read(r)) core_.Shape(EllipsePath(e->box), true, true);
       return;
     case emr::kRectangle:
-      if (const auto e = EmrRect::Read(r)) Shape(RectPath(e->box), true, true);
+      if (const auto e = EmrRect::Read(r)) core_.Shape(RectPath(e->box), true, true);
       return;
     case emr::kRoundRect:
       if (const auto e = EmrRoundRect::Read(r))
-        Shape(RoundRectPath(e->box, e->cornerWidth, e->cornerHeight), true, true);
+        core_.Shape(RoundRectPath(e->box, e->cornerWidth, e->cornerHeight), true, true);
       return;
     case emr::kArc:
     case emr::kChord:
@@ -182,48 +185,48 @@ void Player::PlayEmf(Bytes r, std::uint32_t type) {
         const ArcKind kind = type == emr::kChord ? ArcKind::Chord
                              : type == emr::kPie ? ArcKind::Pie
                                                  : ArcKind::Open;
-        Arc(e->box, e->start, e->end, kind, type == emr::kArcTo);
+        core_.Arc(e->box, e->start, e->end, kind, type == emr::kArcTo);
       }
       return;
     case emr::kAngleArc:
       if (const auto e = EmrAngleArc::Read(r))
-        AngleArc(e->center, e->radius, e->startAngle, e->sweepAngle);
+        core_.AngleArc(e->center, e->radius, e->startAngle, e->sweepAngle);
       return;
     case emr::kSetPixelV:
-      if (const auto e = EmrSetPixelV::Read(r)) SetPixel(e->point, ColorRef(e->color));
+      if (const auto e = EmrSetPixelV::Read(r)) core_.SetPixel(e->point, ColorRef(e->color));
       return;
     case emr::kExtTextOutA:
     case emr::kExtTextOutW:
-      return EmfText(r, type == emr::kExtTextOutW);
+      return Text(r, type == emr::kExtTextOutW);
 
     // Paths.
     case emr::kBeginPath:
-      return BeginPath();
+      return core_.BeginPath();
     case emr::kEndPath:
-      return EndPath();
+      return core_.EndPath();
     case emr::kCloseFigure:
-      return CloseFigure();
+      return core_.CloseFigure();
     case emr::kFillPath:
-      return DrawPath(true, false);
+      return core_.DrawPath(true, false);
     case emr::kStrokeAndFillPath:
-      return DrawPath(true, true);
+      return core_.DrawPath(true, true);
     case emr::kStrokePath:
-      return DrawPath(false, true);
+      return core_.DrawPath(false, true);
     case emr::kSelectClipPath:
-      if (const auto e = EmrSelectClipPath::Read(r)) SelectClipPath(e->value);
+      if (const auto e = EmrSelectClipPath::Read(r)) core_.SelectClipPath(e->value);
       return;
     case emr::kAbortPath:
-      return AbortPath();
+      return core_.AbortPath();
 
     // Clipping.
     case emr::kExcludeClipRect:
-      if (const auto e = EmrRect::Read(r)) ClipRect(e->box, ClipStep::Kind::Exclude);
+      if (const auto e = EmrRect::Read(r)) core_.ClipRect(e->box, ClipStep::Kind::Exclude);
       return;
     case emr::kIntersectClipRect:
-      if (const auto e = EmrRect::Read(r)) ClipRect(e->box, ClipStep::Kind::Intersect);
+      if (const auto e = EmrRect::Read(r)) core_.ClipRect(e->box, ClipStep::Kind::Intersect);
       return;
     case emr::kExtSelectClipRgn:
-      if (const auto e = EmrExtSelectClipRgn::Read(r)) EmfClipRegion(*e);
+      if (const auto e = EmrExtSelectClipRgn::Read(r)) ClipRegion(*e);
       return;
 
     // Bitmaps.
@@ -231,30 +234,31 @@ void Player::PlayEmf(Bytes r, std::uint32_t type) {
     case emr::kStretchBlt:
     case emr::kTransparentBlt:
     case emr::kAlphaBlend:
-      if (const auto e = EmrBlt::Read(r, type != emr::kBitBlt)) EmfBlt(*e, type);
+      if (const auto e = EmrBlt::Read(r, type != emr::kBitBlt)) Blt(*e, type);
       return;
     case emr::kStretchDiBits:
       if (const auto e = EmrStretchDiBits::Read(r)) {
         if (e->dib.Empty() || e->dib.bits.empty())
-          PatternBlit(e->destination, e->rop);
+          core_.PatternBlit(e->destination, e->rop);
         else
-          Blit(e->dib, e->source, true, e->destination, e->rop);
+          core_.Blit(e->dib, e->source, true, e->destination, e->rop);
       }
       return;
     case emr::kSetDiBitsToDevice:
       if (const auto e = EmrSetDiBitsToDevice::Read(r)) {
         if (!e->dib.Empty() && !e->dib.bits.empty())
-          Blit(e->dib, e->source, true, e->destination, rop::kSrcCopy);
+          core_.Blit(e->dib, e->source, true, e->destination, rop::kSrcCopy);
       }
       return;
     case emr::kMaskBlt:
       if (const auto e = EmrMaskBlt::Read(r))
-        MaskBlit(e->source.dib, e->source.at, e->mask.dib, e->mask.at, e->destination, e->rop);
+        core_.MaskBlit(e->source.dib, e->source.at, e->mask.dib, e->mask.at, e->destination,
+                       e->rop);
       return;
     case emr::kPlgBlt:
       if (const auto e = EmrPlgBlt::Read(r)) {
         if (!e->source.dib.Empty() && !e->source.dib.bits.empty())
-          PlgBlit(e->source.dib, e->sourceRect, e->corners, e->mask.dib, e->mask.at);
+          core_.PlgBlit(e->source.dib, e->sourceRect, e->corners, e->mask.dib, e->mask.at);
       }
       return;
 
@@ -263,14 +267,14 @@ void Player::PlayEmf(Bytes r, std::uint32_t type) {
     case emr::kPaintRgn:
     case emr::kFillRgn:
     case emr::kFrameRgn:
-      if (const auto e = EmrRegionFill::Read(r, type)) EmfRegionFill(*e, type);
+      if (const auto e = EmrRegionFill::Read(r, type)) RegionFill(*e, type);
       return;
     case emr::kGradientFill:
-      if (const auto e = EmrGradientFill::Read(r)) EmfGradientFill(*e);
+      if (const auto e = EmrGradientFill::Read(r)) core_.GradientFill(*e);
       return;
     case emr::kExtFloodFill:
       if (const auto e = EmrExtFloodFill::Read(r))
-        FloodFill(e->start, ColorRef(e->color), e->mode == kFloodFillSurface);
+        core_.FloodFill(e->start, ColorRef(e->color), e->mode == kFloodFillSurface);
       return;
 
     default:  // comments (EMF+ included), palettes and the rest draw nothing
@@ -278,7 +282,7 @@ void Player::PlayEmf(Bytes r, std::uint32_t type) {
   }
 }
 
-void Player::EmfExtCreatePen(const EmrExtCreatePen& p) {
+void EmfPlayer::ExtCreatePen(const EmrExtCreatePen& p) {
   LogPen pen =
       MakeLogPen(p.style, p.width, ColorRef(p.color), (p.style & penstyle::kGeometric) != 0);
   switch (p.brushStyle) {
@@ -293,26 +297,26 @@ void Player::EmfExtCreatePen(const EmrExtCreatePen& p) {
     case brushstyle::kDibPattern:
     case brushstyle::kDibPatternPt:
       // The record carries the pattern as a DIB whichever kind the pen was made with.
-      if (auto pattern = PatternBrush(p.pattern.info, p.pattern.bits))
+      if (auto pattern = core_.PatternBrush(p.pattern.info, p.pattern.bits))
         pen.brush = std::make_shared<const LogBrush>(std::move(*pattern));
       break;
     default:
       break;
   }
-  PutObject(p.index, pen);
+  core_.Objects().Put(p.index, pen);
 }
 
-void Player::EmfDibBrush(const EmrCreateDibBrush& b) {
+void EmfPlayer::DibBrush(const EmrCreateDibBrush& b) {
   LogBrush brush;
   brush.style = BrushStyle::Solid;
   brush.color = clBlack;
-  if (auto pattern = PatternBrush(b.dib.info, b.dib.bits)) brush = std::move(*pattern);
-  PutObject(b.index, brush);
+  if (auto pattern = core_.PatternBrush(b.dib.info, b.dib.bits)) brush = std::move(*pattern);
+  core_.Objects().Put(b.index, brush);
 }
 
-void Player::EmfText(const ByteReader& r, bool wide) {
+void EmfPlayer::Text(const ByteReader& r, bool wide) {
   const auto t = EmrExtTextOut::Read(r, wide);
-  if (!t || !ChargeGlyphs(t->count)) return;
+  if (!t || !core_.Budget().ChargeGlyphs(t->count)) return;
   std::vector<double> advances;
   const ByteReader dx(t->dx);
   for (std::size_t i = 0; i < dx.Size() / 4; ++i) advances.push_back(dx.S32(i * 4));
@@ -324,60 +328,74 @@ void Player::EmfText(const ByteReader& r, bool wide) {
       text.push_back(static_cast<char16_t>(units.U16(i * 2)));
   } else {
     // ExtTextOutA holds 8-bit characters in the font's code page.
-    text = DecodeText(t->string, state_.font.charset, advances);
+    text = DecodeText(t->string, core_.State().font.charset, advances);
   }
-  Text(t->reference, std::move(text), std::move(advances), t->options, t->rect);
+  core_.Text(t->reference, std::move(text), std::move(advances), t->options, t->rect);
 }
 
-void Player::EmfClipRegion(const EmrExtSelectClipRgn& c) {
+void EmfPlayer::ClipRegion(const EmrExtSelectClipRgn& c) {
   // The region is in the reference device's pixels, untouched by any mapping or world
   // transform; RGN_COPY of no region at all removes the clip.
-  if (c.mode == rgn::kCopy && c.regionSize == 0) return AddClip({ClipStep::Kind::Reset, {}});
-  if (!c.region || !ChargePoints(c.region->size())) return;
+  if (c.mode == rgn::kCopy && c.regionSize == 0) return core_.AddClip({ClipStep::Kind::Reset, {}});
+  if (!c.region || !core_.Budget().ChargePoints(c.region->size())) return;
   Path area;
   for (std::size_t i = 0; i < c.region->size(); ++i) area.Append(RectPath((*c.region)[i]));
-  area = area.Mapped(ReferenceToDevice());
+  area = area.Mapped(core_.ReferenceToDevice());
   switch (c.mode) {
     case rgn::kAnd:
-      return AddClip({ClipStep::Kind::Intersect, std::move(area)});
+      return core_.AddClip({ClipStep::Kind::Intersect, std::move(area)});
     case rgn::kOr:
-      return AddClip({ClipStep::Kind::Unite, std::move(area)});
+      return core_.AddClip({ClipStep::Kind::Unite, std::move(area)});
     case rgn::kDiff:
-      return AddClip({ClipStep::Kind::Exclude, std::move(area)});
+      return core_.AddClip({ClipStep::Kind::Exclude, std::move(area)});
     case rgn::kCopy:
-      AddClip({ClipStep::Kind::Reset, {}});
-      return AddClip({ClipStep::Kind::Intersect, std::move(area)});
+      core_.AddClip({ClipStep::Kind::Reset, {}});
+      return core_.AddClip({ClipStep::Kind::Intersect, std::move(area)});
     default:  // RGN_XOR and what GDI does not know
       return;
   }
 }
 
-void Player::EmfBlt(const EmrBlt& b, std::uint32_t type) {
+void EmfPlayer::Blt(const EmrBlt& b, std::uint32_t type) {
   const Dib& dib = b.source.dib;
   if (type == emr::kAlphaBlend) {
-    if (!dib.Empty()) Blit(dib, b.sourceRect, false, b.destination, 0, b.constantAlpha());
+    if (!dib.Empty()) core_.Blit(dib, b.sourceRect, false, b.destination, 0, b.constantAlpha());
   } else if (type == emr::kTransparentBlt) {
     // The raster operation's place holds the colour to leave out.
     if (!dib.Empty())
-      Blit(dib, b.sourceRect, false, b.destination, rop::kSrcCopy, std::nullopt, ColorRef(b.rop));
+      core_.Blit(dib, b.sourceRect, false, b.destination, rop::kSrcCopy, std::nullopt,
+                 ColorRef(b.rop));
   } else if (dib.Empty() || dib.bits.empty()) {
-    PatternBlit(b.destination, b.rop);
+    core_.PatternBlit(b.destination, b.rop);
   } else {
-    Blit(dib, b.sourceRect, false, b.destination, b.rop);
+    core_.Blit(dib, b.sourceRect, false, b.destination, b.rop);
   }
 }
 
-void Player::EmfRegionFill(const EmrRegionFill& f, std::uint32_t type) {
-  const auto rects = ChargedRects(f.region);
+void EmfPlayer::RegionFill(const EmrRegionFill& f, std::uint32_t type) {
+  const auto rects = core_.ChargedRects(f.region);
   if (!rects) return;
-  if (type == emr::kInvertRgn) return InvertRects(*rects);
+  if (type == emr::kInvertRgn) return core_.InvertRects(*rects);
   // A handle that names no brush fills nothing.
-  const std::optional<LogBrush> with = type == emr::kPaintRgn ? state_.brush : EmfBrush(f.brush);
+  const std::optional<LogBrush> with =
+      type == emr::kPaintRgn ? core_.State().brush : Brush(f.brush);
   if (!with) return;
   if (type == emr::kFrameRgn)
-    return FillRects(*rects, *with,
-                     PointF{static_cast<double>(f.width), static_cast<double>(f.height)});
-  FillRects(*rects, *with, std::nullopt);
+    return core_.FillRects(*rects, *with,
+                           PointF{static_cast<double>(f.width), static_cast<double>(f.height)});
+  core_.FillRects(*rects, *with, std::nullopt);
+}
+
+std::optional<LogBrush> EmfPlayer::Brush(std::uint32_t handle) {
+  const std::uint32_t index = handle & ~stock::kStockFlag;
+  if ((handle & stock::kStockFlag) && (index <= stock::kNullBrush || index == stock::kDcBrush)) {
+    const LogBrush selected = core_.State().brush;
+    core_.SelectStock(index);
+    return std::exchange(core_.State().brush, selected);
+  }
+  if (const GdiObject* object = core_.Objects().Find(handle))
+    if (const auto* brush = std::get_if<LogBrush>(object)) return *brush;
+  return std::nullopt;
 }
 
 }  // namespace vcl::meta

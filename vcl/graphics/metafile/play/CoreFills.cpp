@@ -5,11 +5,10 @@
 
 #include "vcl/graphics/ClampToInt.h"
 #include "vcl/graphics/Limits.h"
-#include "vcl/graphics/metafile/Player.h"
 #include "vcl/graphics/metafile/Records.h"
+#include "vcl/graphics/metafile/play/Core.h"
 
-// EMF records that fill by other means than a shape: regions, gradients, and point lists
-// that say per point how to go on.
+// Fills by other means than a shape: regions, gradients and floods.
 namespace vcl::meta {
 
 namespace {
@@ -20,26 +19,14 @@ constexpr int kBandPixels = 1 << 18;
 
 }  // namespace
 
-std::optional<LogBrush> Player::EmfBrush(std::uint32_t handle) {
-  const std::uint32_t index = handle & ~stock::kStockFlag;
-  if ((handle & stock::kStockFlag) && (index <= stock::kNullBrush || index == stock::kDcBrush)) {
-    const LogBrush selected = state_.brush;
-    SelectStock(index);
-    return std::exchange(state_.brush, selected);
-  }
-  if (const GdiObject* object = FindObject(handle))
-    if (const auto* brush = std::get_if<LogBrush>(object)) return *brush;
-  return std::nullopt;
-}
-
-void Player::FillRects(const std::vector<RectF>& rects, const LogBrush& brush,
-                       std::optional<PointF> frame) {
+void Core::FillRects(const std::vector<RectF>& rects, const LogBrush& brush,
+                     std::optional<PointF> frame) {
   // The region is in logical units, as the region calls take it.
   Path area;
   for (const RectF& rect : rects) area.Append(RectPath(rect));
   // The brush is selected for this call only.
-  const LogBrush selected = std::exchange(state_.brush, brush);
-  const bool winding = std::exchange(state_.winding, true);
+  const LogBrush selected = std::exchange(dc_.state.brush, brush);
+  const bool winding = std::exchange(dc_.state.winding, true);
   const Affine t = ToDevice();
   if (!frame || mode_ == Mode::Measure) {
     // Regions are filled whole: the winding rule makes overlapping rectangles one area. A
@@ -59,13 +46,13 @@ void Player::FillRects(const std::vector<RectF>& rects, const LogBrush& brush,
                           outputRect_.right + w + 1, outputRect_.bottom + h + 1};
     area.MapInPlace(t);
     std::size_t spent = 0;
-    const double affordable = work_.Left() / limits::kWorkPerClipSpan;
+    const double affordable = budget_.Left() / limits::kWorkPerClipSpan;
     const auto budget = static_cast<std::size_t>(
         std::clamp(affordable, 0.0, static_cast<double>(limits::kMaxClipWork)));
     const Region pixelsIn = Region::FromPath(area, true, limit, spent, budget);
     // Four shifted copies are combined with it; each costs its spans.
-    if (spent <= budget && work_.Charge(static_cast<double>(spent + 6 * pixelsIn.SpanCount()) *
-                                        limits::kWorkPerClipSpan)) {
+    if (spent <= budget && budget_.Charge(static_cast<double>(spent + 6 * pixelsIn.SpanCount()) *
+                                          limits::kWorkPerClipSpan)) {
       Path outline;
       for (const PixelRect& p : pixelsIn.Frame(w, h).Rects())
         outline.Append(RectPath({static_cast<double>(p.left), static_cast<double>(p.top),
@@ -73,13 +60,13 @@ void Player::FillRects(const std::vector<RectF>& rects, const LogBrush& brush,
       FillDevice(outline);
     }
   }
-  state_.winding = winding;
-  state_.brush = selected;
+  dc_.state.winding = winding;
+  dc_.state.brush = selected;
 }
 
-void Player::EmfGradientFill(const emf::EmrGradientFill& g) {
+void Core::GradientFill(const emf::EmrGradientFill& g) {
   const std::size_t indices = g.IndicesPerShape();
-  if (!ChargePoints(g.vertexCount + g.shapeCount * indices)) return;
+  if (!budget_.ChargePoints(g.vertexCount + g.shapeCount * indices)) return;
   const Affine t = ToDevice();
   if (!std::isfinite(t.m11 + t.m12 + t.m21 + t.m22 + t.dx + t.dy)) return;
   auto vertex = [&](std::uint32_t i) {
@@ -88,7 +75,7 @@ void Player::EmfGradientFill(const emf::EmrGradientFill& g) {
     for (int c = 0; c < 3; ++c) out.rgb[c] = v.rgb[c] / 256.0;
     return out;
   };
-  for (std::size_t s = 0; s < g.shapeCount && !work_.Exhausted(); ++s) {
+  for (std::size_t s = 0; s < g.shapeCount && !budget_.Exhausted(); ++s) {
     std::array<std::uint32_t, 3> k{};
     for (std::size_t j = 0; j < indices; ++j) k[j] = g.Index(s, j);
     if (k[0] >= g.vertexCount || k[1] >= g.vertexCount || (indices == 3 && k[2] >= g.vertexCount))
@@ -112,13 +99,13 @@ void Player::EmfGradientFill(const emf::EmrGradientFill& g) {
   }
 }
 
-void Player::GradientTriangle(const GradientVertex& a, const GradientVertex& b,
-                              const GradientVertex& c) {
+void Core::GradientTriangle(const GradientVertex& a, const GradientVertex& b,
+                            const GradientVertex& c) {
   const double area = (b.at.x - a.at.x) * (c.at.y - a.at.y) - (c.at.x - a.at.x) * (b.at.y - a.at.y);
   if (!(std::abs(area) > 1e-9)) return;
   const RectF box{std::min({a.at.x, b.at.x, c.at.x}), std::min({a.at.y, b.at.y, c.at.y}),
                   std::max({a.at.x, b.at.x, c.at.x}), std::max({a.at.y, b.at.y, c.at.y})};
-  if (!work_.Charge(CoveredPixels(box, outputRect_) * limits::kWorkPerImagePixel)) return;
+  if (!budget_.Charge(CoveredPixels(box, outputRect_) * limits::kWorkPerImagePixel)) return;
   if (mode_ == Mode::Measure) {
     Path outline;
     outline.MoveTo(a.at);
@@ -167,15 +154,15 @@ void Player::GradientTriangle(const GradientVertex& a, const GradientVertex& b,
 
 namespace vcl::meta {
 
-void Player::FloodFill(PointF logical, Pixel color, bool surface) {
+void Core::FloodFill(PointF logical, Pixel color, bool surface) {
   // Where a flood stops depends on pixels, which measuring does not draw.
   if (mode_ == Mode::Measure) return;
   const PointF d = ToDevice().Map(logical);
   if (!std::isfinite(d.x) || !std::isfinite(d.y)) return;
   const double fx = std::floor(d.x), fy = std::floor(d.y);
   PixelRect reach = outputRect_;
-  if (state_.clip) {
-    const PixelRect box = state_.clip->Bounds();
+  if (dc_.state.clip) {
+    const PixelRect box = dc_.state.clip->Bounds();
     reach = {std::max(reach.left, box.left), std::max(reach.top, box.top),
              std::min(reach.right, box.right), std::min(reach.bottom, box.bottom)};
   }
@@ -185,7 +172,7 @@ void Player::FloodFill(PointF logical, Pixel color, bool surface) {
   // The flood may reach every pixel it could paint: that is charged before it is painted.
   const double pixels =
       static_cast<double>(reach.right - reach.left) * static_cast<double>(reach.bottom - reach.top);
-  if (!work_.Charge(pixels * limits::kWorkPerFloodPixel)) return;
+  if (!budget_.Charge(pixels * limits::kWorkPerFloodPixel)) return;
   device_.FloodFill(static_cast<int>(fx), static_cast<int>(fy), color, surface, MakeBrush());
 }
 

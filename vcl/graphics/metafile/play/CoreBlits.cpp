@@ -2,10 +2,10 @@
 #include <cmath>
 
 #include "vcl/graphics/Limits.h"
-#include "vcl/graphics/metafile/Player.h"
 #include "vcl/graphics/metafile/Records.h"
+#include "vcl/graphics/metafile/play/Core.h"
 
-// Text and bitmaps: the two outputs that are not plain shapes.
+// Bitmaps: copies, stretches, masks and raster operations onto the output.
 namespace vcl::meta {
 
 namespace {
@@ -15,71 +15,16 @@ constexpr double kPerPixelRopCost = 1.25;
 // Each run of a mask is a drawing call of its own, a few microseconds whatever its length.
 constexpr double kWorkPerMaskRun = 3000;
 
-double AxisScale(double a, double b) {
-  return std::sqrt(a * a + b * b);
-}
-
 }  // namespace
 
-void Player::Text(PointF logical, std::u16string text, std::vector<double> logicalAdvances,
-                  unsigned options, std::optional<RectF> opaqueRect) {
-  const Affine t = ToDevice();
-  if (!t.Invertible()) return;
-  if ((options & eto::kOpaque) && opaqueRect) {
-    Path area = RectPath(*opaqueRect).Mapped(t);
-    DeviceFill(area, SolidBrush(state_.backColor), false);
-  }
-  if (text.empty()) return;
-
-  TextRun run;
-  const unsigned align = state_.textAlign;
-  if (align & ta::kUpdateCp) logical = state_.current;
-  run.origin = t.Map(logical);
-  run.text = std::move(text);
-  const LogFont& f = state_.font;
-  const double yScale = AxisScale(t.m21, t.m22);
-  run.font.family = f.family;
-  run.font.pixelSize = f.height == 0 ? defaultFontPixels_ : std::abs(f.height) * yScale;
-  run.font.cellHeight = f.height > 0;
-  if (!std::isfinite(run.font.pixelSize) || run.font.pixelSize > 4096) return;
-  const double xScale = AxisScale(t.m11, t.m12);
-  run.font.width = std::abs(f.width) * xScale;
-  if (!std::isfinite(run.font.width) || run.font.width > 4096) return;
-  run.font.weight = f.weight == 0 ? 400 : f.weight;
-  run.font.italic = f.italic;
-  run.font.underline = f.underline;
-  run.font.strikeOut = f.strikeOut;
-  // Counter-clockwise on the screen, and the other way where the mapping turns an axis over
-  // (a window of negative height, say), as GDI turns text in its compatible mode.
-  run.angle = (t.m11 * t.m22 - t.m12 * t.m21 < 0 ? -1 : 1) * f.escapement / 10.0;
-  run.color = state_.textColor;
-  if (state_.backOpaque) run.background = state_.backColor;
-  run.hAlign = (align & ta::kCenter) == ta::kCenter ? TextHAlign::Center
-               : (align & ta::kRight)               ? TextHAlign::Right
-                                                    : TextHAlign::Left;
-  run.vAlign = (align & ta::kBaseline) == ta::kBaseline ? TextVAlign::Baseline
-               : (align & ta::kBottom)                  ? TextVAlign::Bottom
-                                                        : TextVAlign::Top;
-  if (logicalAdvances.size() == run.text.size()) {
-    for (double& a : logicalAdvances) a *= xScale;
-    run.advances = std::move(logicalAdvances);
-  }
-  // Each character's cell is painted; the characters themselves were charged when read.
-  const double outputArea = static_cast<double>(outputRect_.right) * outputRect_.bottom;
-  const double side = std::max(run.font.pixelSize, run.font.width);
-  const double cell = std::min(side * side, outputArea);
-  if (!ChargeDrawing(static_cast<double>(run.text.size()) * cell * limits::kWorkPerPixel)) return;
-  device_.Text(run);
-}
-
 // The brush a raster operation reads as its pattern, whatever the mix mode.
-DevBrush Player::PatternBrush() const {
+DevBrush Core::PatternBrush() const {
   DevBrush brush = MakeBrush();
   brush.mix = Mix::CopyPen;
   return brush;
 }
 
-void Player::PatternBlit(RectF destination, std::uint32_t rop) {
+void Core::PatternBlit(RectF destination, std::uint32_t rop) {
   const std::uint8_t code = rop3::Code(rop);
   if (!Rop3ReadsDestination(code) && !Rop3ReadsSource(code) &&
       (code == rop3::kPatCopy || !Rop3ReadsPattern(code))) {
@@ -168,7 +113,7 @@ Surface Crop(Surface& pixels, const PixelBox& box) {
 
 }  // namespace
 
-bool Player::ChargeLanding(RectF dst, const BlitOp& op) {
+bool Core::ChargeLanding(RectF dst, const BlitOp& op) {
   const Affine t = ToDevice();
   if (!t.Invertible()) return false;
   RectF landing{1e300, 1e300, -1e300, -1e300};
@@ -186,8 +131,8 @@ bool Player::ChargeLanding(RectF dst, const BlitOp& op) {
   return ChargeDrawing(units, !op.blend && Rop3ReadsDestination(op.rop));
 }
 
-void Player::Blit(Dib dib, RectF src, bool sourceFromBottom, RectF dst, std::uint32_t rop,
-                  std::optional<int> blendAlpha, std::optional<Pixel> transparent) {
+void Core::Blit(Dib dib, RectF src, bool sourceFromBottom, RectF dst, std::uint32_t rop,
+                std::optional<int> blendAlpha, std::optional<Pixel> transparent) {
   const std::uint8_t code = rop3::Code(rop);
   if (!blendAlpha && (!Rop3ReadsSource(code) || dib.Empty())) return PatternBlit(dst, rop);
   if (mode_ == Mode::Measure) {
@@ -240,10 +185,10 @@ void Player::Blit(Dib dib, RectF src, bool sourceFromBottom, RectF dst, std::uin
   if (!op.blend) {
     // A shrinking blit combines the source pixels that meet on one output pixel as the stretch
     // mode says; done here, so every device draws the same pixels, one to one.
-    const double reads = ReductionReads(crop, srcToDevice, state_.stretchMode, outputRect_);
+    const double reads = ReductionReads(crop, srcToDevice, dc_.state.stretchMode, outputRect_);
     if (reads > 0) {
-      if (!work_.Charge(reads * limits::kWorkPerSourcePixel)) return;
-      if (auto reduced = ReduceShrinking(crop, srcToDevice, state_.stretchMode, outputRect_)) {
+      if (!budget_.Charge(reads * limits::kWorkPerSourcePixel)) return;
+      if (auto reduced = ReduceShrinking(crop, srcToDevice, dc_.state.stretchMode, outputRect_)) {
         if (!reduced->image.Empty()) device_.Image(reduced->image, reduced->srcToDevice, op, 255);
         return;
       }
@@ -252,8 +197,8 @@ void Player::Blit(Dib dib, RectF src, bool sourceFromBottom, RectF dst, std::uin
   device_.Image(crop, srcToDevice, op, blendAlpha.value_or(255));
 }
 
-void Player::MaskBlit(Dib source, PointF sourceAt, Dib mask, PointF maskAt, RectF dst,
-                      std::uint32_t rop) {
+void Core::MaskBlit(Dib source, PointF sourceAt, Dib mask, PointF maskAt, RectF dst,
+                    std::uint32_t rop) {
   const std::uint8_t fore = rop3::Code(rop), back = rop3::MaskBackground(rop);
   if (mask.Empty() || mask.bits.empty() || mode_ == Mode::Measure || fore == back)
     return Blit(source,
@@ -291,7 +236,7 @@ void Player::MaskBlit(Dib source, PointF sourceAt, Dib mask, PointF maskAt, Rect
       const bool set = maskBit(i, j);
       int end = i + 1;
       while (end < w && maskBit(end, j) == set) ++end;
-      if (!work_.Charge(kWorkPerMaskRun)) return;
+      if (!budget_.Charge(kWorkPerMaskRun)) return;
       BlitOp op;
       op.rop = set ? fore : back;
       if (op.rop != rop3::kDstCopy) {
@@ -312,7 +257,7 @@ void Player::MaskBlit(Dib source, PointF sourceAt, Dib mask, PointF maskAt, Rect
   }
 }
 
-void Player::PlgBlit(Dib source, RectF src, const PointF (&corners)[3], Dib mask, PointF maskAt) {
+void Core::PlgBlit(Dib source, RectF src, const PointF (&corners)[3], Dib mask, PointF maskAt) {
   const PointF across{corners[1].x - corners[0].x, corners[1].y - corners[0].y};
   const PointF down{corners[2].x - corners[0].x, corners[2].y - corners[0].y};
   const PointF fourth{corners[1].x + down.x, corners[1].y + down.y};
