@@ -210,6 +210,35 @@ std::vector<std::uint8_t> WmfShapes() {
   return b.Finish(120, 120);
 }
 
+// SETDIBITSTODEVICE of a 4 x 4 bottom-up DIB (scan 0, the bottom row, red; 1 green; 2
+// blue; 3 white) whose bits hold only some scans, one copy of each case side by side: every
+// scan, the bottom three, two from the second, none.
+std::vector<std::uint8_t> Scans() {
+  const std::uint32_t colours[4] = {0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF};  // as B, G, R
+  struct Case {
+    std::uint32_t start, scans;
+  };
+  const Case cases[] = {{0, 4}, {0, 3}, {1, 2}, {0, 0}};
+  EmfBuilder b;
+  int x = 2;
+  for (const Case& c : cases) {
+    Writer bits;
+    for (std::uint32_t scan = c.start; scan < c.start + c.scans; ++scan)
+      for (int i = 0; i < 4; ++i)
+        bits.U8(colours[scan] >> 16).U8((colours[scan] >> 8) & 0xFF).U8(colours[scan] & 0xFF);
+    const std::uint32_t offBmi = 8 + 68, offBits = offBmi + 40;
+    Writer r = Box(0, 0, 0, 0);
+    r.S32(x).S32(2).S32(0).S32(0).S32(4).S32(4);
+    r.U32(offBmi).U32(40).U32(offBits).U32(static_cast<std::uint32_t>(bits.bytes.size()));
+    r.U32(0).U32(c.start).U32(c.scans);
+    r.U32(40).S32(4).S32(4).U16(1).U16(24).U32(0).U32(0).S32(0).S32(0).U32(0).U32(0);
+    r.Put(bits.bytes);
+    b.Record(emr::kSetDiBitsToDevice, r);
+    x += 6;
+  }
+  return b.Finish(26, 8);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -220,7 +249,7 @@ int main(int argc, char** argv) {
   const std::vector<std::pair<std::string, std::function<std::vector<std::uint8_t>()>>> files = {
       {"shapes.emf", Shapes},           {"wide_pens.emf", WidePens}, {"clipped.emf", Clipped},
       {"transformed.emf", Transformed}, {"shapes.wmf", WmfShapes},   {"regions.emf", Regions},
-      {"regions.wmf", WmfRegions},
+      {"regions.wmf", WmfRegions},      {"scans.emf", Scans},
   };
   for (const auto& [name, make] : files) {
     const std::vector<std::uint8_t> bytes = make();

@@ -245,10 +245,7 @@ void EmfPlayer::Play(const ByteReader& r, std::uint32_t type) {
       }
       return;
     case emr::kSetDiBitsToDevice:
-      if (const auto e = EmrSetDiBitsToDevice::Read(r)) {
-        if (!e->dib.Empty() && !e->dib.bits.empty())
-          core_.Blit(e->dib, e->source, true, e->destination, rop::kSrcCopy);
-      }
+      if (const auto e = EmrSetDiBitsToDevice::Read(r)) SetDiBits(*e);
       return;
     case emr::kMaskBlt:
       if (const auto e = EmrMaskBlt::Read(r))

@@ -23,6 +23,7 @@ class EmfPlayer {
   void Text(const ByteReader& r, bool wide);
   void ClipRegion(const emf::EmrExtSelectClipRgn& c);
   void Blt(const emf::EmrBlt& b, std::uint32_t type);
+  void SetDiBits(const emf::EmrSetDiBitsToDevice& s);
   void RegionFill(const emf::EmrRegionFill& f, std::uint32_t type);
   // The brush a handle names, stock ones included; nothing when it names no brush.
   std::optional<LogBrush> Brush(std::uint32_t handle);

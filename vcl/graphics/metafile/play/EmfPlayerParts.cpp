@@ -83,6 +83,20 @@ void EmfPlayer::ClipRegion(const EmrExtSelectClipRgn& c) {
   }
 }
 
+void EmfPlayer::SetDiBits(const EmrSetDiBitsToDevice& s) {
+  if (s.dib.Empty() || s.dib.bits.empty()) return;
+  switch (s.Kind()) {
+    case EmrSetDiBitsToDevice::ScansKind::All:
+      return core_.Blit(s.dib, s.source, true, s.destination, rop::kSrcCopy);
+    case EmrSetDiBitsToDevice::ScansKind::Part:
+      if (const auto part = s.Part())
+        core_.Blit({part->info, s.dib.bits}, part->source, true, s.destination, rop::kSrcCopy);
+      return;
+    case EmrSetDiBitsToDevice::ScansKind::None:
+      return;
+  }
+}
+
 void EmfPlayer::Blt(const EmrBlt& b, std::uint32_t type) {
   const Dib& dib = b.source.dib;
   if (type == emr::kAlphaBlend) {
