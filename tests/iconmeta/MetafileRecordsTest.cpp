@@ -229,6 +229,38 @@ TEST(EmfPlayer, TransparentBltLeavesItsKeyColourOut) {
   EXPECT_EQ(out.At(10, 10), 0u);
 }
 
+// The stretching blits take their source rectangle in the source's logical units, which
+// xformSrc maps to the bitmap's pixels: the rectangle 0, 0, 1, 2 scaled by 2 is the DIB's
+// first two columns (red, blue) of all four rows, stretched over 10..20.
+TEST(EmfPlayer, StretchingBlitsMapTheirSourceThroughItsTransform) {
+  struct Case {
+    const char* what;
+    std::uint32_t type;
+    std::uint32_t rop;  // the raster operation, the key colour, or BLENDFUNCTION
+    float scale;
+    Pixel right;  // what lands on the destination's right half
+  };
+  const Case cases[] = {
+      {"STRETCHBLT", emr::kStretchBlt, 0x00CC0020, 2, kBlue},
+      {"TRANSPARENTBLT", emr::kTransparentBlt, 0xFF00FF, 2, kBlue},
+      {"ALPHABLEND", emr::kAlphaBlend, 0x00FF0000, 2, kBlue},
+      {"ALPHABLEND, no scaling: one column", emr::kAlphaBlend, 0x00FF0000, 1, kRed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Writer record = Rect(0, 0, 0, 0);
+    record.S32(10).S32(10).S32(10).S32(10).U32(c.rop).S32(0).S32(0);
+    record.F32(c.scale).F32(0).F32(0).F32(c.scale).F32(0).F32(0).U32(0).U32(0);
+    record.U32(108).U32(40).U32(148).U32(48).S32(1).S32(2);
+    record.U32(40).S32(4).S32(-4).U16(1).U16(24).U32(0).U32(48).S32(0).S32(0).U32(0).U32(0);
+    for (int row = 0; row < 4; ++row)  // red, blue, green, white as B, G, R
+      record.U8(0).U8(0).U8(255).U8(255).U8(0).U8(0).U8(0).U8(255).U8(0).U8(255).U8(255).U8(255);
+    const Surface out = Play(EmfBuilder().Record(c.type, record));
+    EXPECT_EQ(out.At(12, 15), kRed);
+    EXPECT_EQ(out.At(17, 15), c.right);
+  }
+}
+
 TEST(EmfPlayer, PlusCommentsAndUnknownRecordsAreSkipped) {
   Writer plus;
   plus.U32(16).U32(0x2B464D45).U32(0xDEADBEEF).U32(0xFFFFFFFF);  // "EMF+" and junk

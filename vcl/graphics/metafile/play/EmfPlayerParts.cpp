@@ -1,3 +1,4 @@
+#include <cmath>
 #include <memory>
 
 #include "vcl/graphics/metafile/Charset.h"
@@ -8,6 +9,21 @@
 namespace vcl::meta {
 
 using namespace emf;
+
+namespace {
+
+// A blit's source rectangle in the bitmap's pixels: the record's, in the source's logical
+// units, through the source's transform. One that maps nowhere (all zero, as some writers
+// leave it) or beyond the doubles counts as none.
+RectF SourcePixels(const RectF& logical, const Affine& x) {
+  if (!x.Invertible() || !std::isfinite(x.m11 + x.m12 + x.m21 + x.m22 + x.dx + x.dy))
+    return logical;
+  const PointF a = x.Map({logical.left, logical.top});
+  const PointF b = x.Map({logical.right, logical.bottom});
+  return {a.x, a.y, b.x, b.y};
+}
+
+}  // namespace
 
 void EmfPlayer::ExtCreatePen(const EmrExtCreatePen& p) {
   LogPen pen =
@@ -99,17 +115,17 @@ void EmfPlayer::SetDiBits(const EmrSetDiBitsToDevice& s) {
 
 void EmfPlayer::Blt(const EmrBlt& b, std::uint32_t type) {
   const Dib& dib = b.source.dib;
+  const RectF source = SourcePixels(b.sourceRect, b.source.xform);
   if (type == emr::kAlphaBlend) {
-    if (!dib.Empty()) core_.Blit(dib, b.sourceRect, false, b.destination, 0, b.constantAlpha());
+    if (!dib.Empty()) core_.Blit(dib, source, false, b.destination, 0, b.constantAlpha());
   } else if (type == emr::kTransparentBlt) {
     // The raster operation's place holds the colour to leave out.
     if (!dib.Empty())
-      core_.Blit(dib, b.sourceRect, false, b.destination, rop::kSrcCopy, std::nullopt,
-                 ColorRef(b.rop));
+      core_.Blit(dib, source, false, b.destination, rop::kSrcCopy, std::nullopt, ColorRef(b.rop));
   } else if (dib.Empty() || dib.bits.empty()) {
     core_.PatternBlit(b.destination, b.rop);
   } else {
-    core_.Blit(dib, b.sourceRect, false, b.destination, b.rop);
+    core_.Blit(dib, source, false, b.destination, b.rop);
   }
 }
 
