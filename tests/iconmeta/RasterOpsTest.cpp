@@ -340,13 +340,15 @@ TEST(TernaryRops, MaskBlitChoosesTheCodeByTheMask) {
 }
 
 // PLGBLT of the 2 x 2 source red, green / blue, white onto three corners, with the mask
-// 1 0 / 0 1 when masked.
-Writer PlgBlt(const int (&corners)[6], bool masked) {
+// 1 0 / 0 1 when masked; the source rectangle is 2 / scale logical units wide, which the
+// source transform scales by scale to the whole bitmap.
+Writer PlgBlt(const int (&corners)[6], bool masked, int scale = 1) {
   Writer p;
   p.S32(0).S32(0).S32(0).S32(0);
   for (int c : corners) p.S32(c);
-  p.S32(0).S32(0).S32(2).S32(2);
-  p.F32(1).F32(0).F32(0).F32(1).F32(0).F32(0).U32(0).U32(0);
+  p.S32(0).S32(0).S32(2 / scale).S32(2 / scale);
+  const auto f = static_cast<float>(scale);
+  p.F32(f).F32(0).F32(0).F32(f).F32(0).F32(0).U32(0).U32(0);
   p.U32(140).U32(40).U32(180).U32(16).S32(0).S32(0).U32(0);
   if (masked)
     p.U32(196).U32(48).U32(244).U32(8);
@@ -369,6 +371,7 @@ TEST(PlgBlit, TheSourceLandsOnTheParallelogramWhereTheMaskIsSet) {
     int corners[6];
     bool masked;
     std::vector<std::pair<std::pair<int, int>, Pixel>> expected;
+    int scale = 1;
   };
   const Case cases[] = {
       {"doubled",
@@ -389,6 +392,11 @@ TEST(PlgBlit, TheSourceLandsOnTheParallelogramWhereTheMaskIsSet) {
        {10, 10, 14, 10, 10, 14},
        true,
        {{{10, 10}, red}, {{12, 10}, kD}, {{10, 12}, kD}, {{13, 13}, white}}},
+      {"source in logical units, scaled to the bitmap by its transform",
+       {10, 10, 14, 10, 10, 14},
+       false,
+       {{{10, 10}, red}, {{12, 10}, green}, {{10, 12}, blue}, {{13, 13}, white}},
+       2},
       // Last: skipped under Wine.
       {"turned a quarter",
        {14, 10, 14, 14, 10, 10},
@@ -402,7 +410,7 @@ TEST(PlgBlit, TheSourceLandsOnTheParallelogramWhereTheMaskIsSet) {
       GTEST_SKIP() << "Wine's GDI puts a blit turned by the world transform unturned";
 #endif
     EmfBuilder b = HalfDrawn();
-    b.Record(emr::kPlgBlt, PlgBlt(c.corners, c.masked));
+    b.Record(emr::kPlgBlt, PlgBlt(c.corners, c.masked, c.scale));
     const Surface out = Play(b);
     for (const auto& [at, pixel] : c.expected) {
       SCOPED_TRACE(std::to_string(at.first) + "," + std::to_string(at.second));

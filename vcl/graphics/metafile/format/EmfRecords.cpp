@@ -1,6 +1,7 @@
 #include "vcl/graphics/metafile/format/EmfRecords.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "vcl/graphics/codecs/BmpLayout.h"
 #include "vcl/graphics/metafile/Records.h"
@@ -40,6 +41,15 @@ BlitMask MaskAt(const ByteReader& r, std::size_t at) {
 }
 
 }  // namespace
+
+RectF BlitSource::InPixels(const RectF& logical) const {
+  const Affine& x = xform;
+  if (!x.Invertible() || !std::isfinite(x.m11 + x.m12 + x.m21 + x.m22 + x.dx + x.dy))
+    return logical;
+  const PointF a = x.Map({logical.left, logical.top});
+  const PointF b = x.Map({logical.right, logical.bottom});
+  return {a.x, a.y, b.x, b.y};
+}
 
 std::optional<EmrPoint> EmrPoint::Read(const ByteReader& r) {
   return EmrPoint{Point32(r, kP)};

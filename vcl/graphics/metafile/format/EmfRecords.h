@@ -176,10 +176,13 @@ struct EmrRegionFill {
 // The source half the blit records share.
 struct BlitSource {
   PointF at;
-  Affine xform;
+  Affine xform;  // the source's logical units to the bitmap's pixels
   std::uint32_t backColor = 0;
   std::uint32_t usage = 0;
   Dib dib;
+  // A rectangle in the source's logical units in the bitmap's pixels. A transform that maps
+  // nowhere (all zero, as some writers leave it) or beyond the doubles counts as none.
+  RectF InPixels(const RectF& logical) const;
 };
 
 // BITBLT, STRETCHBLT, TRANSPARENTBLT, ALPHABLEND. The source size is the destination's

@@ -255,7 +255,8 @@ void EmfPlayer::Play(const ByteReader& r, std::uint32_t type) {
     case emr::kPlgBlt:
       if (const auto e = EmrPlgBlt::Read(r)) {
         if (!e->source.dib.Empty() && !e->source.dib.bits.empty())
-          core_.PlgBlit(e->source.dib, e->sourceRect, e->corners, e->mask.dib, e->mask.at);
+          core_.PlgBlit(e->source.dib, e->source.InPixels(e->sourceRect), e->corners, e->mask.dib,
+                        e->mask.at);
       }
       return;
 

@@ -1,4 +1,3 @@
-#include <cmath>
 #include <memory>
 
 #include "vcl/graphics/metafile/Charset.h"
@@ -9,21 +8,6 @@
 namespace vcl::meta {
 
 using namespace emf;
-
-namespace {
-
-// A blit's source rectangle in the bitmap's pixels: the record's, in the source's logical
-// units, through the source's transform. One that maps nowhere (all zero, as some writers
-// leave it) or beyond the doubles counts as none.
-RectF SourcePixels(const RectF& logical, const Affine& x) {
-  if (!x.Invertible() || !std::isfinite(x.m11 + x.m12 + x.m21 + x.m22 + x.dx + x.dy))
-    return logical;
-  const PointF a = x.Map({logical.left, logical.top});
-  const PointF b = x.Map({logical.right, logical.bottom});
-  return {a.x, a.y, b.x, b.y};
-}
-
-}  // namespace
 
 void EmfPlayer::ExtCreatePen(const EmrExtCreatePen& p) {
   LogPen pen =
@@ -115,7 +99,7 @@ void EmfPlayer::SetDiBits(const EmrSetDiBitsToDevice& s) {
 
 void EmfPlayer::Blt(const EmrBlt& b, std::uint32_t type) {
   const Dib& dib = b.source.dib;
-  const RectF source = SourcePixels(b.sourceRect, b.source.xform);
+  const RectF source = b.source.InPixels(b.sourceRect);
   if (type == emr::kAlphaBlend) {
     if (!dib.Empty()) core_.Blit(dib, source, false, b.destination, 0, b.constantAlpha());
   } else if (type == emr::kTransparentBlt) {
