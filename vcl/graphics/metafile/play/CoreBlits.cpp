@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "vcl/graphics/Limits.h"
+#include "vcl/graphics/codecs/BmpHeader.h"
 #include "vcl/graphics/metafile/Records.h"
 #include "vcl/graphics/metafile/play/Core.h"
 
@@ -14,6 +15,21 @@ namespace {
 constexpr double kPerPixelRopCost = 1.25;
 // Each run of a mask is a drawing call of its own, a few microseconds whatever its length.
 constexpr double kWorkPerMaskRun = 3000;
+
+// A 1-bit mask given without its colour table: GDI takes its bits as they are, 1 set and 0
+// clear, which a table of black and white says to the decoder. Empty for any other DIB.
+std::vector<std::uint8_t> WithMonoTable(std::span<const std::uint8_t> info) {
+  const auto header = codec::bmp::ParseDibHeader(info, {});
+  if (!header || header->bitsPerPixel != 1 || header->tableOffset > info.size() ||
+      info.size() - header->tableOffset >= 2 * header->tableEntrySize)
+    return {};
+  std::vector<std::uint8_t> out(info.begin(),
+                                info.begin() + static_cast<std::ptrdiff_t>(header->tableOffset));
+  out.resize(out.size() + header->tableEntrySize, 0);     // black
+  out.resize(out.size() + header->tableEntrySize, 0xFF);  // white
+  if (header->tableEntrySize == 4) out.back() = 0;        // the reserved byte
+  return out;
+}
 
 }  // namespace
 
@@ -212,7 +228,8 @@ void Core::MaskBlit(Dib source, PointF sourceAt, Dib mask, PointF maskAt, RectF 
   BlitOp charged;
   charged.rop = Rop3ReadsDestination(fore) ? fore : back;
   if (!ChargeLanding(dst, charged)) return;
-  auto maskImage = DecodeBudgeted(mask.info, mask.bits);
+  const std::vector<std::uint8_t> table = WithMonoTable(mask.info);
+  auto maskImage = DecodeBudgeted(table.empty() ? mask.info : table, mask.bits);
   if (!maskImage) return;
   std::optional<BudgetedImage> sourceImage;
   if (!source.Empty() && !source.bits.empty())
@@ -299,7 +316,8 @@ void Core::PlgBlit(Dib source, RectF src, const PointF (&corners)[3], Dib mask, 
   BlitOp op;
   if (!mask.Empty() && !mask.bits.empty()) {
     // Where the mask is clear the destination stays: those pixels become see-through.
-    auto maskImage = DecodeBudgeted(mask.info, mask.bits);
+    const std::vector<std::uint8_t> table = WithMonoTable(mask.info);
+    auto maskImage = DecodeBudgeted(table.empty() ? mask.info : table, mask.bits);
     if (!maskImage) return;
     const Surface& bits = maskImage->image.pixels;
     const double mx = std::clamp(maskAt.x - src.left, -1e6, 1e6);
