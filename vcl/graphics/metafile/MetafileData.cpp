@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "vcl/graphics/metafile/Bytes.h"
+#include "vcl/graphics/codecs/ByteReader.h"
 #include "vcl/graphics/metafile/Records.h"
 #include "vcl/graphics/metafile/format/Fields.h"
 #include "vcl/graphics/metafile/format/Framing.h"
@@ -84,7 +84,7 @@ bool Accept(Data& d) {
 }  // namespace
 
 ParseResult ParseWmf(std::span<const std::uint8_t> file) {
-  const Bytes in(file);
+  const ByteReader in(file);
   auto d = std::make_shared<Data>();
   std::size_t pos = 0;
   double unitsPerInch = 96;
@@ -123,7 +123,7 @@ ParseResult ParseWmf(std::span<const std::uint8_t> file) {
 }
 
 ParseResult ParseEmf(std::span<const std::uint8_t> file) {
-  const Bytes in(file);
+  const ByteReader in(file);
   if (!in.Has(0, emf_header::kMinSize) || in.U32(emf_header::kType) != emr::kHeader ||
       in.U32(emf_header::kSignature) != emf_header::kSignatureValue)
     return DecodeError::Invalid;

@@ -151,6 +151,13 @@ struct EmrExtTextOut {
   std::uint32_t options = 0;
   RectF rect;
   std::span<const std::uint8_t> dx;  // count 32-bit advances, or none
+  // The advances, in logical units (none or count of them), and the UTF-16 units of a wide
+  // string.
+  std::size_t AdvanceCount() const { return dx.size() / 4; }
+  double Advance(std::size_t i) const { return ByteReader(dx).S32(i * 4); }
+  char16_t WideChar(std::size_t i) const {
+    return static_cast<char16_t>(ByteReader(string).U16(i * 2));
+  }
   static std::optional<EmrExtTextOut> Read(const ByteReader& r, bool wide);
 };
 

@@ -161,6 +161,8 @@ struct WmfExtTextOut {
   std::optional<RectF> rect;
   std::span<const std::uint8_t> string;
   std::span<const std::uint8_t> dx;  // 16-bit advances, one per byte, or none
+  std::size_t AdvanceCount() const { return dx.size() / 2; }
+  double Advance(std::size_t i) const { return ByteReader(dx).S16(i * 2); }
   static std::optional<WmfExtTextOut> Read(const ByteReader& r);
 };
 

@@ -142,6 +142,9 @@ class Core {
   void DeviceStroke(const Path& device, const DevPen& pen);
   // Drawing work as the device will do it.
   bool ChargeDrawing(double units, bool readsBelow = false);
+  // A cropped source onto the device, reduced first when it shrinks (not when it blends).
+  void DrawImage(const Surface& image, const Affine& srcToDevice, const BlitOp& op,
+                 int constantAlpha);
   // Charges the output pixels a bitmap lands on; false when they do not fit.
   bool ChargeLanding(RectF destination, const BlitOp& op = {});
   void ApplyClip();

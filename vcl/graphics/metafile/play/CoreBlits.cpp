@@ -31,6 +31,20 @@ std::vector<std::uint8_t> WithMonoTable(std::span<const std::uint8_t> info) {
   return out;
 }
 
+// Where the mask (its pixel mx + x, my + y for the crop's pixel x, y) is clear, the
+// destination stays: those pixels of the crop become see-through.
+void ClearUnmasked(Surface& crop, const Surface& bits, double mx, double my) {
+  for (int y = 0; y < crop.Height(); ++y) {
+    Pixel* row = crop.Row(y);
+    for (int x = 0; x < crop.Width(); ++x) {
+      const double fx = std::floor(mx + x), fy = std::floor(my + y);
+      const bool set = fx >= 0 && fy >= 0 && fx < bits.Width() && fy < bits.Height() &&
+                       (bits.At(static_cast<int>(fx), static_cast<int>(fy)) & 0x00FFFFFFu) != 0;
+      if (!set) row[x] = 0;
+    }
+  }
+}
+
 }  // namespace
 
 // The brush a raster operation reads as its pattern, whatever the mix mode.
@@ -198,19 +212,24 @@ void Core::Blit(Dib dib, RectF src, bool sourceFromBottom, RectF dst, std::uint3
                                  .Then(ScaleBy(g.dw / g.sw, g.dh / g.sh))
                                  .Then(Translate(g.dx, g.dy))
                                  .Then(toDevice);
+  DrawImage(crop, srcToDevice, op, blendAlpha.value_or(255));
+}
+
+void Core::DrawImage(const Surface& image, const Affine& srcToDevice, const BlitOp& op,
+                     int constantAlpha) {
   if (!op.blend) {
     // A shrinking blit combines the source pixels that meet on one output pixel as the stretch
     // mode says; done here, so every device draws the same pixels, one to one.
-    const double reads = ReductionReads(crop, srcToDevice, dc_.state.stretchMode, outputRect_);
+    const double reads = ReductionReads(image, srcToDevice, dc_.state.stretchMode, outputRect_);
     if (reads > 0) {
       if (!budget_.Charge(reads * limits::kWorkPerSourcePixel)) return;
-      if (auto reduced = ReduceShrinking(crop, srcToDevice, dc_.state.stretchMode, outputRect_)) {
+      if (auto reduced = ReduceShrinking(image, srcToDevice, dc_.state.stretchMode, outputRect_)) {
         if (!reduced->image.Empty()) device_.Image(reduced->image, reduced->srcToDevice, op, 255);
         return;
       }
     }
   }
-  device_.Image(crop, srcToDevice, op, blendAlpha.value_or(255));
+  device_.Image(image, srcToDevice, op, constantAlpha);
 }
 
 void Core::MaskBlit(Dib source, PointF sourceAt, Dib mask, PointF maskAt, RectF dst,
@@ -319,18 +338,9 @@ void Core::PlgBlit(Dib source, RectF src, const PointF (&corners)[3], Dib mask, 
     const std::vector<std::uint8_t> table = WithMonoTable(mask.info);
     auto maskImage = DecodeBudgeted(table.empty() ? mask.info : table, mask.bits);
     if (!maskImage) return;
-    const Surface& bits = maskImage->image.pixels;
-    const double mx = std::clamp(maskAt.x - src.left, -1e6, 1e6);
-    const double my = std::clamp(maskAt.y - src.top, -1e6, 1e6);
-    for (int y = 0; y < crop.Height(); ++y) {
-      Pixel* row = crop.Row(y);
-      for (int x = 0; x < crop.Width(); ++x) {
-        const double fx = std::floor(mx + box->x0 + x), fy = std::floor(my + box->y0 + y);
-        const bool set = fx >= 0 && fy >= 0 && fx < bits.Width() && fy < bits.Height() &&
-                         (bits.At(static_cast<int>(fx), static_cast<int>(fy)) & 0x00FFFFFFu) != 0;
-        if (!set) row[x] = 0;
-      }
-    }
+    ClearUnmasked(crop, maskImage->image.pixels,
+                  std::clamp(maskAt.x - src.left, -1e6, 1e6) + box->x0,
+                  std::clamp(maskAt.y - src.top, -1e6, 1e6) + box->y0);
     op = BlitOp::Blend();
   }
   device_.Image(crop, Translate(box->x0, box->y0).Then(toDevice), op, 255);

@@ -45,14 +45,11 @@ void EmfPlayer::Text(const ByteReader& r, bool wide) {
   const auto t = EmrExtTextOut::Read(r, wide);
   if (!t || !core_.Budget().ChargeGlyphs(t->count)) return;
   std::vector<double> advances;
-  const ByteReader dx(t->dx);
-  for (std::size_t i = 0; i < dx.Size() / 4; ++i) advances.push_back(dx.S32(i * 4));
+  for (std::size_t i = 0; i < t->AdvanceCount(); ++i) advances.push_back(t->Advance(i));
   std::u16string text;
   if (wide) {
-    const ByteReader units(t->string);
     text.reserve(t->count);
-    for (std::size_t i = 0; i < t->count; ++i)
-      text.push_back(static_cast<char16_t>(units.U16(i * 2)));
+    for (std::size_t i = 0; i < t->count; ++i) text.push_back(t->WideChar(i));
   } else {
     // ExtTextOutA holds 8-bit characters in the font's code page.
     text = DecodeText(t->string, core_.State().font.charset, advances);

@@ -151,8 +151,7 @@ void WmfPlayer::Play(const ByteReader& r, std::uint32_t function) {
       if (const auto e = WmfExtTextOut::Read(r);
           e && core_.Budget().ChargeGlyphs(e->string.size())) {
         std::vector<double> advances;
-        const ByteReader dx(e->dx);
-        for (std::size_t i = 0; i < dx.Size() / 2; ++i) advances.push_back(dx.S16(i * 2));
+        for (std::size_t i = 0; i < e->AdvanceCount(); ++i) advances.push_back(e->Advance(i));
         std::u16string text = DecodeText(e->string, s.font.charset, advances);
         core_.Text(e->reference, std::move(text), std::move(advances), e->options, e->rect);
       }
