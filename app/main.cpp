@@ -10,9 +10,12 @@
 
 namespace {
 
-// Every window shows the program's icon; the desktop entry written beside the program has
-// the same base name, so a Wayland shell names and decorates the program from it.
-void SetProgramIcon() {
+// Every window shows the program's icon. The desktop entry scripts/install-desktop.sh writes
+// is vlmrqle.desktop with StartupWMClass=vlmrqle: the desktop file name is the window's
+// Wayland app id, and the application name its X11 class, so a shell finds the entry (its
+// name and icon) from the window even when the program file was copied or linked under
+// another name. Neither changes a window's caption.
+void SetProgramIdentity() {
   QIcon icon;
   for (const auto& image : resources::AppIconImages()) {
     QPixmap pixmap;
@@ -20,6 +23,7 @@ void SetProgramIcon() {
       icon.addPixmap(pixmap);
   }
   QApplication::setWindowIcon(icon);
+  QCoreApplication::setApplicationName(QStringLiteral("vlmrqle"));
   QGuiApplication::setDesktopFileName(QStringLiteral("vlmrqle"));
 }
 
@@ -31,7 +35,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   vcl::qt::QtBackend backend(argc, argv);
-  SetProgramIcon();
+  SetProgramIdentity();
   vcl::TApplication app(backend);
   return RunProgram(app);
 }

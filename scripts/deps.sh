@@ -8,11 +8,13 @@ packages=(
   cmake ninja-build g++ clang clang-format
   qt6-base-dev qt6-translations-l10n libstb-dev libpng-dev
   libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool openbox x11-utils imagemagick fonts-dejavu-core
+  libxcb1-dev xvfb xauth xdotool openbox x11-utils imagemagick fonts-dejavu-core
   # Metric-compatible stand-ins for the Windows fonts metafiles name (Arial, Times New Roman,
   # Courier New; Symbol: Standard Symbols PS), found by fontconfig under those names.
   fonts-liberation fonts-urw-base35
   qt6-wayland weston
+  # The desktop entry's test: its validator, and GLib's launcher to start it as a desktop does.
+  desktop-file-utils libglib2.0-bin
 )
 # No 32-bit Wine: the 32-bit Windows build is compiled and packed, never run here.
 windows_packages=(

@@ -229,7 +229,22 @@ TEST_P(BmpRle, PlaysItsCommands) {
   f.compression = c.compression;
   f.palette = kPalette;
   f.bits = c.data;
-  EXPECT_EQ(Indices(DecodeBmpFile(BuildBmp(f))), c.expected);
+  const DecodeResult decoded = DecodeBmpFile(BuildBmp(f));
+  EXPECT_EQ(Indices(decoded), c.expected);
+  ASSERT_TRUE(decoded);
+
+  // The player writes every pixel itself, whatever the raster held before.
+  const Bytes dib = BuildDib(f);
+  const auto header = vcl::codec::bmp::ParseDibHeader(dib, {});
+  ASSERT_TRUE(header);
+  std::vector<Pixel> lut(256, vcl::clBlack);
+  std::copy(kPalette.begin(), kPalette.end(), lut.begin());
+  constexpr Pixel kUntouched = 0x12345678;
+  vcl::Surface out(c.width, c.height, kUntouched);
+  vcl::codec::bmp::DecodeRle(*header, lut.data(),
+                             std::span(dib).subspan(static_cast<std::size_t>(header->TableEnd())),
+                             out);
+  EXPECT_EQ(out, decoded->pixels);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -238,8 +253,13 @@ INSTANTIATE_TEST_SUITE_P(
         RleCase{"RunsAndEndOfLine", kRle8, 3, 2, {2, 1, 1, 3, 0, 0, 3, 2, 0, 1}, "222/113"},
         RleCase{"EndedEarlyLeavesEntry0", kRle8, 3, 2, {2, 1}, "000/110"},
         RleCase{"EndsInsideACommand", kRle8, 3, 2, {1, 3, 0}, "000/300"},
+        RleCase{"EndOfLineEarly", kRle8, 3, 2, {1, 2, 0, 0, 1, 3, 0, 1}, "300/200"},
+        RleCase{"EndOfBitmapMidRow", kRle8, 3, 2, {1, 1, 0, 1, 2, 2}, "000/100"},
         RleCase{"DeltaSkipsToEntry0", kRle8, 3, 2, {1, 1, 0, 2, 1, 1, 1, 2, 0, 1}, "002/100"},
         RleCase{"DeltaPastTheBottomStops", kRle8, 2, 2, {0, 2, 0, 9, 2, 1}, "00/00"},
+        RleCase{
+            "DeltaOverWholeRows", kRle8, 3, 4, {1, 1, 0, 2, 1, 2, 1, 3, 0, 1}, "000/003/000/100"},
+        RleCase{"DeltaWithinTheRow", kRle8, 4, 1, {1, 1, 0, 2, 2, 0, 1, 2, 0, 1}, "1002"},
         RleCase{"AbsoluteRunPadded", kRle8, 4, 1, {0, 3, 1, 2, 3, 99, 1, 1, 0, 1}, "1231"},
         RleCase{"AbsoluteRunCutByTheEnd", kRle8, 4, 1, {0, 4, 3, 2}, "3200"},
         RleCase{"RunClippedAtTheRowEnd", kRle8, 3, 2, {5, 1, 1, 2}, "000/111"},

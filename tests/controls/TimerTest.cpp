@@ -1,3 +1,6 @@
+#include <unistd.h>
+
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -158,6 +161,34 @@ TEST_F(AppTest, DialogPassesItsSettingsAndKeepsTheNameOnCancel) {
   EXPECT_EQ(second.filter, "Bitmaps (*.bmp)|*.bmp");
   EXPECT_EQ(second.initialDir, "/opt/prog/data/_fon_");
   EXPECT_EQ(second.fileName, "/opt/prog/data/man.bmp");
+}
+
+// Where the dialog opens for what the component hands it, whatever the backend.
+TEST(DialogStartTest, TheFolderShownAndTheFilePreselectedInIt) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("vlmr-start-" + std::to_string(::getpid()));
+  fs::create_directories(root / "data" / "_fon_");
+  const std::string data = (root / "data").string(), scenes = (root / "data" / "_fon_").string();
+  const std::string man = data + "/man.bmp", sky = scenes + "/sky.bmp";
+  struct Case {
+    const char* what;
+    std::string initialDir, fileName, folder, preselected;
+  } const cases[] = {
+      {"nothing chosen yet", data, "", data, ""},
+      {"a file in the folder", data, man, data, man},
+      {"the folder spelled otherwise", data + "/_fon_/..", man, data + "/_fon_/..", man},
+      {"a file of another folder", data, sky, data, ""},
+      {"a file in a folder below", data, scenes + "/sky.bmp", data, ""},
+      {"a bare name", data, "man.bmp", data, ""},
+      {"no such folder", data + "/nowhere", sky, scenes + "/", sky},
+      {"no folder at all", "", man, data + "/", man},
+  };
+  for (const Case& c : cases) {
+    const vcl::DialogStart start = vcl::DialogStartOf({"", c.initialDir, c.fileName});
+    EXPECT_EQ(start.folder, c.folder) << c.what;
+    EXPECT_EQ(start.preselected, c.preselected) << c.what;
+  }
+  fs::remove_all(root);
 }
 
 }  // namespace

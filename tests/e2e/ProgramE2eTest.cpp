@@ -60,9 +60,18 @@ double DisplayScale() {
   return scale > 0 ? scale : 1.0;
 }
 
-// The first screen pixel of a layout pixel, relative to the client area.
+// A length or place of the layout in screen pixels, rounded up as the window's size is.
 int ToScreen(int layout, double scale) {
   return static_cast<int>(std::ceil(layout * scale - 1e-9));
+}
+
+// Both programs show layout pixel x on the screen pixels floor(x * scale) ..
+// floor((x + 1) * scale) - 1 of the client area, and read the pointer by the same rule.
+int FirstPixel(int layout, double scale) {
+  return static_cast<int>(std::floor(layout * scale + 1e-9));
+}
+int LastPixel(int layout, double scale) {
+  return FirstPixel(layout + 1, scale) - 1;
 }
 
 #ifdef VLMR_WINE_RUN
@@ -186,7 +195,12 @@ class ProgramE2E : public ::testing::Test {
   }
 
   TPoint Client(TPoint p) const {
-    return {client_.X + ToScreen(p.X, scale_), client_.Y + ToScreen(p.Y, scale_)};
+    return {client_.X + FirstPixel(p.X, scale_), client_.Y + FirstPixel(p.Y, scale_)};
+  }
+  // The last screen pixel of a layout pixel: off the layout's grid wherever the layout pixel
+  // is wider than one screen pixel.
+  TPoint ClientLast(TPoint p) const {
+    return {client_.X + LastPixel(p.X, scale_), client_.Y + LastPixel(p.Y, scale_)};
   }
   TPoint PanelPt(int x, int y) const {
     return Client({kPanel.X + x, kPanel.Y + y});
@@ -406,6 +420,111 @@ TEST_F(ProgramE2E, DragLandsUnderTheGrabPoint) {
   EXPECT_EQ(Differences(exported, Compose(scene_, {{figure_, {180, 128}}})), 0);
 }
 
+// Where a figure of the template picture lies in an export, looked for within two pixels of
+// where it should (nullopt when it is nowhere near).
+std::optional<TPoint> FigureNear(const vcl::Surface& exported, const vcl::TPicture& scene,
+                                 const vcl::TPicture& figure, TPoint expected) {
+  for (int d = 0; d <= 2; ++d)
+    for (int dy = -d; dy <= d; ++dy)
+      for (int dx = -d; dx <= d; ++dx) {
+        if (std::max(std::abs(dx), std::abs(dy)) != d) continue;
+        const TPoint at{expected.X + dx, expected.Y + dy};
+        if (Differences(exported, Compose(scene, {{figure, at}})) == 0) return at;
+      }
+  return std::nullopt;
+}
+
+std::string Text(std::optional<TPoint> p) {
+  return p ? std::to_string(p->X) + ", " + std::to_string(p->Y) : "not near";
+}
+
+// Pressed anywhere on a layout pixel and moved any number of layout pixels, the figure moves
+// exactly that far, however the window manager's frame puts the client area on the screen's
+// pixels. Each press is at the first or the last screen pixel of a layout pixel of the figure,
+// and the release on the same screen pixel of the layout pixel 100, 8 further (or back); the
+// window is then moved by one screen pixel and the same is done again (not under Wine).
+TEST_F(ProgramE2E, DragFromAnyScreenPixelLandsExactly) {
+  ClickAt(Client(kCreate));
+  struct Case {
+    TPoint grab;  // in the figure
+    bool last;    // the layout pixel's last screen pixel rather than its first
+  };
+  const Case cases[] = {{{5, 10}, false}, {{5, 10}, true}, {{6, 11}, true},
+                        {{7, 12}, true},  {{8, 13}, true}, {{9, 14}, false}};
+  TPoint at{80, 120};
+  int sign = 1;
+#ifdef VLMR_WINE_RUN
+  // Wine keeps its window where the program put it: a move from outside does not stay.
+  const bool shifts[] = {false};
+#else
+  const bool shifts[] = {false, true};
+#endif
+  for (const bool shifted : shifts) {
+    if (shifted) {
+      // One screen pixel right and down: off the layout's grid at any fractional scale.
+      const auto g = session_.WindowGeometry(window_);
+      ASSERT_TRUE(g);
+      session_.Xdotool({"windowmove", "--sync", window_, std::to_string(g->outer.X + 1),
+                        std::to_string(g->outer.Y + 1)});
+      e2e::Sleep(300ms);
+      const auto origin = session_.ClientOrigin(window_);
+      ASSERT_TRUE(origin);
+      ASSERT_NE(origin->X, client_.X) << "the window did not move";
+      client_ = *origin;
+    }
+    for (const Case& c : cases) {
+      const TPoint from{kPanel.X + at.X + c.grab.X, kPanel.Y + at.Y + c.grab.Y};
+      const TPoint to{from.X + sign * 100, from.Y + sign * 8};
+      Drag(c.last ? ClientLast(from) : Client(from), c.last ? ClientLast(to) : Client(to));
+      const TPoint expected{at.X + sign * 100, at.Y + sign * 8};
+      const auto landed = FigureNear(Export(), scene_, figure_, expected);
+      EXPECT_EQ(Text(landed), Text(expected))
+          << "grabbed at " << c.grab.X << ", " << c.grab.Y << (c.last ? " (last" : " (first")
+          << " screen pixel), client at " << client_.X << ", " << client_.Y << ", scale " << scale_;
+      if (!landed) return;  // the rest would only repeat the fault
+      at = *landed;
+      sign = -sign;
+    }
+  }
+}
+
+// Another window activated in the middle of a drag ends it: the figure stays where it was
+// then, although the button is still held and the pointer goes on moving over the panel.
+// The other window is activated by the window manager's Alt+Tab, or by a program.
+TEST_F(ProgramE2E, ActivatingAnotherWindowEndsTheDrag) {
+  e2e::Process otherWindow({"xev", "-geometry", "120x80+0+0", "-name", "other window"},
+                           session_.Env());
+  const auto other = session_.FindWindow("^other window$", 10s);
+  ASSERT_TRUE(other) << "the other window did not appear";
+  ClickAt(Client(kCreate));
+  TPoint at{80, 120};
+  for (const bool altTab : {true, false}) {
+    session_.Xdotool({"windowactivate", "--sync", window_});
+    e2e::Sleep(300ms);
+    session_.MoveTo(PanelPt(at.X + 5, at.Y + 10));
+    session_.Down(1);
+    session_.MoveTo(PanelPt(at.X + 45, at.Y - 20));
+    e2e::Sleep(800ms);  // several ticks: the figure follows
+    const TPoint lost{at.X + 40, at.Y - 30};
+    if (altTab) {
+      session_.Key("alt+Tab");
+    } else {
+      session_.Xdotool({"windowactivate", "--sync", *other});
+    }
+    e2e::Sleep(300ms);
+    session_.MoveTo(PanelPt(at.X + 125, at.Y + 30));
+    e2e::Sleep(800ms);
+    session_.Up(1);
+    e2e::Sleep(200ms);
+    session_.MoveTo(PanelPt(at.X + 165, at.Y - 60));  // no button: nothing follows
+    e2e::Sleep(500ms);
+    const auto landed = FigureNear(Export(), scene_, figure_, lost);
+    EXPECT_EQ(Text(landed), Text(lost)) << (altTab ? "Alt+Tab" : "activated by a program");
+    if (!landed) return;
+    at = *landed;
+  }
+}
+
 TEST_F(ProgramE2E, DoubleClickReplacesPictureAndBadFileShowsErrorBox) {
   // A 40 x 60 figure: a red block on a white ground.
   vcl::TBitmap block(40, 60, vcl::TPixelFormat::pf24bit, vcl::clWhite);
@@ -444,6 +563,31 @@ TEST_F(ProgramE2E, DoubleClickReplacesPictureAndBadFileShowsErrorBox) {
   exported = Export();
   EXPECT_EQ(Differences(exported, Compose(scene_, {{replacement, {80, 120}}})), 0);
 }
+
+#ifdef VLMR_WINE_RUN
+// The picture dialog opens over the window, centred on it and on the screen, at every DPI
+// (its size in proportion is measured by the Win32 backend's tests).
+TEST_F(ProgramE2E, PictureDialogIsCentredOnTheWindow) {
+  session_.MoveTo(PanelPt(300, 10));
+  session_.DoubleClick(1);
+  const auto dialog = FindBox("^Open$", 10s);
+  ASSERT_TRUE(dialog) << "no picture dialog";
+  const auto box = session_.WindowGeometry(*dialog);
+  const auto window = session_.WindowGeometry(window_);
+  ASSERT_TRUE(box && window);
+  session_.Key("Escape");
+  const vcl::TRect& d = box->client;
+  const vcl::TRect& w = window->client;
+  RecordProperty("dialog", std::to_string(d.Width()) + " x " + std::to_string(d.Height()));
+  // The dialog's frame is not the window's (it can be resized): a few pixels apart.
+  EXPECT_NEAR(d.Left + d.Right, w.Left + w.Right, 8);
+  EXPECT_NEAR(d.Top + d.Bottom, w.Top + w.Bottom, 8);
+  EXPECT_GE(d.Left, 0);
+  EXPECT_GE(d.Top, 0);
+  EXPECT_LE(d.Right, ToScreen(1280, scale_));
+  EXPECT_LE(d.Bottom, ToScreen(1024, scale_));
+}
+#endif
 
 // A double-click whose dialog is cancelled: its last release goes to the dialog, so the
 // program must see from the next move that the button is up, and hover and drag the figure

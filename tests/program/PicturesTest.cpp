@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "ProgramFixture.h"
+#include "vcl/controls/OpenPictureDialog.h"
 #include "vcl/controls/SysUtils.h"
 
 namespace program_test {
@@ -45,6 +46,55 @@ TEST_F(PictureTest, DialogStartsInTheDataFoldersAndRemembersTheLastChoice) {
   EXPECT_EQ(requests[1].initialDir, program + "data" + vcl::PathDelim + "_fon_");
   EXPECT_EQ(requests[1].fileName, DataFile("block.bmp"));
   for (const auto& r : requests) EXPECT_EQ(r.filter, "Bitmaps (*.bmp)|*.bmp");
+}
+
+// Each dialog opens where its own kind of picture was last taken from, whichever was chosen
+// last; the file name handed to it stays the full path chosen last, preselected only in
+// its own folder.
+TEST_F(PictureTest, EachDialogShowsTheFolderItsKindWasLastChosenFrom) {
+  fs::create_directories(Folder() / "data" / "people");
+  WriteBmp(Folder() / "data" / "people" / "man.bmp", Block(10, 20, vcl::clWhite, kInk, {}));
+  WriteBmp(Folder() / "data" / "_fon_" / "sky.bmp", Block(320, 190, vcl::clWhite, kInk, {}));
+  const std::string man = (Folder() / "data" / "people" / "man.bmp").string();
+  const std::string sky = (Folder() / "data" / "_fon_" / "sky.bmp").string();
+  const std::string typed = (Folder() / "data" / "nowhere" / "typed.bmp").string();
+  // The program's folders as it names them; those chosen from as the chosen names give them.
+  const std::string data = (Folder() / "").string() + "data";
+  const std::string scenes = data + vcl::PathDelim + "_fon_";
+  const std::string people = vcl::ExtractFilePath(man), skies = vcl::ExtractFilePath(sky);
+  struct Step {
+    const char* what;
+    bool scene;
+    Answer answer;
+    std::string folder;    // shown
+    std::string fileName;  // handed over
+    std::string preselected;
+  };
+  const Step steps[] = {
+      {"first figure", false, Choose(man), data, "", ""},
+      {"first scene", true, Choose(sky), scenes, man, ""},
+      {"figure after a scene", false, Cancel(), people, sky, ""},
+      {"figure after a cancel", false, Choose(man), people, sky, ""},
+      {"figure after a figure", false, Cancel(), people, man, man},
+      {"scene after a figure", true, Choose(typed), skies, man, ""},
+      {"scene after a name in no folder", true, Cancel(), skies, typed, ""},
+  };
+  Create();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (step.scene) {
+      ChooseForScene(step.answer);
+    } else {
+      ChooseForFigure({85, 130}, step.answer);
+    }
+    backend_.Advance(600);
+    const vcl::OpenDialogRequest& request = backend_.DialogRequests().back();
+    EXPECT_EQ(request.fileName, step.fileName);
+    const vcl::DialogStart start = vcl::DialogStartOf(request);
+    EXPECT_EQ(start.folder, step.folder);
+    EXPECT_EQ(start.preselected, step.preselected);
+  }
+  EXPECT_TRUE(backend_.ErrorBoxes().empty());
 }
 
 TEST_F(PictureTest, ChosenBitmapResizesTheFigureInPlace) {

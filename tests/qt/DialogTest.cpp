@@ -110,6 +110,42 @@ TEST_F(DialogTest, PreviewShowsThePreselectedPictureAndItsSize) {
   }
 }
 
+// The folder handed over is the one shown; the full path chosen last is preselected only
+// when it is in that folder, and decides the folder only when that folder is missing.
+TEST_F(DialogTest, ShowsTheFolderHandedOverAndPreselectsOnlyWhatIsInIt) {
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("_fon_"));
+  const QString scenes = dir_.filePath("_fon_");
+  WriteFile(scenes + "/sky.bmp", Bmp24(4, 2, Red(4, 2)));
+  struct Case {
+    const char* what;
+    QString initialDir, fileName, folder, nameBox, sizeText;
+  } const cases[] = {
+      {"a scene after a figure", scenes, dir_.filePath("tall.bmp"), scenes, "", "(нет)"},
+      {"a figure after a scene", dir_.path(), scenes + "/sky.bmp", dir_.path(), "", "(нет)"},
+      {"the last scene again", scenes, scenes + "/sky.bmp", scenes, "sky.bmp", "4 × 2"},
+      {"a folder that is gone", dir_.filePath("gone"), scenes + "/sky.bmp", scenes, "sky.bmp",
+       "4 × 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QString directory, nameBox;
+    Preview preview;
+    WhenModalOpens([&](QWidget& modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(&modal);
+      ASSERT_NE(dialog, nullptr);
+      directory = dialog->directory().absolutePath();
+      if (auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit")) nameBox = edit->text();
+      preview = WaitForPreview(*dialog);
+      dialog->reject();
+    });
+    Backend().RunOpenPictureDialog(
+        {"Bitmaps (*.bmp)|*.bmp", c.initialDir.toStdString(), c.fileName.toStdString()});
+    EXPECT_EQ(directory, QDir(c.folder).absolutePath());
+    EXPECT_EQ(nameBox, c.nameBox);
+    EXPECT_EQ(preview.sizeText, c.sizeText);
+  }
+}
+
 TEST_F(DialogTest, TypingTheNameOfAPictureShowsIt) {
   Preview preview;
   WhenModalOpens([&](QWidget& modal) {

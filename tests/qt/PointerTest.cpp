@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tests/qt/FormFixture.h"
+#include "vcl/backends/qt/DevicePixels.h"
 #include "vcl/controls/Image.h"
 #include "vcl/controls/Panel.h"
 
@@ -122,6 +123,48 @@ TEST_F(PointerTest, ReleasesFollowTheLibrarysCaptureRules) {
   QTest::mousePress(window_, Qt::RightButton, {}, InA(5, 5));
   QTest::mouseRelease(window_, Qt::RightButton, {}, InB(6, 7));
   EXPECT_EQ(Presses(), (std::vector<std::string>{"A down R 5,5", "B up R 6,7"}));
+}
+
+// Another window activated while the left button holds a capture: the captured image gets
+// its left release at (-1, -1) at once; the moves and the real release that Qt still
+// delivers afterwards go where the pointer is, and click nothing.
+TEST_F(PointerTest, LosingTheActivationEndsTheCapture) {
+  window_->requestActivate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
+  QTest::mousePress(window_, Qt::LeftButton, {}, InA(5, 5));
+
+  QWidget other;
+  other.setGeometry(700, 200, 100, 100);
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  EXPECT_EQ(Presses(), (std::vector<std::string>{"A down L 5,5", "A up L -1,-1"}));
+
+  QTest::mouseMove(window_, InB(6, 7));
+  QTest::mouseRelease(window_, Qt::LeftButton, {}, InB(6, 7));
+  EXPECT_EQ(Presses(), (std::vector<std::string>{"A down L 5,5", "A up L -1,-1", "B up L 6,7"}));
+  EXPECT_EQ(form_->CaptureControl(), nullptr);
+}
+
+// Layout pixel x lies on device pixels floor(x * s) .. floor((x + 1) * s) - 1, and each device
+// pixel maps back to the layout pixel that covers it, at whole and fractional scales alike.
+TEST(PixelGridTest, EachDevicePixelMapsToTheLayoutPixelCoveringIt) {
+  for (const double scale : {1.0, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0, 1.1, 0.75}) {
+    const PixelGrid grid(scale);
+    for (int device = -400; device <= 4000; ++device) {
+      const int layout = grid.ToLayout(device);
+      ASSERT_LE(grid.ToDevice(layout), device) << scale << " at " << device;
+      ASSERT_GT(grid.ToDevice(layout + 1), device) << scale << " at " << device;
+    }
+  }
+  struct Case {
+    double scale;
+    int device, layout;
+  };
+  // Where the quotient rounded half up (2 at 449) or down (1.25 at 267, 1.5 at 1) errs.
+  for (const Case c : {Case{1.25, 267, 214}, Case{1.5, 1, 1}, Case{2.0, 449, 224},
+                       Case{1.5, -1, -1}, Case{2.0, -3, -2}})
+    EXPECT_EQ(PixelGrid(c.scale).ToLayout(c.device), c.layout) << c.scale << " at " << c.device;
 }
 
 TEST_F(PointerTest, MovesWithoutButtonsArrive) {

@@ -5,8 +5,13 @@
 #include <commdlg.h>
 #include <dlgs.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <string>
+#include <vector>
 
+#include "vcl/backends/win32/Dpi.h"
 #include "vcl/backends/win32/PictureDialog.h"
 #include "vcl/backends/win32/Utf.h"
 
@@ -126,26 +131,132 @@ TEST_F(PictureDialogTest, CancelChoosesNothingAfterTheTimersTicked) {
   EXPECT_FALSE(result.accepted);
 }
 
-TEST_F(PictureDialogTest, TheLastChosenFileIsPreselectedInItsFolder) {
+// The folder handed over is the one shown; the full path chosen last is preselected only
+// when it is in that folder, and decides the folder only when that folder is missing.
+TEST_F(PictureDialogTest, ShowsTheFolderHandedOverAndPreselectsOnlyWhatIsInIt) {
+  const std::filesystem::path scenes = dir_.Path() / L"_fon_";
+  std::filesystem::create_directory(scenes);
   const std::string last = Utf8(dir_.Path() / L"зима.bmp");
-  std::string typedName, folder, sizeLine;
-  Run({"Bitmaps (*.bmp)|*.bmp", "C:\\nowhere", last}, [&](HWND dialog, int) {
-    wchar_t buffer[MAX_PATH] = {};
-    // The size line under the preview names the preselected picture's size.
-    if (const HWND line = ChildWithId(dialog, kSizeLineId)) {
-      GetWindowTextW(line, buffer, MAX_PATH);
-      sizeLine = Narrow(buffer);
-    }
-    CommDlg_OpenSave_GetSpecW(dialog, buffer, MAX_PATH);
-    typedName = Narrow(buffer);
-    CommDlg_OpenSave_GetFolderPathW(dialog, buffer, MAX_PATH);
-    folder = Narrow(buffer);
-    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-    return true;
-  });
-  EXPECT_EQ(typedName, "зима.bmp");
-  EXPECT_EQ(sizeLine, "40 × 60");
-  EXPECT_EQ(std::filesystem::equivalent(std::filesystem::path(Widen(folder)), dir_.Path()), true);
+  struct Case {
+    const char* what;
+    std::filesystem::path initialDir, folder;
+    std::string typedName, sizeLine;
+  } const cases[] = {
+      {"in its own folder", dir_.Path(), dir_.Path(), "зима.bmp", "40 × 60"},
+      {"from another folder", scenes, scenes, "", ""},
+      {"when the folder is missing", L"C:\\nowhere", dir_.Path(), "зима.bmp", "40 × 60"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string typedName, folder, sizeLine;
+    Run({"Bitmaps (*.bmp)|*.bmp", Utf8(c.initialDir), last}, [&](HWND dialog, int) {
+      wchar_t buffer[MAX_PATH] = {};
+      // The size line under the preview names the preselected picture's size.
+      if (const HWND line = ChildWithId(dialog, kSizeLineId)) {
+        GetWindowTextW(line, buffer, MAX_PATH);
+        sizeLine = Narrow(buffer);
+      }
+      buffer[0] = L'\0';
+      CommDlg_OpenSave_GetSpecW(dialog, buffer, MAX_PATH);
+      typedName = Narrow(buffer);
+      CommDlg_OpenSave_GetFolderPathW(dialog, buffer, MAX_PATH);
+      folder = Narrow(buffer);
+      PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+      return true;
+    });
+    EXPECT_EQ(typedName, c.typedName);
+    EXPECT_EQ(sizeLine, c.sizeLine);
+    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::path(Widen(folder)), c.folder))
+        << folder;
+  }
+}
+
+struct DialogLook {
+  int dpi;
+  SIZE client, preview;
+  RECT outer, owner, work;
+};
+
+RECT WindowRectOf(HWND hwnd) {
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  return r;
+}
+
+// The dialog next to the window it belongs to, wherever that window is: the same size at
+// every place, centred on the window as far as the work area allows.
+TEST_F(PictureDialogTest, InProportionWithTheWindowCentredOnItAndOnTheScreen) {
+  WriteBmp(dir_.Path() / L"пейзаж.bmp", 320, 190, MakePixel(0x20, 0x80, 0x40));
+  const HWND window = WindowOf(*form_);
+  const int dpi = WindowDpi(window);
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const RECT normal = WindowRectOf(window);
+  const LONG width = normal.right - normal.left, height = normal.bottom - normal.top;
+  struct Place {
+    const char* name;
+    POINT corner;
+  };
+  const Place places[] = {
+      {"at the program's place", {normal.left, normal.top}},
+      {"in the work area's bottom-right corner", {work.right - width, work.bottom - height}},
+      {"in its top-left corner", {work.left, work.top}}};
+  std::vector<DialogLook> looks;
+  for (const Place& place : places) {
+    SCOPED_TRACE(place.name);
+    SetWindowPos(window, nullptr, place.corner.x, place.corner.y, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    DialogLook look{dpi, {}, {}, {}, WindowRectOf(window), work};
+    Run({"Bitmaps (*.bmp)|*.bmp", Utf8(dir_.Path()), Utf8(dir_.Path() / L"пейзаж.bmp")},
+        [&](HWND dialog, int tick) {
+          if (tick < 2) return false;  // after the preview has been drawn once
+          RECT client{};
+          GetClientRect(dialog, &client);
+          look.client = {client.right, client.bottom};
+          const RECT preview = WindowRectOf(ChildWithId(dialog, kPreviewId));
+          look.preview = {preview.right - preview.left, preview.bottom - preview.top};
+          look.outer = WindowRectOf(dialog);
+          PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+          return true;
+        });
+    const RECT& o = look.outer;
+    EXPECT_TRUE(o.left >= work.left && o.top >= work.top && o.right <= work.right &&
+                o.bottom <= work.bottom)
+        << "dialog " << o.left << ", " << o.top << " - " << o.right << ", " << o.bottom;
+    // Centred, unless that would put it off the work area.
+    const LONG centreX = (look.owner.left + look.owner.right - (o.right - o.left)) / 2;
+    const LONG centreY = (look.owner.top + look.owner.bottom - (o.bottom - o.top)) / 2;
+    EXPECT_NEAR(o.left, std::clamp(centreX, work.left, work.right - (o.right - o.left)), 1);
+    EXPECT_NEAR(o.top, std::clamp(centreY, work.top, work.bottom - (o.bottom - o.top)), 1);
+    looks.push_back(look);
+  }
+  for (const DialogLook& look : looks) {
+    EXPECT_EQ(look.client.cx, looks[0].client.cx);
+    EXPECT_EQ(look.client.cy, looks[0].client.cy);
+  }
+  const DialogLook& look = looks[0];
+  RecordProperty("dialog", std::to_string(look.client.cx) + " x " + std::to_string(look.client.cy));
+  RecordProperty("preview",
+                 std::to_string(look.preview.cx) + " x " + std::to_string(look.preview.cy));
+
+  // The sizes at 96 DPI come from the run at 96 DPI, which writes them down.
+  const char* reference = std::getenv("VLMR_DIALOG_AT_96");
+  if (!reference) GTEST_SKIP() << "no VLMR_DIALOG_AT_96 to compare the sizes with";
+  if (dpi == kLayoutDpi) {
+    std::ofstream(reference) << look.client.cx << ' ' << look.client.cy << ' ' << look.preview.cx
+                             << ' ' << look.preview.cy << '\n';
+    return;
+  }
+  SIZE client{}, preview{};
+  std::ifstream in(reference);
+  ASSERT_TRUE(in >> client.cx >> client.cy >> preview.cx >> preview.cy)
+      << "the run at 96 DPI wrote no sizes to " << reference;
+  const auto scaled = [dpi](LONG at96) { return double(at96) * dpi / kLayoutDpi; };
+  // The standard controls' font is rounded to whole pixels at each DPI: a few pixels off.
+  EXPECT_NEAR(look.client.cx, scaled(client.cx), 4);
+  EXPECT_NEAR(look.client.cy, scaled(client.cy), 4);
+  EXPECT_NEAR(look.preview.cx, scaled(preview.cx), 1);
+  EXPECT_NEAR(look.preview.cy, scaled(preview.cy), 1);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <stop_token>
 #include <utility>
 
+#include "vcl/controls/OpenPictureDialog.h"
 #include "vcl/controls/SysUtils.h"
 #include "vcl/graphics/Picture.h"
 
@@ -191,8 +192,9 @@ OpenDialogResult RunPictureDialog(QWidget* parent, const OpenDialogRequest& requ
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   const QStringList filters = NameFiltersFromClassic(request.filter);
   if (!filters.isEmpty()) dialog.setNameFilters(filters);
-  const QString initialDir = QString::fromUtf8(request.initialDir);
-  if (!initialDir.isEmpty() && QFileInfo(initialDir).isDir()) dialog.setDirectory(initialDir);
+  const DialogStart start = DialogStartOf(request);
+  const QString folder = QString::fromUtf8(start.folder);
+  if (!folder.isEmpty() && QFileInfo(folder).isDir()) dialog.setDirectory(folder);
 
   dialog.setProxyModel(new RussianFileDetails(&dialog));
   // Qt sizes the detail columns for English texts; the Russian ones are cut without this.
@@ -214,9 +216,7 @@ OpenDialogResult RunPictureDialog(QWidget* parent, const OpenDialogRequest& requ
                      });
   }
 
-  // The name chosen last time wins over the initial folder: the user returns to where
-  // they were.
-  const QString last = QString::fromUtf8(request.fileName);
+  const QString last = QString::fromUtf8(start.preselected);
   if (!last.isEmpty()) dialog.selectFile(last);
   // selectFile announces nothing, so the preselected picture is drawn here.
   showPreview(last.isEmpty() ? QString() : dialog.directory().absoluteFilePath(last));

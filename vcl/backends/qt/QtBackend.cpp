@@ -1,7 +1,6 @@
 #include "vcl/backends/qt/QtBackend.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QFont>
 #include <QImage>
 #include <QLibraryInfo>
@@ -13,6 +12,7 @@
 #include <system_error>
 
 #include "vcl/backends/qt/ButtonPeer.h"
+#include "vcl/backends/qt/DevicePixels.h"
 #include "vcl/backends/qt/PictureDialog.h"
 #include "vcl/backends/qt/RussianTexts.h"
 #include "vcl/backends/qt/TimerPeer.h"
@@ -78,8 +78,11 @@ std::unique_ptr<ITimerPeer> QtBackend::CreateTimer(std::function<void()> onTick)
 }
 
 TPoint QtBackend::CursorPos() {
-  const QPoint p = QCursor::pos();
-  return Point(p.x(), p.y());
+  // In the layout's pixels, as the main form's window counts them.
+  if (Application && Application->MainForm())
+    if (auto* peer = dynamic_cast<WindowPeer*>(Application->MainForm()->Peer()))
+      return WindowPixels(peer->Widget()).CursorPos();
+  return UnplacedCursorPos();
 }
 
 QWidget* QtBackend::DialogParent() const {

@@ -9,6 +9,7 @@
 #include <QShortcut>
 #include <algorithm>
 
+#include "vcl/backends/qt/DevicePixels.h"
 #include "vcl/controls/Application.h"
 #include "vcl/controls/Button.h"
 #include "vcl/controls/Form.h"
@@ -106,8 +107,7 @@ void ClientWidget::Forward(QMouseEvent* event, PointerInput::Action action) {
   PointerInput input;
   input.action = action;
   if (action != PointerInput::Action::Move && !ButtonOf(event->button(), input.button)) return;
-  const QPoint p = event->position().toPoint();
-  input.pos = Point(p.x(), p.y());
+  input.pos = WindowPixels(*this).ClientPos(*event);
   input.shift = ShiftOf(*event);
   event->accept();
   form_.DispatchPointer(input);
@@ -132,6 +132,16 @@ void ClientWidget::closeEvent(QCloseEvent* event) {
   RunHandler([this] { form_.Close(); });
 }
 
+void ClientWidget::changeEvent(QEvent* event) {
+  // Another window taking the activation (Alt+Tab, a click elsewhere) ends a capture the way
+  // losing it ends one on Windows, so that a drag does not follow the pointer over the other
+  // window. Qt keeps delivering to its own grab until the button is up; the library then
+  // routes those events as with no capture, and nothing restarts.
+  if (event->type() == QEvent::ActivationChange && !isActiveWindow() && form_.CaptureControl())
+    form_.CancelCapture();
+  QWidget::changeEvent(event);
+}
+
 WindowPeer::WindowPeer(TForm& form) : widget_(new ClientWidget(form)) {}
 
 WindowPeer::~WindowPeer() {
@@ -151,13 +161,11 @@ void WindowPeer::SetGeometry(TPoint outerTopLeft, int clientWidth, int clientHei
 }
 
 TPoint WindowPeer::OuterTopLeft() const {
-  const QPoint p = widget_->frameGeometry().topLeft();
-  return Point(p.x(), p.y());
+  return WindowPixels(*widget_).OuterTopLeft();
 }
 
 TPoint WindowPeer::ClientOrigin() const {
-  const QPoint p = widget_->mapToGlobal(QPoint(0, 0));
-  return Point(p.x(), p.y());
+  return WindowPixels(*widget_).ClientOrigin();
 }
 
 void WindowPeer::Show() {

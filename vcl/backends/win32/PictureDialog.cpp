@@ -12,6 +12,7 @@
 
 #include "vcl/backends/win32/Dpi.h"
 #include "vcl/backends/win32/Utf.h"
+#include "vcl/controls/OpenPictureDialog.h"
 #include "vcl/graphics/Picture.h"
 
 namespace vcl::win32 {
@@ -30,30 +31,37 @@ struct PreviewState {
   TPoint pictureSize;  // the picture's own size, as the line under the preview gives it
 };
 
-// A child dialog template, built in memory: the standard controls go where the stc32
-// placeholder is, and the preview to its right moves along as the placeholder grows.
+// The preview's part of the dialog in layout pixels, placed on the device by the hook: a
+// template's dialog units follow the system font, which does not grow with the DPI in
+// proportion everywhere (Wine's is twice as tall per unit at 192 DPI as it should be).
+// The standard controls go where the stc32 placeholder is; the preview to its right moves
+// along as the placeholder grows to hold them.
+constexpr TPoint kChildSize = {217, 224};
+constexpr TRect kPlaceholder = {0, 0, 17, 224};
+constexpr TRect kPreviewBox = {21, 28, 207, 196};
+constexpr TRect kSizeLine = {21, 202, 207, 222};
+
+// A child dialog template, built in memory; where its controls go is set in pixels later.
 class TemplateBuilder {
  public:
-  TemplateBuilder(DWORD style, short cx, short cy) {
+  explicit TemplateBuilder(DWORD style) {
     DLGTEMPLATE t{};
     t.style = style;
-    t.cx = cx;
-    t.cy = cy;
+    t.cx = 1;
+    t.cy = 1;
     Put(&t, sizeof(t));
     Word(0);  // no menu
     Word(0);  // the standard dialog class
     Word(0);  // no title
   }
 
-  void AddStatic(DWORD style, DWORD exStyle, short x, short y, short cx, short cy, WORD id) {
+  void AddStatic(DWORD style, DWORD exStyle, WORD id) {
     Align();
     DLGITEMTEMPLATE item{};
     item.style = style | WS_CHILD;
     item.dwExtendedStyle = exStyle;
-    item.x = x;
-    item.y = y;
-    item.cx = cx;
-    item.cy = cy;
+    item.cx = 1;
+    item.cy = 1;
     item.id = id;
     Put(&item, sizeof(item));
     Word(0xFFFF);  // a predefined class follows by atom
@@ -73,7 +81,7 @@ class TemplateBuilder {
 
  private:
   void Put(const void* p, std::size_t n) {
-    if (size_ + n > bytes_.size()) return;  // never for the two controls made here
+    if (size_ + n > bytes_.size()) return;  // never for the three controls made here
     std::memcpy(bytes_.data() + size_, p, n);
     size_ += n;
   }
@@ -83,6 +91,93 @@ class TemplateBuilder {
   std::size_t size_ = 0;
   WORD count_ = 0;
 };
+
+void PlaceChild(HWND hook, int id, const TRect& layout, int dpi) {
+  const TRect r = ToDevice(layout, dpi);
+  SetWindowPos(GetDlgItem(hook, id), nullptr, r.Left, r.Top, r.Width(), r.Height(),
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Before the dialog arranges the standard controls around the placeholder.
+void PlaceOwnControls(HWND hook) {
+  const int dpi = WindowDpi(GetParent(hook));
+  SetWindowPos(hook, nullptr, 0, 0, ToDevice(kChildSize.X, dpi), ToDevice(kChildSize.Y, dpi),
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  PlaceChild(hook, stc32, kPlaceholder, dpi);
+  PlaceChild(hook, kPreviewId, kPreviewBox, dpi);
+  PlaceChild(hook, kSizeLineId, kSizeLine, dpi);
+}
+
+// The dialog's base units (average character width and height) in this font at this
+// height, as the dialog manager measures them.
+SIZE BaseUnits(const LOGFONTW& font, LONG height) {
+  LOGFONTW f = font;
+  f.lfHeight = height;
+  SIZE units{0, 0};
+  const HFONT made = CreateFontIndirectW(&f);
+  const HDC dc = CreateCompatibleDC(nullptr);
+  if (made && dc) {
+    const HGDIOBJ old = SelectObject(dc, made);
+    TEXTMETRICW metrics{};
+    SIZE extent{};
+    static constexpr wchar_t kAlphabet[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    if (GetTextMetricsW(dc, &metrics) && GetTextExtentPoint32W(dc, kAlphabet, 52, &extent))
+      units = {(extent.cx / 26 + 1) / 2, metrics.tmHeight};
+    SelectObject(dc, old);
+  }
+  if (dc) DeleteDC(dc);
+  if (made) DeleteObject(made);
+  return units;
+}
+
+// The standard controls are laid out in dialog units of the dialog's font, whose height in
+// pixels is rounded to the font's own sizes (Wine's 8-point font is 12 pixels tall at 96
+// DPI but 17 at 144). Their area grows here to what the font at 96 DPI, scaled, would
+// give, so that the dialog is in proportion with the window at every DPI. It only grows:
+// the standard controls keep all the room they were given.
+void ScaleStandardArea(HWND explorer, HWND hook) {
+  const int dpi = WindowDpi(explorer);
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(explorer, WM_GETFONT, 0, 0));
+  LOGFONTW logFont{};
+  if (!font || !GetObjectW(font, sizeof(logFont), &logFont)) return;
+  const SIZE here = BaseUnits(logFont, logFont.lfHeight);
+  const SIZE atLayout = BaseUnits(logFont, MulDiv(logFont.lfHeight, kLayoutDpi, dpi));
+  if (here.cx <= 0 || here.cy <= 0 || atLayout.cx <= 0 || atLayout.cy <= 0) return;
+  RECT area{};
+  GetWindowRect(GetDlgItem(hook, stc32), &area);
+  const auto grown = [dpi](LONG length, LONG unitHere, LONG unitAtLayout) {
+    const LONG wanted = MulDiv(length, unitAtLayout * dpi, unitHere * kLayoutDpi);
+    return std::max<LONG>(0, wanted - length);
+  };
+  const LONG dx = grown(area.right - area.left, here.cx, atLayout.cx);
+  const LONG dy = grown(area.bottom - area.top, here.cy, atLayout.cy);
+  if (dx == 0 && dy == 0) return;
+  RECT outer{};
+  GetWindowRect(explorer, &outer);
+  SetWindowPos(explorer, nullptr, 0, 0, outer.right - outer.left + dx,
+               outer.bottom - outer.top + dy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Centred on the window it belongs to, as far as the owner's work area allows.
+void CentreOnOwner(HWND explorer) {
+  const HWND owner = GetWindow(explorer, GW_OWNER);
+  RECT outer{}, around{};
+  GetWindowRect(explorer, &outer);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  if (!GetMonitorInfoW(MonitorFromWindow(owner ? owner : explorer, MONITOR_DEFAULTTONEAREST),
+                       &monitor))
+    return;
+  const RECT work = monitor.rcWork;
+  if (!owner || !IsWindowVisible(owner) || !GetWindowRect(owner, &around)) around = work;
+  const LONG w = outer.right - outer.left, h = outer.bottom - outer.top;
+  LONG x = around.left + (around.right - around.left - w) / 2;
+  LONG y = around.top + (around.bottom - around.top - h) / 2;
+  // A dialog larger than the work area keeps its top-left corner, and so its title bar, on it.
+  x = std::max(work.left, std::min(x, work.right - w));
+  y = std::max(work.top, std::min(y, work.bottom - h));
+  SetWindowPos(explorer, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 std::wstring CurrentPath(HWND explorer) {
   // The name box follows the list's selection and holds what the user types.
@@ -151,6 +246,7 @@ UINT_PTR CALLBACK HookProc(HWND hook, UINT msg, WPARAM wParam, LPARAM lParam) {
     // The child template names no font; the dialog's own is the one its texts use.
     const LRESULT font = SendMessageW(GetParent(hook), WM_GETFONT, 0, 0);
     SendDlgItemMessageW(hook, kSizeLineId, WM_SETFONT, static_cast<WPARAM>(font), FALSE);
+    PlaceOwnControls(hook);
     const auto* ofn = reinterpret_cast<const OPENFILENAMEW*>(lParam);
     SetWindowLongPtrW(hook, GWLP_USERDATA, static_cast<LONG_PTR>(ofn->lCustData));
     // Typing a name announces nothing to the hook, so the name box is watched.
@@ -162,7 +258,11 @@ UINT_PTR CALLBACK HookProc(HWND hook, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_NOTIFY: {
       const auto* notify = reinterpret_cast<const OFNOTIFYW*>(lParam);
-      if (notify->hdr.code == CDN_INITDONE) FocusNameBox(GetParent(hook));
+      if (notify->hdr.code == CDN_INITDONE) {
+        ScaleStandardArea(GetParent(hook), hook);
+        CentreOnOwner(GetParent(hook));
+        FocusNameBox(GetParent(hook));
+      }
       if (notify->hdr.code == CDN_INITDONE || notify->hdr.code == CDN_SELCHANGE ||
           notify->hdr.code == CDN_FOLDERCHANGE)
         Refresh(hook, *state);
@@ -232,20 +332,19 @@ Surface PicturePreview(const std::wstring& path, int maxWidth, int maxHeight,
 OpenDialogResult RunPictureDialog(HWND owner, const OpenDialogRequest& request,
                                   const MetafileDeviceFactory& metafiles) {
   const std::wstring filter = FilterFromClassic(request.filter);
-  const std::wstring initialDir = Widen(request.initialDir);
+  const DialogStart start = DialogStartOf(request);
+  const std::wstring initialDir = Widen(start.folder);
   std::wstring name(kNameCapacity, L'\0');
-  const std::wstring last = Widen(request.fileName);
+  // A full path in the name box decides the folder shown: only one in that folder goes there.
+  const std::wstring last = Widen(start.preselected);
   // A name too long for the dialog's buffer is not preselected: cut short, it would name
   // another file.
   if (last.size() < kNameCapacity) std::copy(last.begin(), last.end(), name.begin());
 
-  // Units are dialog units (about 1.5 pixels at 8 points). The placeholder is as tall as
-  // the preview, so the dialog grows only sideways, by the preview's width.
-  TemplateBuilder layout(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | DS_3DLOOK | DS_CONTROL, 124,
-                         112);
-  layout.AddStatic(0, 0, 0, 0, 10, 112, stc32);
-  layout.AddStatic(SS_OWNERDRAW | WS_VISIBLE, WS_EX_CLIENTEDGE, 12, 14, 106, 84, kPreviewId);
-  layout.AddStatic(SS_CENTER | SS_NOPREFIX | WS_VISIBLE, 0, 12, 101, 106, 10, kSizeLineId);
+  TemplateBuilder layout(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | DS_3DLOOK | DS_CONTROL);
+  layout.AddStatic(0, 0, stc32);
+  layout.AddStatic(SS_OWNERDRAW | WS_VISIBLE, WS_EX_CLIENTEDGE, kPreviewId);
+  layout.AddStatic(SS_CENTER | SS_NOPREFIX | WS_VISIBLE, 0, kSizeLineId);
   const HGLOBAL block = layout.Release();
 
   PreviewState state(metafiles);

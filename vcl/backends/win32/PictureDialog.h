@@ -21,9 +21,11 @@ Surface PicturePreview(const std::wstring& path, int maxWidth, int maxHeight,
                        const MetafileDeviceFactory& metafiles, int dpi = 96,
                        TPoint* pictureSize = nullptr);
 
-// The control IDs of the preview area and of the size line under it, for tests.
-inline constexpr int kPreviewId = 0x4A0;
-inline constexpr int kSizeLineId = 0x4A1;
+// The control IDs of the preview area and of the size line under it, for tests: outside
+// the range the common dialogs' own controls use (0x400 .. 0x4FF), where 0x4A0 would be
+// the places bar.
+inline constexpr int kPreviewId = 0x700;
+inline constexpr int kSizeLineId = 0x701;
 
 // The modal open-picture dialog: GetOpenFileNameW with a preview beside the file list.
 OpenDialogResult RunPictureDialog(HWND owner, const OpenDialogRequest& request,

@@ -29,7 +29,8 @@ DecodeResult DecodePixels(const DibHeader& header, std::span<const std::uint8_t>
         std::max(limits::kRleFloorPixels,
                  limits::kRlePixelsPerByte * static_cast<std::int64_t>(bits.size()));
     if (header.PixelCount() > budget) return DecodeError::Invalid;
-    image.pixels = Surface(header.width, header.height, lut[0]);
+    // The player writes every pixel once, the ones it skips as entry 0.
+    image.pixels = Surface(header.width, header.height, Surface::Uninitialized{});
     DecodeRle(header, lut.data(), bits, image.pixels, stop);
     if (stop.stop_requested()) return DecodeError::Invalid;
     return image;

@@ -25,7 +25,15 @@ class RlePlayer {
     SeekRow();
   }
 
+  // Every pixel the data does not reach takes palette entry 0, unless the decode was stopped
+  // (the picture is then refused, so nothing is spent on it).
   void Play(std::span<const std::uint8_t> data) {
+    Commands(data);
+    if (!stopped_) SkipTo(height_, 0);
+  }
+
+ private:
+  void Commands(std::span<const std::uint8_t> data) {
     const std::uint8_t* p = data.data();
     const std::uint8_t* const end = p + data.size();
     while (end - p >= 2 && y_ < height_ && !stopped_) {
@@ -35,13 +43,16 @@ class RlePlayer {
       if (count != 0) {
         Run(count, value);
       } else if (value == kEndOfLine) {
+        SkipTo(y_ + 1, 0);
         x_ = 0;
         Down(1);
       } else if (value == kEndOfBitmap) {
         return;
       } else if (value == kDelta) {
         if (end - p < 2) return;
-        x_ = std::min(x_ + p[0], width_);
+        const int x = std::min(x_ + p[0], width_);
+        SkipTo(y_ + p[1], x);
+        x_ = x;
         Down(p[1]);
         p += 2;
       } else {
@@ -55,7 +66,6 @@ class RlePlayer {
     }
   }
 
- private:
   void Down(int rows) {
     y_ += rows;
     rowsUnchecked_ += rows;
@@ -67,7 +77,26 @@ class RlePlayer {
   }
 
   void SeekRow() {
-    if (y_ < height_) row_ = out_.Row(topDown_ ? y_ : height_ - 1 - y_);
+    if (y_ < height_) row_ = RowAt(y_);
+  }
+
+  Pixel* RowAt(int y) { return out_.Row(topDown_ ? y : height_ - 1 - y); }
+
+  // Runs start at the cursor and leave it after their last pixel, so the only pixels never
+  // written are the ones the cursor jumps over (end of line, delta, the data's end): those
+  // take entry 0 here, and every pixel is written once. The cursor itself does not move.
+  void SkipTo(int toY, int toX) {
+    const Pixel blank = lut_[0];
+    int y = y_;
+    int x = x_;
+    for (; y < toY && y < height_; ++y, x = 0) {
+      Pixel* row = RowAt(y);
+      std::fill(row + x, row + width_, blank);
+    }
+    if (y == toY && y < height_ && x < toX) {
+      Pixel* row = RowAt(y);
+      std::fill(row + x, row + toX, blank);
+    }
   }
 
   int Room(unsigned count) const { return std::min(static_cast<int>(count), width_ - x_); }

@@ -9,10 +9,11 @@
 
 namespace vcl::codec::bmp {
 
-// Plays RLE8 or RLE4 data into out, which must already be filled with palette entry 0: the
-// pixels a delta skips or the data never reaches keep it. Runs past the row's end are
-// clipped; the data ending early, without an end-of-bitmap mark, simply stops the picture,
-// as a stop request does (looked at between bands of rows).
+// Plays RLE8 or RLE4 data into out (width x height, whatever it holds), writing every pixel:
+// the ones a delta skips or the data never reaches take palette entry 0. Runs past the row's
+// end are clipped; the data ending early, without an end-of-bitmap mark, simply ends the
+// picture there. When stop is requested (looked at between bands of rows) the pixels not
+// reached yet are left as they were.
 void DecodeRle(const DibHeader& header, const Pixel* lut, std::span<const std::uint8_t> data,
                Surface& out, const std::stop_token& stop = {});
 
