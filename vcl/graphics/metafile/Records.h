@@ -324,6 +324,12 @@ inline constexpr std::uint8_t kBezierTo = 0x04;
 inline constexpr std::uint8_t kMoveTo = 0x06;
 }  // namespace pt
 
+// Font weights: FW_DONTCARE draws as FW_NORMAL.
+namespace fontweight {
+inline constexpr int kDontCare = 0;
+inline constexpr int kNormal = 400;
+}  // namespace fontweight
+
 // Hatch styles: HS_HORIZONTAL (0) to HS_DIAGCROSS (5).
 inline constexpr int kLastHatch = 5;
 // Miter limits GDI keeps to.

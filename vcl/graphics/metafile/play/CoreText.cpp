@@ -39,7 +39,7 @@ void Core::Text(PointF logical, std::u16string text, std::vector<double> logical
   const double xScale = AxisScale(t.m11, t.m12);
   run.font.width = std::abs(f.width) * xScale;
   if (!std::isfinite(run.font.width) || run.font.width > 4096) return;
-  run.font.weight = f.weight == 0 ? 400 : f.weight;
+  run.font.weight = f.weight == fontweight::kDontCare ? fontweight::kNormal : f.weight;
   run.font.italic = f.italic;
   run.font.underline = f.underline;
   run.font.strikeOut = f.strikeOut;
