@@ -210,6 +210,63 @@ std::vector<std::uint8_t> WmfShapes() {
   return b.Finish(120, 120);
 }
 
+// SETDIBITSTODEVICE of a 4 x 4 bottom-up DIB (scan 0, the bottom row, red; 1 green; 2
+// blue; 3 white) whose bits hold only some scans, one copy of each case side by side: every
+// scan, the bottom three, two from the second, none.
+std::vector<std::uint8_t> Scans() {
+  const std::uint32_t colours[4] = {0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF};  // as B, G, R
+  struct Case {
+    std::uint32_t start, scans;
+  };
+  const Case cases[] = {{0, 4}, {0, 3}, {1, 2}, {0, 0}};
+  EmfBuilder b;
+  int x = 2;
+  for (const Case& c : cases) {
+    Writer bits;
+    for (std::uint32_t scan = c.start; scan < c.start + c.scans; ++scan)
+      for (int i = 0; i < 4; ++i)
+        bits.U8(colours[scan] >> 16).U8((colours[scan] >> 8) & 0xFF).U8(colours[scan] & 0xFF);
+    const std::uint32_t offBmi = 8 + 68, offBits = offBmi + 40;
+    Writer r = Box(0, 0, 0, 0);
+    r.S32(x).S32(2).S32(0).S32(0).S32(4).S32(4);
+    r.U32(offBmi).U32(40).U32(offBits).U32(static_cast<std::uint32_t>(bits.bytes.size()));
+    r.U32(0).U32(c.start).U32(c.scans);
+    r.U32(40).S32(4).S32(4).U16(1).U16(24).U32(0).U32(0).S32(0).S32(0).U32(0).U32(0);
+    r.Put(bits.bytes);
+    b.Record(emr::kSetDiBitsToDevice, r);
+    x += 6;
+  }
+  return b.Finish(26, 8);
+}
+
+// STRETCHBLT and ALPHABLEND of a 4 x 4 DIB (columns red, blue, green, white) from the
+// source rectangle 0, 0, 1, 2 through a source transform scaling by 2 (the first two
+// columns), then ALPHABLEND without scaling (the first column), each over 8 x 8. (Wine's
+// GDI draws nothing for such a TRANSPARENTBLT, so it is left out here.)
+std::vector<std::uint8_t> BlitTransforms() {
+  struct Case {
+    std::uint32_t type, rop;
+    float scale;
+  };
+  const Case cases[] = {{emr::kStretchBlt, 0x00CC0020, 2},
+                        {emr::kAlphaBlend, 0x00FF0000, 2},
+                        {emr::kAlphaBlend, 0x00FF0000, 1}};
+  EmfBuilder b;
+  int x = 2;
+  for (const Case& c : cases) {
+    Writer r = Box(0, 0, 0, 0);
+    r.S32(x).S32(2).S32(8).S32(8).U32(c.rop).S32(0).S32(0);
+    r.F32(c.scale).F32(0).F32(0).F32(c.scale).F32(0).F32(0).U32(0).U32(0);
+    r.U32(108).U32(40).U32(148).U32(48).S32(1).S32(2);
+    r.U32(40).S32(4).S32(-4).U16(1).U16(24).U32(0).U32(48).S32(0).S32(0).U32(0).U32(0);
+    for (int row = 0; row < 4; ++row)
+      r.U8(0).U8(0).U8(255).U8(255).U8(0).U8(0).U8(0).U8(255).U8(0).U8(255).U8(255).U8(255);
+    b.Record(c.type, r);
+    x += 10;
+  }
+  return b.Finish(32, 12);
+}
+
 }  // namespace
 
 // GDI's pixel rules one by one, each in a cell of its own: one-pixel lines in every
@@ -297,9 +354,16 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::vector<std::pair<std::string, std::function<std::vector<std::uint8_t>()>>> files = {
-      {"shapes.emf", Shapes},           {"wide_pens.emf", WidePens},       {"clipped.emf", Clipped},
-      {"transformed.emf", Transformed}, {"shapes.wmf", WmfShapes},         {"regions.emf", Regions},
-      {"regions.wmf", WmfRegions},      {"raster_rules.emf", RasterRules},
+      {"shapes.emf", Shapes},
+      {"wide_pens.emf", WidePens},
+      {"clipped.emf", Clipped},
+      {"transformed.emf", Transformed},
+      {"shapes.wmf", WmfShapes},
+      {"regions.emf", Regions},
+      {"regions.wmf", WmfRegions},
+      {"scans.emf", Scans},
+      {"blit_transforms.emf", BlitTransforms},
+      {"raster_rules.emf", RasterRules},
   };
   for (const auto& [name, make] : files) {
     const std::vector<std::uint8_t> bytes = make();

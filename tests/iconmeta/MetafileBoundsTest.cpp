@@ -23,7 +23,7 @@
 #include "vcl/graphics/metafile/Player.h"
 #include "vcl/graphics/metafile/Records.h"
 #include "vcl/graphics/metafile/Region.h"
-#include "vcl/graphics/metafile/Work.h"
+#include "vcl/graphics/metafile/play/Budget.h"
 
 // What bounds the work one metafile can cause: its size, renders per change, decoded bitmap
 // pixels, clip work and the reach of its geometry. Each hostile file is played for real.

@@ -170,6 +170,44 @@ TEST(EmfPlayer, StretchDibitsCountsSourceRowsFromABottomUpDibsLastLine) {
   }
 }
 
+// SETDIBITSTODEVICE of a 4 x 4 bottom-up DIB at 10, 10, one to one, whose bits hold only
+// scans rows from startScan on: scan 0 (the bottom row) red, 1 green, 2 blue, 3 white.
+TEST(EmfPlayer, SetDibitsToDeviceDrawsTheScansTheRecordCarries) {
+  const Pixel scanColour[4] = {kRed, MakePixel(0, 255, 0), kBlue, MakePixel(255, 255, 255)};
+  struct Case {
+    const char* what;
+    std::uint32_t startScan, scans;
+  };
+  const Case cases[] = {
+      {"every scan", 0, 4},
+      {"the bottom three", 0, 3},
+      {"two from the second", 1, 2},
+      {"none", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Writer bits;
+    for (std::uint32_t scan = c.startScan; scan < c.startScan + c.scans; ++scan)
+      for (int x = 0; x < 4; ++x)
+        bits.U8(vcl::PixelB(scanColour[scan]))
+            .U8(vcl::PixelG(scanColour[scan]))
+            .U8(vcl::PixelR(scanColour[scan]));
+    const std::uint32_t offBmi = 8 + 68, offBits = offBmi + 40;
+    Writer record = Rect(0, 0, 0, 0);
+    record.S32(10).S32(10).S32(0).S32(0).S32(4).S32(4);  // destination, source corner and size
+    record.U32(offBmi).U32(40).U32(offBits).U32(static_cast<std::uint32_t>(bits.bytes.size()));
+    record.U32(0).U32(c.startScan).U32(c.scans);
+    record.U32(40).S32(4).S32(4).U16(1).U16(24).U32(0).U32(0).S32(0).S32(0).U32(0).U32(0);
+    record.Put(bits.bytes);
+    const Surface out = Play(EmfBuilder().Record(emr::kSetDiBitsToDevice, record));
+    for (std::uint32_t scan = 0; scan < 4; ++scan) {
+      const bool carried = scan >= c.startScan && scan < c.startScan + c.scans;
+      const int y = 13 - static_cast<int>(scan);
+      EXPECT_EQ(out.At(11, y), carried ? scanColour[scan] : 0u) << "scan " << scan;
+    }
+  }
+}
+
 TEST(EmfPlayer, TransparentBltLeavesItsKeyColourOut) {
   // 2 x 2 DIB stretched over 20..60: red and white on top, blue and green below; white is
   // the colour to leave out, over a blue rectangle drawn first.
@@ -189,6 +227,38 @@ TEST(EmfPlayer, TransparentBltLeavesItsKeyColourOut) {
   EXPECT_EQ(out.At(25, 55), kBlue);
   EXPECT_EQ(out.At(55, 55), MakePixel(0, 255, 0));
   EXPECT_EQ(out.At(10, 10), 0u);
+}
+
+// The stretching blits take their source rectangle in the source's logical units, which
+// xformSrc maps to the bitmap's pixels: the rectangle 0, 0, 1, 2 scaled by 2 is the DIB's
+// first two columns (red, blue) of all four rows, stretched over 10..20.
+TEST(EmfPlayer, StretchingBlitsMapTheirSourceThroughItsTransform) {
+  struct Case {
+    const char* what;
+    std::uint32_t type;
+    std::uint32_t rop;  // the raster operation, the key colour, or BLENDFUNCTION
+    float scale;
+    Pixel right;  // what lands on the destination's right half
+  };
+  const Case cases[] = {
+      {"STRETCHBLT", emr::kStretchBlt, 0x00CC0020, 2, kBlue},
+      {"TRANSPARENTBLT", emr::kTransparentBlt, 0xFF00FF, 2, kBlue},
+      {"ALPHABLEND", emr::kAlphaBlend, 0x00FF0000, 2, kBlue},
+      {"ALPHABLEND, no scaling: one column", emr::kAlphaBlend, 0x00FF0000, 1, kRed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Writer record = Rect(0, 0, 0, 0);
+    record.S32(10).S32(10).S32(10).S32(10).U32(c.rop).S32(0).S32(0);
+    record.F32(c.scale).F32(0).F32(0).F32(c.scale).F32(0).F32(0).U32(0).U32(0);
+    record.U32(108).U32(40).U32(148).U32(48).S32(1).S32(2);
+    record.U32(40).S32(4).S32(-4).U16(1).U16(24).U32(0).U32(48).S32(0).S32(0).U32(0).U32(0);
+    for (int row = 0; row < 4; ++row)  // red, blue, green, white as B, G, R
+      record.U8(0).U8(0).U8(255).U8(255).U8(0).U8(0).U8(0).U8(255).U8(0).U8(255).U8(255).U8(255);
+    const Surface out = Play(EmfBuilder().Record(c.type, record));
+    EXPECT_EQ(out.At(12, 15), kRed);
+    EXPECT_EQ(out.At(17, 15), c.right);
+  }
 }
 
 TEST(EmfPlayer, PlusCommentsAndUnknownRecordsAreSkipped) {

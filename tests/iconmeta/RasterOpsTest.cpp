@@ -340,23 +340,30 @@ TEST(TernaryRops, MaskBlitChoosesTheCodeByTheMask) {
 }
 
 // PLGBLT of the 2 x 2 source red, green / blue, white onto three corners, with the mask
-// 1 0 / 0 1 when masked.
-Writer PlgBlt(const int (&corners)[6], bool masked) {
+// 1 0 / 0 1 when masked (its colour table black and white, or none); the source rectangle
+// is 2 / scale logical units wide, which the source transform scales by scale to the whole
+// bitmap.
+enum class Mask { None, WithTable, WithoutTable };
+Writer PlgBlt(const int (&corners)[6], Mask mask, int scale = 1) {
   Writer p;
   p.S32(0).S32(0).S32(0).S32(0);
   for (int c : corners) p.S32(c);
-  p.S32(0).S32(0).S32(2).S32(2);
-  p.F32(1).F32(0).F32(0).F32(1).F32(0).F32(0).U32(0).U32(0);
+  p.S32(0).S32(0).S32(2 / scale).S32(2 / scale);
+  const auto f = static_cast<float>(scale);
+  p.F32(f).F32(0).F32(0).F32(f).F32(0).F32(0).U32(0).U32(0);
   p.U32(140).U32(40).U32(180).U32(16).S32(0).S32(0).U32(0);
-  if (masked)
+  if (mask == Mask::WithTable)
     p.U32(196).U32(48).U32(244).U32(8);
+  else if (mask == Mask::WithoutTable)
+    p.U32(196).U32(40).U32(236).U32(8);
   else
     p.U32(0).U32(0).U32(0).U32(0);
   p.U32(40).S32(2).S32(-2).U16(1).U16(24).U32(0).U32(16).S32(0).S32(0).U32(0).U32(0);
   p.U8(0).U8(0).U8(255).U8(0).U8(255).U8(0).U8(0).U8(0);
   p.U8(255).U8(0).U8(0).U8(255).U8(255).U8(255).U8(0).U8(0);
-  p.U32(40).S32(2).S32(-2).U16(1).U16(1).U32(0).U32(8).S32(0).S32(0).U32(2).U32(0);
-  p.U32(0x000000).U32(0xFFFFFF);
+  const bool table = mask == Mask::WithTable;
+  p.U32(40).S32(2).S32(-2).U16(1).U16(1).U32(0).U32(8).S32(0).S32(0).U32(table ? 2 : 0).U32(0);
+  if (table) p.U32(0x000000).U32(0xFFFFFF);
   p.U8(0x80).U8(0).U8(0).U8(0).U8(0x40).U8(0).U8(0).U8(0);
   return p;
 }
@@ -367,13 +374,14 @@ TEST(PlgBlit, TheSourceLandsOnTheParallelogramWhereTheMaskIsSet) {
   struct Case {
     const char* name;
     int corners[6];
-    bool masked;
+    Mask mask;
     std::vector<std::pair<std::pair<int, int>, Pixel>> expected;
+    int scale = 1;
   };
   const Case cases[] = {
       {"doubled",
        {10, 10, 14, 10, 10, 14},
-       false,
+       Mask::None,
        {{{10, 10}, red},
         {{11, 11}, red},
         {{12, 10}, green},
@@ -383,16 +391,25 @@ TEST(PlgBlit, TheSourceLandsOnTheParallelogramWhereTheMaskIsSet) {
         {{10, 14}, kD}}},
       {"mirrored",
        {14, 10, 10, 10, 14, 14},
-       false,
+       Mask::None,
        {{{13, 10}, red}, {{11, 10}, green}, {{13, 12}, blue}, {{11, 13}, white}, {{9, 10}, kD}}},
       {"masked",
        {10, 10, 14, 10, 10, 14},
-       true,
+       Mask::WithTable,
        {{{10, 10}, red}, {{12, 10}, kD}, {{10, 12}, kD}, {{13, 13}, white}}},
+      {"masked by bits without a colour table: 1 copies, 0 keeps",
+       {10, 10, 14, 10, 10, 14},
+       Mask::WithoutTable,
+       {{{10, 10}, red}, {{12, 10}, kD}, {{10, 12}, kD}, {{13, 13}, white}}},
+      {"source in logical units, scaled to the bitmap by its transform",
+       {10, 10, 14, 10, 10, 14},
+       Mask::None,
+       {{{10, 10}, red}, {{12, 10}, green}, {{10, 12}, blue}, {{13, 13}, white}},
+       2},
       // Last: skipped under Wine.
       {"turned a quarter",
        {14, 10, 14, 14, 10, 10},
-       false,
+       Mask::None,
        {{{13, 10}, red}, {{13, 12}, green}, {{11, 10}, blue}, {{11, 13}, white}}},
   };
   for (const Case& c : cases) {
@@ -402,7 +419,7 @@ TEST(PlgBlit, TheSourceLandsOnTheParallelogramWhereTheMaskIsSet) {
       GTEST_SKIP() << "Wine's GDI puts a blit turned by the world transform unturned";
 #endif
     EmfBuilder b = HalfDrawn();
-    b.Record(emr::kPlgBlt, PlgBlt(c.corners, c.masked));
+    b.Record(emr::kPlgBlt, PlgBlt(c.corners, c.mask, c.scale));
     const Surface out = Play(b);
     for (const auto& [at, pixel] : c.expected) {
       SCOPED_TRACE(std::to_string(at.first) + "," + std::to_string(at.second));

@@ -2,9 +2,10 @@
 
 #include <cmath>
 
-#include "vcl/graphics/metafile/Bytes.h"
-#include "vcl/graphics/metafile/EmfFields.h"
+#include "vcl/graphics/codecs/ByteReader.h"
 #include "vcl/graphics/metafile/Records.h"
+#include "vcl/graphics/metafile/format/Fields.h"
+#include "vcl/graphics/metafile/format/Framing.h"
 
 namespace vcl::meta {
 
@@ -37,11 +38,6 @@ constexpr std::size_t kHeaderWordsValue = 9;
 constexpr std::size_t kSize = 18;
 }  // namespace wmf_header
 
-namespace wmf_record {
-constexpr std::size_t kWords = 0;     // u32, the whole record's size in 16-bit words
-constexpr std::size_t kFunction = 4;  // u16
-}  // namespace wmf_record
-
 // The EMF header record, as far as every version has it.
 namespace emf_header {
 constexpr std::uint32_t kSignatureValue = 0x464D4520;  // " EMF"
@@ -54,11 +50,6 @@ constexpr std::size_t kDevicePixels = 72;  // 2 x s32, the reference device's si
 constexpr std::size_t kDeviceMm = 80;      // 2 x s32, the same in millimetres
 constexpr std::size_t kMinSize = 88;
 }  // namespace emf_header
-
-namespace emf_record {
-constexpr std::size_t kType = 0;  // u32
-constexpr std::size_t kSize = 4;  // u32, bytes
-}  // namespace emf_record
 
 // Pixels at 96 per inch; zero when out of range.
 int ToPixels(double units, double unitsPerInch) {
@@ -90,78 +81,10 @@ bool Accept(Data& d) {
          std::int64_t{d.width} * d.height <= limits::kMaxMetafileFramePixels;
 }
 
-// Without a placeable header the picture's size comes from the first window the records
-// set up, read in the units of the mapping mode set before it.
-struct FirstWindow {
-  int mapMode = 1;
-  bool haveOrg = false;
-  bool haveExt = false;
-  PointF org{0, 0};
-  PointF ext{0, 0};
-
-  void See(const Bytes& in, std::size_t pos, std::uint64_t size, std::uint16_t function) {
-    // SetMapMode: the mode. SetWindowOrg and SetWindowExt: y, then x.
-    const std::size_t params = pos + kWmfParams;
-    if (function == wmf::kSetMapMode && size >= kWmfParams + 2 && !haveExt)
-      mapMode = in.S16(params);
-    if (size < kWmfParams + 4) return;
-    const PointF p{static_cast<double>(in.S16(params + 2)), static_cast<double>(in.S16(params))};
-    if (function == wmf::kSetWindowOrg && !haveOrg) {
-      org = p;
-      haveOrg = true;
-    }
-    if (function == wmf::kSetWindowExt && !haveExt) {
-      ext = p;
-      haveExt = true;
-    }
-  }
-  RectF Frame() const { return {org.x, org.y, org.x + ext.x, org.y + ext.y}; }
-};
-
-using Records = std::vector<Data::Record>;
-
-// Frames the records from pos to the end record. window, when given, watches them go by.
-Result<Records> FrameWmfRecords(const Bytes& in, std::size_t pos, FirstWindow* window) {
-  Records records;
-  const std::size_t end = in.Size();
-  while (pos < end) {
-    if (!in.Has(pos, kWmfParams)) return DecodeError::Invalid;
-    const std::uint64_t size = std::uint64_t{in.U32(pos + wmf_record::kWords)} * 2;
-    const std::uint16_t function = in.U16(pos + wmf_record::kFunction);
-    // A record shorter than its own header would make us loop on the spot.
-    if (size < kWmfParams || size > end - pos) return DecodeError::Invalid;
-    if (function == wmf::kEof) break;
-    if (records.size() < kMaxRecords) {
-      records.push_back(
-          {function, static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(size)});
-    }
-    if (window) window->See(in, pos, size, function);
-    pos += static_cast<std::size_t>(size);  // no more than the bytes left
-  }
-  return records;
-}
-
-Result<Records> FrameEmfRecords(const Bytes& in, std::size_t pos) {
-  Records records;
-  const std::size_t end = in.Size();
-  while (pos < end) {
-    if (!in.Has(pos, kEmfParams)) return DecodeError::Invalid;
-    const std::uint32_t type = in.U32(pos + emf_record::kType);
-    const std::uint64_t size = in.U32(pos + emf_record::kSize);
-    if (size < kEmfParams || size % 4 != 0 || size > end - pos) return DecodeError::Invalid;
-    if (type == emr::kEof) break;
-    if (records.size() < kMaxRecords) {
-      records.push_back({type, static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(size)});
-    }
-    pos += static_cast<std::size_t>(size);  // no more than the bytes left
-  }
-  return records;
-}
-
 }  // namespace
 
 ParseResult ParseWmf(std::span<const std::uint8_t> file) {
-  const Bytes in(file);
+  const ByteReader in(file);
   auto d = std::make_shared<Data>();
   std::size_t pos = 0;
   double unitsPerInch = 96;
@@ -200,7 +123,7 @@ ParseResult ParseWmf(std::span<const std::uint8_t> file) {
 }
 
 ParseResult ParseEmf(std::span<const std::uint8_t> file) {
-  const Bytes in(file);
+  const ByteReader in(file);
   if (!in.Has(0, emf_header::kMinSize) || in.U32(emf_header::kType) != emr::kHeader ||
       in.U32(emf_header::kSignature) != emf_header::kSignatureValue)
     return DecodeError::Invalid;
@@ -213,8 +136,8 @@ ParseResult ParseEmf(std::span<const std::uint8_t> file) {
   // The reference device's pixels over its millimetres, as GDI maps the frame when it plays
   // the file. The optional micrometre size is left alone as GDI leaves it: some writers
   // store it 25 times too large, and where it differs a little, far-off drawing would move.
-  const PointF device = emf::Point32(in, emf_header::kDevicePixels);
-  const PointF mm = emf::Point32(in, emf_header::kDeviceMm);
+  const PointF device = fields::Point32(in, emf_header::kDevicePixels);
+  const PointF mm = fields::Point32(in, emf_header::kDeviceMm);
   if (device.x > 0 && device.y > 0 && mm.x > 0 && mm.y > 0) {
     d->pixelsPerMmX = device.x / mm.x;
     d->pixelsPerMmY = device.y / mm.y;
@@ -222,8 +145,8 @@ ParseResult ParseEmf(std::span<const std::uint8_t> file) {
 
   // The frame is in hundredths of a millimetre; some writers leave it empty, and then the
   // bounds (in reference-device pixels, both edges inclusive) stand in.
-  const RectF frame = emf::Rect32(in, emf_header::kFrame);
-  RectF bounds = emf::Rect32(in, emf_header::kBounds);
+  const RectF frame = fields::Rect32(in, emf_header::kFrame);
+  RectF bounds = fields::Rect32(in, emf_header::kBounds);
   bounds.right += 1.0;
   bounds.bottom += 1.0;
   bool drawsNothing = false;

@@ -7,10 +7,6 @@
 // parser, the players and the tests all name records through these.
 namespace vcl::meta {
 
-// Where a record's parameters start: after its header, which is also the shortest record.
-inline constexpr std::size_t kEmfParams = 8;  // type, size in bytes
-inline constexpr std::size_t kWmfParams = 6;  // size in words, function
-
 // EMF record types.
 namespace emr {
 inline constexpr std::uint32_t kHeader = 1;
@@ -213,8 +209,131 @@ inline constexpr unsigned kDibPattern = 5;
 inline constexpr unsigned kDibPatternPt = 6;
 }  // namespace brushstyle
 
-inline constexpr unsigned kOpaqueBackground = 2;  // background mode
-inline constexpr unsigned kWindingFill = 2;       // polygon fill mode
+inline constexpr unsigned kOpaqueBackground = 2;  // background mode; 1 is transparent
+inline constexpr unsigned kWindingFill = 2;       // polygon fill mode; 1 is alternate
 inline constexpr unsigned kFloodFillSurface = 1;  // flood mode; 0 floods up to a border
+
+// The ternary raster operation codes (bits 16-23 of a raster operation) the player names.
+namespace rop3 {
+inline constexpr std::uint8_t kBlackness = 0x00;
+inline constexpr std::uint8_t kDstCopy = 0xAA;  // the destination as it is
+inline constexpr std::uint8_t kSrcCopy = 0xCC;
+inline constexpr std::uint8_t kPatCopy = 0xF0;
+inline constexpr std::uint8_t kWhiteness = 0xFF;
+// The code of a raster operation, and the background code MASKBLT keeps in its top byte.
+constexpr std::uint8_t Code(std::uint32_t rop) {
+  return static_cast<std::uint8_t>(rop >> 16);
+}
+constexpr std::uint8_t MaskBackground(std::uint32_t rop) {
+  return static_cast<std::uint8_t>(rop >> 24);
+}
+// A raster operation of that code, as the records carry it (without its low word).
+constexpr std::uint32_t Rop(std::uint8_t code) {
+  return std::uint32_t{code} << 16;
+}
+}  // namespace rop3
+
+// Binary raster operations (SetROP2): R2_BLACK to R2_WHITE.
+namespace rop2 {
+inline constexpr unsigned kFirst = 1;
+inline constexpr unsigned kLast = 16;
+}  // namespace rop2
+
+// Stretch modes (SetStretchBltMode).
+namespace stretchmode {
+inline constexpr unsigned kBlackOnWhite = 1;
+inline constexpr unsigned kWhiteOnBlack = 2;
+inline constexpr unsigned kColorOnColor = 3;
+inline constexpr unsigned kHalftone = 4;
+}  // namespace stretchmode
+
+// Region combine modes (ExtSelectClipRgn, SelectClipPath).
+namespace rgn {
+inline constexpr unsigned kAnd = 1;
+inline constexpr unsigned kOr = 2;
+inline constexpr unsigned kXor = 3;
+inline constexpr unsigned kDiff = 4;
+inline constexpr unsigned kCopy = 5;
+}  // namespace rgn
+
+// World-transform modes (ModifyWorldTransform; SetWorldTransform is kSet).
+namespace mwt {
+inline constexpr unsigned kIdentity = 1;
+inline constexpr unsigned kLeftMultiply = 2;
+inline constexpr unsigned kRightMultiply = 3;
+inline constexpr unsigned kSet = 4;
+}  // namespace mwt
+
+// Text alignment bits (SetTextAlign): left, top and no update are 0.
+namespace ta {
+inline constexpr unsigned kUpdateCp = 1;
+inline constexpr unsigned kRight = 2;
+inline constexpr unsigned kCenter = 6;  // both horizontal bits
+inline constexpr unsigned kBottom = 8;
+inline constexpr unsigned kBaseline = 24;  // both vertical bits
+}  // namespace ta
+
+// ExtTextOut options.
+namespace eto {
+inline constexpr unsigned kOpaque = 2;
+inline constexpr unsigned kClipped = 4;
+}  // namespace eto
+
+// Arc directions (SetArcDirection).
+namespace arcdir {
+inline constexpr unsigned kCounterClockwise = 1;
+inline constexpr unsigned kClockwise = 2;
+}  // namespace arcdir
+
+// Stock objects (GetStockObject numbers; EMF records name them with kStockFlag set).
+namespace stock {
+inline constexpr std::uint32_t kStockFlag = 0x80000000u;
+inline constexpr std::uint32_t kWhiteBrush = 0;
+inline constexpr std::uint32_t kLtGrayBrush = 1;
+inline constexpr std::uint32_t kGrayBrush = 2;
+inline constexpr std::uint32_t kDkGrayBrush = 3;
+inline constexpr std::uint32_t kBlackBrush = 4;
+inline constexpr std::uint32_t kNullBrush = 5;
+inline constexpr std::uint32_t kWhitePen = 6;
+inline constexpr std::uint32_t kBlackPen = 7;
+inline constexpr std::uint32_t kNullPen = 8;
+inline constexpr std::uint32_t kOemFixedFont = 10;
+inline constexpr std::uint32_t kAnsiFixedFont = 11;
+inline constexpr std::uint32_t kAnsiVarFont = 12;
+inline constexpr std::uint32_t kSystemFont = 13;
+inline constexpr std::uint32_t kDeviceDefaultFont = 14;
+inline constexpr std::uint32_t kDefaultPalette = 15;
+inline constexpr std::uint32_t kSystemFixedFont = 16;
+inline constexpr std::uint32_t kDefaultGuiFont = 17;
+inline constexpr std::uint32_t kDcBrush = 18;
+inline constexpr std::uint32_t kDcPen = 19;
+}  // namespace stock
+
+// GRADIENTFILL modes.
+namespace gradient {
+inline constexpr std::uint32_t kRectH = 0;
+inline constexpr std::uint32_t kRectV = 1;
+inline constexpr std::uint32_t kTriangle = 2;
+}  // namespace gradient
+
+// POLYDRAW point types: a move is both bits of a line and a Bézier.
+namespace pt {
+inline constexpr std::uint8_t kCloseFigure = 0x01;
+inline constexpr std::uint8_t kLineTo = 0x02;
+inline constexpr std::uint8_t kBezierTo = 0x04;
+inline constexpr std::uint8_t kMoveTo = 0x06;
+}  // namespace pt
+
+// Font weights: FW_DONTCARE draws as FW_NORMAL.
+namespace fontweight {
+inline constexpr int kDontCare = 0;
+inline constexpr int kNormal = 400;
+}  // namespace fontweight
+
+// Hatch styles: HS_HORIZONTAL (0) to HS_DIAGCROSS (5).
+inline constexpr int kLastHatch = 5;
+// Miter limits GDI keeps to.
+inline constexpr double kMinMiterLimit = 1;
+inline constexpr double kMaxMiterLimit = 100;
 
 }  // namespace vcl::meta

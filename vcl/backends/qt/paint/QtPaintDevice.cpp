@@ -536,6 +536,9 @@ void QtPaintDevice::Text(const TextRun& run) {
       const QRect part(0, 0, box.width(), box.height());
       scratchPainter.setCompositionMode(QPainter::CompositionMode_Source);
       scratchPainter.resetTransform();
+      // The last glyph's clip would keep the clearing from the rest of this glyph's part,
+      // leaving whatever the scratch image held (nothing yet, if just grown) under it.
+      scratchPainter.setClipping(false);
       scratchPainter.fillRect(part, Qt::transparent);
       scratchPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
       scratchPainter.setClipRect(part);

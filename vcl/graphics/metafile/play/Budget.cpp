@@ -1,4 +1,4 @@
-#include "vcl/graphics/metafile/Work.h"
+#include "vcl/graphics/metafile/play/Budget.h"
 
 #include <algorithm>
 #include <cmath>
@@ -124,6 +124,33 @@ double StrokeWork(const Path& path, const DevPen& pen, const PixelRect& out) {
   });
   o.cells += 4 * o.dashes;
   return o.Work(area, kWorkPerPixel);
+}
+
+bool PlayBudget::ChargeDrawing(double units, bool readsBelow, double drawCost) {
+  if (readsBelow && !layered_) {
+    layered_ = true;
+    if (!work_.Charge(outputArea_ * limits::kWorkPerPixel * 4)) return false;
+  }
+  // Reading and writing both layers costs about three plain fills (measured on the XOR flood).
+  const double cost = readsBelow ? 3.0 : drawCost;
+  return work_.Charge(units * cost);
+}
+
+bool PlayBudget::ChargeBitmapPixels(std::int64_t pixels) {
+  if (pixels > limits::kMaxMetafileBitmapPixels - bitmapPixels_) {
+    Reached(BudgetKind::BitmapPixels);
+    return false;
+  }
+  if (!work_.Charge(static_cast<double>(pixels) * limits::kWorkPerSourcePixel)) return false;
+  bitmapPixels_ += pixels;
+  return true;
+}
+
+std::size_t PlayBudget::ClipScanLimit() const {
+  const double affordable = work_.Left() / limits::kWorkPerClipSpan;
+  return affordable < static_cast<double>(limits::kMaxClipWork - clipWork_)
+             ? clipWork_ + static_cast<std::size_t>(std::max(0.0, affordable))
+             : limits::kMaxClipWork;
 }
 
 }  // namespace vcl::meta

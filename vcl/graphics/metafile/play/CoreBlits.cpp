@@ -2,97 +2,72 @@
 #include <cmath>
 
 #include "vcl/graphics/Limits.h"
-#include "vcl/graphics/metafile/Player.h"
+#include "vcl/graphics/codecs/BmpHeader.h"
 #include "vcl/graphics/metafile/Records.h"
+#include "vcl/graphics/metafile/play/Core.h"
 
-// Text and bitmaps: the two outputs that are not plain shapes.
+// Bitmaps: copies, stretches, masks and raster operations onto the output.
 namespace vcl::meta {
 
 namespace {
-
-constexpr unsigned kEtoOpaque = 2;
 
 // How much more a raster operation evaluated per pixel costs than a copy of the same area.
 constexpr double kPerPixelRopCost = 1.25;
 // Each run of a mask is a drawing call of its own, a few microseconds whatever its length.
 constexpr double kWorkPerMaskRun = 3000;
 
-double AxisScale(double a, double b) {
-  return std::sqrt(a * a + b * b);
+// A 1-bit mask given without its colour table: GDI takes its bits as they are, 1 set and 0
+// clear, which a table of black and white says to the decoder. Empty for any other DIB.
+std::vector<std::uint8_t> WithMonoTable(std::span<const std::uint8_t> info) {
+  const auto header = codec::bmp::ParseDibHeader(info, {});
+  if (!header || header->bitsPerPixel != 1 || header->tableOffset > info.size() ||
+      info.size() - header->tableOffset >= 2 * header->tableEntrySize)
+    return {};
+  std::vector<std::uint8_t> out(info.begin(),
+                                info.begin() + static_cast<std::ptrdiff_t>(header->tableOffset));
+  out.resize(out.size() + header->tableEntrySize, 0);     // black
+  out.resize(out.size() + header->tableEntrySize, 0xFF);  // white
+  if (header->tableEntrySize == 4) out.back() = 0;        // the reserved byte
+  return out;
+}
+
+// Where the mask (its pixel mx + x, my + y for the crop's pixel x, y) is clear, the
+// destination stays: those pixels of the crop become see-through.
+void ClearUnmasked(Surface& crop, const Surface& bits, double mx, double my) {
+  for (int y = 0; y < crop.Height(); ++y) {
+    Pixel* row = crop.Row(y);
+    for (int x = 0; x < crop.Width(); ++x) {
+      const double fx = std::floor(mx + x), fy = std::floor(my + y);
+      const bool set = fx >= 0 && fy >= 0 && fx < bits.Width() && fy < bits.Height() &&
+                       (bits.At(static_cast<int>(fx), static_cast<int>(fy)) & 0x00FFFFFFu) != 0;
+      if (!set) row[x] = 0;
+    }
+  }
 }
 
 }  // namespace
 
-void Player::Text(PointF logical, std::u16string text, std::vector<double> logicalAdvances,
-                  unsigned options, std::optional<RectF> opaqueRect) {
-  const Affine t = ToDevice();
-  if (!t.Invertible()) return;
-  if ((options & kEtoOpaque) && opaqueRect) {
-    Path area = RectPath(*opaqueRect).Mapped(t);
-    DeviceFill(area, SolidBrush(state_.backColor), false);
-  }
-  if (text.empty()) return;
-
-  TextRun run;
-  const unsigned align = state_.textAlign;
-  if (align & 1) logical = state_.current;  // TA_UPDATECP
-  run.origin = t.Map(logical);
-  run.text = std::move(text);
-  const LogFont& f = state_.font;
-  const double yScale = AxisScale(t.m21, t.m22);
-  run.font.family = f.family;
-  run.font.pixelSize = f.height == 0 ? defaultFontPixels_ : std::abs(f.height) * yScale;
-  run.font.cellHeight = f.height > 0;
-  if (!std::isfinite(run.font.pixelSize) || run.font.pixelSize > 4096) return;
-  const double xScale = AxisScale(t.m11, t.m12);
-  run.font.width = std::abs(f.width) * xScale;
-  if (!std::isfinite(run.font.width) || run.font.width > 4096) return;
-  run.font.weight = f.weight == 0 ? 400 : f.weight;
-  run.font.italic = f.italic;
-  run.font.underline = f.underline;
-  run.font.strikeOut = f.strikeOut;
-  // Counter-clockwise on the screen, and the other way where the mapping turns an axis over
-  // (a window of negative height, say), as GDI turns text in its compatible mode.
-  run.angle = (t.m11 * t.m22 - t.m12 * t.m21 < 0 ? -1 : 1) * f.escapement / 10.0;
-  run.color = state_.textColor;
-  if (state_.backOpaque) run.background = state_.backColor;
-  run.hAlign = (align & 6) == 6 ? TextHAlign::Center
-               : (align & 2)    ? TextHAlign::Right
-                                : TextHAlign::Left;
-  run.vAlign = (align & 24) == 24 ? TextVAlign::Baseline
-               : (align & 8)      ? TextVAlign::Bottom
-                                  : TextVAlign::Top;
-  if (logicalAdvances.size() == run.text.size()) {
-    for (double& a : logicalAdvances) a *= xScale;
-    run.advances = std::move(logicalAdvances);
-  }
-  // Each character's cell is painted; the characters themselves were charged when read.
-  const double outputArea = static_cast<double>(outputRect_.right) * outputRect_.bottom;
-  const double side = std::max(run.font.pixelSize, run.font.width);
-  const double cell = std::min(side * side, outputArea);
-  if (!ChargeDrawing(static_cast<double>(run.text.size()) * cell * limits::kWorkPerPixel)) return;
-  device_.Text(run);
-}
-
 // The brush a raster operation reads as its pattern, whatever the mix mode.
-DevBrush Player::PatternBrush() const {
+DevBrush Core::PatternBrush() const {
   DevBrush brush = MakeBrush();
   brush.mix = Mix::CopyPen;
   return brush;
 }
 
-void Player::PatternBlit(RectF destination, std::uint32_t rop) {
-  const auto code = static_cast<std::uint8_t>(rop >> 16);
+void Core::PatternBlit(RectF destination, std::uint32_t rop) {
+  const std::uint8_t code = rop3::Code(rop);
   if (!Rop3ReadsDestination(code) && !Rop3ReadsSource(code) &&
-      (code == 0xF0 || !Rop3ReadsPattern(code))) {
+      (code == rop3::kPatCopy || !Rop3ReadsPattern(code))) {
     // A plain fill: the brush, or black or white.
-    DevBrush brush = code == 0xF0 ? PatternBrush() : SolidBrush(code ? clWhite : clBlack);
-    if (code == 0xF0 && brush.style == BrushStyle::Null) return;
+    DevBrush brush = code == rop3::kPatCopy     ? PatternBrush()
+                     : code == rop3::kWhiteness ? SolidBrush(clWhite)
+                                                : SolidBrush(clBlack);
+    if (code == rop3::kPatCopy && brush.style == BrushStyle::Null) return;
     const Affine t = ToDevice();
     if (!t.Invertible()) return;
     return DeviceFill(RectPath(destination).Mapped(t), brush, false);
   }
-  if (code == 0xAA) return;  // the destination as it is
+  if (code == rop3::kDstCopy) return;
   if (mode_ == Mode::Measure) {
     if (ToDevice().Invertible())
       DeviceFill(RectPath(destination).Mapped(ToDevice()), SolidBrush(clBlack), false);
@@ -168,7 +143,7 @@ Surface Crop(Surface& pixels, const PixelBox& box) {
 
 }  // namespace
 
-bool Player::ChargeLanding(RectF dst, const BlitOp& op) {
+bool Core::ChargeLanding(RectF dst, const BlitOp& op) {
   const Affine t = ToDevice();
   if (!t.Invertible()) return false;
   RectF landing{1e300, 1e300, -1e300, -1e300};
@@ -180,15 +155,15 @@ bool Player::ChargeLanding(RectF dst, const BlitOp& op) {
   }
   // A raster operation other than a copy is evaluated pixel by pixel, a few times slower;
   // one that reads what lies below draws on two layers.
-  const bool perPixel = !op.blend && op.rop != 0xCC;
+  const bool perPixel = !op.blend && op.rop != rop3::kSrcCopy;
   const double units = CoveredPixels(landing, outputRect_) * limits::kWorkPerImagePixel *
                        (perPixel ? kPerPixelRopCost : 1);
   return ChargeDrawing(units, !op.blend && Rop3ReadsDestination(op.rop));
 }
 
-void Player::Blit(Dib dib, RectF src, bool sourceFromBottom, RectF dst, std::uint32_t rop,
-                  std::optional<int> blendAlpha, std::optional<Pixel> transparent) {
-  const auto code = static_cast<std::uint8_t>(rop >> 16);
+void Core::Blit(Dib dib, RectF src, bool sourceFromBottom, RectF dst, std::uint32_t rop,
+                std::optional<int> blendAlpha, std::optional<Pixel> transparent) {
+  const std::uint8_t code = rop3::Code(rop);
   if (!blendAlpha && (!Rop3ReadsSource(code) || dib.Empty())) return PatternBlit(dst, rop);
   if (mode_ == Mode::Measure) {
     // Where the bitmap lands is all that counts; its pixels are not needed.
@@ -237,38 +212,43 @@ void Player::Blit(Dib dib, RectF src, bool sourceFromBottom, RectF dst, std::uin
                                  .Then(ScaleBy(g.dw / g.sw, g.dh / g.sh))
                                  .Then(Translate(g.dx, g.dy))
                                  .Then(toDevice);
+  DrawImage(crop, srcToDevice, op, blendAlpha.value_or(255));
+}
+
+void Core::DrawImage(const Surface& image, const Affine& srcToDevice, const BlitOp& op,
+                     int constantAlpha) {
   if (!op.blend) {
     // A shrinking blit combines the source pixels that meet on one output pixel as the stretch
     // mode says; done here, so every device draws the same pixels, one to one.
-    const double reads = ReductionReads(crop, srcToDevice, state_.stretchMode, outputRect_);
+    const double reads = ReductionReads(image, srcToDevice, dc_.state.stretchMode, outputRect_);
     if (reads > 0) {
-      if (!work_.Charge(reads * limits::kWorkPerSourcePixel)) return;
-      if (auto reduced = ReduceShrinking(crop, srcToDevice, state_.stretchMode, outputRect_)) {
+      if (!budget_.Charge(reads * limits::kWorkPerSourcePixel)) return;
+      if (auto reduced = ReduceShrinking(image, srcToDevice, dc_.state.stretchMode, outputRect_)) {
         if (!reduced->image.Empty()) device_.Image(reduced->image, reduced->srcToDevice, op, 255);
         return;
       }
     }
   }
-  device_.Image(crop, srcToDevice, op, blendAlpha.value_or(255));
+  device_.Image(image, srcToDevice, op, constantAlpha);
 }
 
-void Player::MaskBlit(Dib source, PointF sourceAt, Dib mask, PointF maskAt, RectF dst,
-                      std::uint32_t rop) {
-  const std::uint32_t fore = rop & 0x00FF0000u, back = (rop >> 8) & 0x00FF0000u;
+void Core::MaskBlit(Dib source, PointF sourceAt, Dib mask, PointF maskAt, RectF dst,
+                    std::uint32_t rop) {
+  const std::uint8_t fore = rop3::Code(rop), back = rop3::MaskBackground(rop);
   if (mask.Empty() || mask.bits.empty() || mode_ == Mode::Measure || fore == back)
     return Blit(source,
                 {sourceAt.x, sourceAt.y, sourceAt.x + dst.right - dst.left,
                  sourceAt.y + dst.bottom - dst.top},
-                false, dst, fore);
+                false, dst, rop3::Rop(fore));
   // Whole pixels only, as the record counts them; a box past the bitmaps' sides is cut.
   const int w = static_cast<int>(std::clamp(dst.right - dst.left, 0.0, 1e6));
   const int h = static_cast<int>(std::clamp(dst.bottom - dst.top, 0.0, 1e6));
   if (w == 0 || h == 0) return;
   BlitOp charged;
-  charged.rop = static_cast<std::uint8_t>(fore >> 16);
-  if (!Rop3ReadsDestination(charged.rop)) charged.rop = static_cast<std::uint8_t>(back >> 16);
+  charged.rop = Rop3ReadsDestination(fore) ? fore : back;
   if (!ChargeLanding(dst, charged)) return;
-  auto maskImage = DecodeBudgeted(mask.info, mask.bits);
+  const std::vector<std::uint8_t> table = WithMonoTable(mask.info);
+  auto maskImage = DecodeBudgeted(table.empty() ? mask.info : table, mask.bits);
   if (!maskImage) return;
   std::optional<BudgetedImage> sourceImage;
   if (!source.Empty() && !source.bits.empty())
@@ -292,10 +272,10 @@ void Player::MaskBlit(Dib source, PointF sourceAt, Dib mask, PointF maskAt, Rect
       const bool set = maskBit(i, j);
       int end = i + 1;
       while (end < w && maskBit(end, j) == set) ++end;
-      if (!work_.Charge(kWorkPerMaskRun)) return;
+      if (!budget_.Charge(kWorkPerMaskRun)) return;
       BlitOp op;
-      op.rop = static_cast<std::uint8_t>((set ? fore : back) >> 16);
-      if (op.rop != 0xAA) {
+      op.rop = set ? fore : back;
+      if (op.rop != rop3::kDstCopy) {
         if (Rop3ReadsPattern(op.rop)) op.brush = PatternBrush();
         Surface run(end - i, 1, clBlack);
         if (sourceImage) {
@@ -313,7 +293,7 @@ void Player::MaskBlit(Dib source, PointF sourceAt, Dib mask, PointF maskAt, Rect
   }
 }
 
-void Player::PlgBlit(Dib source, RectF src, const PointF (&corners)[3], Dib mask, PointF maskAt) {
+void Core::PlgBlit(Dib source, RectF src, const PointF (&corners)[3], Dib mask, PointF maskAt) {
   const PointF across{corners[1].x - corners[0].x, corners[1].y - corners[0].y};
   const PointF down{corners[2].x - corners[0].x, corners[2].y - corners[0].y};
   const PointF fourth{corners[1].x + down.x, corners[1].y + down.y};
@@ -355,20 +335,12 @@ void Player::PlgBlit(Dib source, RectF src, const PointF (&corners)[3], Dib mask
   BlitOp op;
   if (!mask.Empty() && !mask.bits.empty()) {
     // Where the mask is clear the destination stays: those pixels become see-through.
-    auto maskImage = DecodeBudgeted(mask.info, mask.bits);
+    const std::vector<std::uint8_t> table = WithMonoTable(mask.info);
+    auto maskImage = DecodeBudgeted(table.empty() ? mask.info : table, mask.bits);
     if (!maskImage) return;
-    const Surface& bits = maskImage->image.pixels;
-    const double mx = std::clamp(maskAt.x - src.left, -1e6, 1e6);
-    const double my = std::clamp(maskAt.y - src.top, -1e6, 1e6);
-    for (int y = 0; y < crop.Height(); ++y) {
-      Pixel* row = crop.Row(y);
-      for (int x = 0; x < crop.Width(); ++x) {
-        const double fx = std::floor(mx + box->x0 + x), fy = std::floor(my + box->y0 + y);
-        const bool set = fx >= 0 && fy >= 0 && fx < bits.Width() && fy < bits.Height() &&
-                         (bits.At(static_cast<int>(fx), static_cast<int>(fy)) & 0x00FFFFFFu) != 0;
-        if (!set) row[x] = 0;
-      }
-    }
+    ClearUnmasked(crop, maskImage->image.pixels,
+                  std::clamp(maskAt.x - src.left, -1e6, 1e6) + box->x0,
+                  std::clamp(maskAt.y - src.top, -1e6, 1e6) + box->y0);
     op = BlitOp::Blend();
   }
   device_.Image(crop, Translate(box->x0, box->y0).Then(toDevice), op, 255);

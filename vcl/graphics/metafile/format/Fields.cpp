@@ -1,0 +1,76 @@
+#include "vcl/graphics/metafile/format/Fields.h"
+
+#include <algorithm>
+
+namespace vcl::meta::fields {
+
+namespace {
+// RGNDATAHEADER: size, type, rectangle count, buffer size, bounds.
+constexpr std::size_t kRegionCount = 8;
+constexpr std::size_t kRegionHeader = 32;
+constexpr std::size_t kRectSize = 16;
+}  // namespace
+
+PointF Point32(const ByteReader& r, std::size_t at) {
+  return {static_cast<double>(r.S32(at)), static_cast<double>(r.S32(at + 4))};
+}
+
+RectF Rect32(const ByteReader& r, std::size_t at) {
+  return {static_cast<double>(r.S32(at)), static_cast<double>(r.S32(at + 4)),
+          static_cast<double>(r.S32(at + 8)), static_cast<double>(r.S32(at + 12))};
+}
+
+Affine Xform(const ByteReader& r, std::size_t at) {
+  return {r.F32(at), r.F32(at + 4), r.F32(at + 8), r.F32(at + 12), r.F32(at + 16), r.F32(at + 20)};
+}
+
+std::optional<PointView> Points16(const ByteReader& r, std::size_t at, std::size_t count) {
+  if (!r.HasArray(at, count, 4)) return std::nullopt;
+  return PointView(r.Sub(at, count * 4), false);
+}
+
+std::optional<PointView> Points32(const ByteReader& r, std::size_t at, std::size_t count) {
+  if (!r.HasArray(at, count, 8)) return std::nullopt;
+  return PointView(r.Sub(at, count * 8), true);
+}
+
+std::optional<CountView> Counts16(const ByteReader& r, std::size_t at, std::size_t count) {
+  if (!r.HasArray(at, count, 2)) return std::nullopt;
+  return CountView(r.Sub(at, count * 2), false);
+}
+
+std::optional<CountView> Counts32(const ByteReader& r, std::size_t at, std::size_t count) {
+  if (!r.HasArray(at, count, 4)) return std::nullopt;
+  return CountView(r.Sub(at, count * 4), true);
+}
+
+std::optional<RectView> RegionRects(const ByteReader& r, std::size_t at) {
+  const std::size_t count = r.U32(at + kRegionCount);
+  if (!r.HasArray(at + kRegionHeader, count, kRectSize)) return std::nullopt;
+  return RectView(r.Sub(at + kRegionHeader, count * kRectSize));
+}
+
+LogFont ReadLogFont(const ByteReader& r, std::size_t at, bool wide) {
+  // Five integers (height, width, escapement, orientation, weight), then bytes: italic,
+  // underline, strike-out, charset and four more, then the face name.
+  const std::size_t intSize = wide ? 4 : 2;
+  auto integer = [&](std::size_t i) { return wide ? r.S32(at + i * 4) : r.S16(at + i * 2); };
+  const std::size_t flags = at + 5 * intSize;
+  LogFont font;
+  font.height = integer(0);
+  font.width = integer(1);
+  font.escapement = integer(2);
+  font.weight = integer(4);
+  font.italic = r.U8(flags) != 0;
+  font.underline = r.U8(flags + 1) != 0;
+  font.strikeOut = r.U8(flags + 2) != 0;
+  font.charset = r.U8(flags + 3);
+  font.family = FaceName(r, flags + 8, wide);
+  return font;
+}
+
+std::span<const std::uint8_t> Rest(const ByteReader& r, std::size_t at) {
+  return r.Sub(at, r.Size() - std::min(r.Size(), at));
+}
+
+}  // namespace vcl::meta::fields

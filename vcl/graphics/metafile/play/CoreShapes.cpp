@@ -1,0 +1,217 @@
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "vcl/graphics/metafile/Records.h"
+#include "vcl/graphics/metafile/play/Core.h"
+
+// The drawing core's shapes, paths and clip steps that both formats' records come to.
+namespace vcl::meta {
+
+namespace {
+
+bool Finite(const Affine& t) {
+  return std::isfinite(t.m11) && std::isfinite(t.m12) && std::isfinite(t.m21) &&
+         std::isfinite(t.m22) && std::isfinite(t.dx) && std::isfinite(t.dy);
+}
+
+}  // namespace
+
+void Core::Shape(Path path, bool fill, bool stroke) {
+  const Affine t = ToDevice();
+  if (!Finite(t)) return;
+  // Mapped where it lies: a shape may hold millions of points.
+  path.MapInPlace(t);
+  if (recording_) {
+    path_.Append(path);
+    return;
+  }
+  if (fill) FillDevice(path);
+  if (stroke) StrokeDevice(path);
+}
+
+void Core::MoveTo(PointF p) {
+  dc_.state.current = p;
+  if (recording_) path_.MoveTo(ToDevice().Map(p));
+}
+
+template <typename Points>
+void Core::PolyToPoints(const Points& points, bool bezier) {
+  const std::size_t used = bezier ? points.size() / 3 * 3 : points.size();
+  if (used == 0) return;
+  const Affine t = ToDevice();
+  Path drawn;
+  if (recording_) {
+    // Continue the figure under construction, or start one at the current position.
+    if (path_.Empty() || path_.LastOp() == Path::Op::Close) path_.MoveTo(t.Map(dc_.state.current));
+  } else {
+    drawn.Reserve(1 + (bezier ? used / 3 : used), 1 + used);
+    drawn.MoveTo(t.Map(dc_.state.current));
+  }
+  dc_.state.current = points[used - 1];
+  if (!Finite(t)) return;
+  Path& path = recording_ ? path_ : drawn;
+  if (bezier) {
+    for (std::size_t i = 0; i + 3 <= used; i += 3)
+      path.CubicTo(t.Map(points[i]), t.Map(points[i + 1]), t.Map(points[i + 2]));
+  } else {
+    for (std::size_t i = 0; i < used; ++i) path.LineTo(t.Map(points[i]));
+  }
+  if (!recording_) StrokeDevice(drawn);
+}
+
+void Core::LineTo(PointF p) {
+  PolyToPoints(std::array{p}, false);
+}
+
+void Core::PolyTo(const PointView& points, bool bezier) {
+  PolyToPoints(points, bezier);
+}
+
+void Core::Poly(const PointView& points, bool closed, bool bezier) {
+  if (points.empty()) return;
+  const Affine t = ToDevice();
+  if (!Finite(t)) return;
+  Path drawn;
+  if (!recording_) drawn.Reserve(points.size() + 1, points.size());
+  Path& path = recording_ ? path_ : drawn;
+  path.MoveTo(t.Map(points[0]));
+  if (bezier) {
+    for (std::size_t i = 1; i + 3 <= points.size(); i += 3)
+      path.CubicTo(t.Map(points[i]), t.Map(points[i + 1]), t.Map(points[i + 2]));
+  } else {
+    for (std::size_t i = 1; i < points.size(); ++i) path.LineTo(t.Map(points[i]));
+  }
+  if (closed) path.Close();
+  if (recording_) return;
+  if (closed) FillDevice(drawn);
+  StrokeDevice(drawn);
+}
+
+void Core::PolyPoly(const CountView& counts, const PointView& points, bool closed) {
+  std::uint64_t total = 0;
+  for (std::size_t i = 0; i < counts.size(); ++i) total += counts[i];
+  if (total > points.size()) return;
+  const auto used = static_cast<std::size_t>(total);
+  const Affine t = ToDevice();
+  if (!Finite(t)) return;
+  Path drawn;
+  if (!recording_) drawn.Reserve(used + counts.size(), used);
+  Path& path = recording_ ? path_ : drawn;
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < counts.size(); ++i) {
+    const std::size_t count = counts[i];
+    if (count == 0) continue;
+    path.MoveTo(t.Map(points[at]));
+    for (std::size_t k = 1; k < count; ++k) path.LineTo(t.Map(points[at + k]));
+    if (closed) path.Close();
+    at += count;
+  }
+  if (recording_) return;
+  // One fill for all, so overlapping rings make holes by the fill mode.
+  if (closed) FillDevice(drawn);
+  StrokeDevice(drawn);
+}
+
+void Core::BeginPath() {
+  recording_ = true;
+  path_ = Path{};
+}
+
+void Core::AbortPath() {
+  recording_ = false;
+  path_ = Path{};
+}
+
+void Core::DrawPath(bool fill, bool stroke) {
+  recording_ = false;
+  if (fill) FillDevice(path_);
+  if (stroke) StrokeDevice(path_);
+  path_ = Path{};
+}
+
+void Core::PolyPolyline(const CountView& counts, const PointView& points) {
+  // Each line on its own, but none when the counts ask for more points than there are.
+  std::uint64_t used = 0;
+  for (std::size_t i = 0; i < counts.size(); ++i) used += counts[i];
+  if (used > points.size()) return;
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < counts.size(); ++i) {
+    Poly(points.Sub(from, counts[i]), false, false);
+    from += counts[i];
+  }
+}
+
+void Core::Arc(RectF box, PointF start, PointF end, ArcKind kind, bool arcTo) {
+  // ArcTo also draws from and moves the current position.
+  Path path;
+  if (arcTo) path.MoveTo(dc_.state.current);
+  AddArc(path, box, start, end, dc_.state.clockwise, kind, arcTo);
+  if (arcTo) dc_.state.current = ArcEndPoint(box, end);
+  if (arcTo && recording_) {
+    // Without its move: the arc continues the figure under construction.
+    Path joined;
+    for (auto step = ++path.begin(); step != path.end(); ++step) joined.Add(*step);
+    path_.Append(joined.Mapped(ToDevice()));
+    return;
+  }
+  Shape(path, kind != ArcKind::Open, true);
+}
+
+void Core::AngleArc(PointF c, double radius, double startDegrees, double sweepDegrees) {
+  const double a0 = startDegrees * std::numbers::pi / 180;
+  const double sweep = sweepDegrees * std::numbers::pi / 180;
+  if (!std::isfinite(a0) || !std::isfinite(sweep) || sweep == 0) return;
+  const RectF box{c.x - radius, c.y - radius, c.x + radius, c.y + radius};
+  const PointF start{c.x + radius * std::cos(a0), c.y - radius * std::sin(a0)};
+  const PointF end{c.x + radius * std::cos(a0 + sweep), c.y - radius * std::sin(a0 + sweep)};
+  Path path;
+  path.MoveTo(dc_.state.current);
+  AddArc(path, box, start, end, sweep < 0, ArcKind::Open, true);
+  dc_.state.current = end;
+  Shape(path, false, true);
+}
+
+void Core::PolyDraw(const PointView& points, std::span<const std::uint8_t> types) {
+  const std::size_t count = points.size();
+  Path path;
+  PointF current = dc_.state.current, figureStart = current;
+  if (count == 0 || (types[0] & pt::kMoveTo) != pt::kMoveTo) path.MoveTo(current);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint8_t kind = types[i];
+    const PointF p = points[i];
+    if ((kind & pt::kMoveTo) == pt::kMoveTo) {
+      path.MoveTo(p);
+      figureStart = p;
+    } else if ((kind & pt::kMoveTo) == pt::kLineTo) {
+      path.LineTo(p);
+    } else if ((kind & pt::kMoveTo) == pt::kBezierTo && i + 2 < count) {
+      path.CubicTo(p, points[i + 1], points[i + 2]);
+      i += 2;
+    } else {
+      return;  // GDI draws nothing, and moves nothing, for a list it cannot follow
+    }
+    current = points[i];
+    if (types[i] & pt::kCloseFigure) {
+      path.Close();
+      current = figureStart;
+    }
+  }
+  dc_.state.current = current;
+  Shape(std::move(path), false, true);
+}
+
+void Core::SetPixel(PointF logical, Pixel color) {
+  const PointF d = ToDevice().Map(logical);
+  Path px = RectPath({std::floor(d.x), std::floor(d.y), std::floor(d.x) + 1, std::floor(d.y) + 1});
+  DeviceFill(px, SolidBrush(color), false);
+}
+
+std::optional<std::vector<RectF>> Core::ChargedRects(const RectView& rects) {
+  if (!budget_.ChargePoints(rects.size())) return std::nullopt;
+  std::vector<RectF> out(rects.size());
+  for (std::size_t i = 0; i < rects.size(); ++i) out[i] = rects[i];
+  return out;
+}
+
+}  // namespace vcl::meta

@@ -1,0 +1,69 @@
+#include <algorithm>
+#include <cmath>
+
+#include "vcl/graphics/Limits.h"
+#include "vcl/graphics/metafile/Records.h"
+#include "vcl/graphics/metafile/play/Core.h"
+
+namespace vcl::meta {
+
+namespace {
+
+double AxisScale(double a, double b) {
+  return std::sqrt(a * a + b * b);
+}
+
+}  // namespace
+
+void Core::Text(PointF logical, std::u16string text, std::vector<double> logicalAdvances,
+                unsigned options, std::optional<RectF> opaqueRect) {
+  const Affine t = ToDevice();
+  if (!t.Invertible()) return;
+  if ((options & eto::kOpaque) && opaqueRect) {
+    Path area = RectPath(*opaqueRect).Mapped(t);
+    DeviceFill(area, SolidBrush(dc_.state.backColor), false);
+  }
+  if (text.empty()) return;
+
+  TextRun run;
+  const unsigned align = dc_.state.textAlign;
+  if (align & ta::kUpdateCp) logical = dc_.state.current;
+  run.origin = t.Map(logical);
+  run.text = std::move(text);
+  const LogFont& f = dc_.state.font;
+  const double yScale = AxisScale(t.m21, t.m22);
+  run.font.family = f.family;
+  run.font.pixelSize = f.height == 0 ? defaultFontPixels_ : std::abs(f.height) * yScale;
+  run.font.cellHeight = f.height > 0;
+  if (!std::isfinite(run.font.pixelSize) || run.font.pixelSize > 4096) return;
+  const double xScale = AxisScale(t.m11, t.m12);
+  run.font.width = std::abs(f.width) * xScale;
+  if (!std::isfinite(run.font.width) || run.font.width > 4096) return;
+  run.font.weight = f.weight == fontweight::kDontCare ? fontweight::kNormal : f.weight;
+  run.font.italic = f.italic;
+  run.font.underline = f.underline;
+  run.font.strikeOut = f.strikeOut;
+  // Counter-clockwise on the screen, and the other way where the mapping turns an axis over
+  // (a window of negative height, say), as GDI turns text in its compatible mode.
+  run.angle = (t.m11 * t.m22 - t.m12 * t.m21 < 0 ? -1 : 1) * f.escapement / 10.0;
+  run.color = dc_.state.textColor;
+  if (dc_.state.backOpaque) run.background = dc_.state.backColor;
+  run.hAlign = (align & ta::kCenter) == ta::kCenter ? TextHAlign::Center
+               : (align & ta::kRight)               ? TextHAlign::Right
+                                                    : TextHAlign::Left;
+  run.vAlign = (align & ta::kBaseline) == ta::kBaseline ? TextVAlign::Baseline
+               : (align & ta::kBottom)                  ? TextVAlign::Bottom
+                                                        : TextVAlign::Top;
+  if (logicalAdvances.size() == run.text.size()) {
+    for (double& a : logicalAdvances) a *= xScale;
+    run.advances = std::move(logicalAdvances);
+  }
+  // Each character's cell is painted; the characters themselves were charged when read.
+  const double outputArea = static_cast<double>(outputRect_.right) * outputRect_.bottom;
+  const double side = std::max(run.font.pixelSize, run.font.width);
+  const double cell = std::min(side * side, outputArea);
+  if (!ChargeDrawing(static_cast<double>(run.text.size()) * cell * limits::kWorkPerPixel)) return;
+  device_.Text(run);
+}
+
+}  // namespace vcl::meta
