@@ -6,33 +6,9 @@
 namespace vcl::raster::text {
 
 void FillQuad(Surface& target, const Quad& quad, Pixel color) {
-  const auto& c = quad.corners;
-  double top = c[0].y, bottom = c[0].y;
-  for (const auto& p : c) {
-    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
-    top = std::min(top, p.y);
-    bottom = std::max(bottom, p.y);
-  }
-  const int y0 = static_cast<int>(std::max(0.0, std::ceil(top)));
-  const int y1 = static_cast<int>(std::min<double>(target.Height(), std::ceil(bottom)));
-  for (int y = y0; y < y1; ++y) {
-    // The quad is convex: its edges that span row y bound one run.
-    double left = 1e300, right = -1e300;
-    for (int i = 0; i < 4; ++i) {
-      const auto& a = c[i];
-      const auto& b = c[(i + 1) % 4];
-      if ((a.y <= y && y < b.y) || (b.y <= y && y < a.y)) {
-        const double x = a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y);
-        left = std::min(left, x);
-        right = std::max(right, x);
-      }
-    }
-    if (left > right) continue;
-    const int x0 = static_cast<int>(std::max(0.0, std::ceil(left)));
-    const int x1 = static_cast<int>(std::min<double>(target.Width(), std::ceil(right)));
-    Pixel* row = target.Row(y);
-    std::fill(row + std::min(x0, x1), row + x1, color);
-  }
+  QuadSpans(quad, {0, 0, target.Width(), target.Height()}, [&](int y, int x0, int x1) {
+    std::fill(target.Row(y) + x0, target.Row(y) + x1, color);
+  });
 }
 
 void SurfaceTextSink::Background(const Quad& cell, Pixel color) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 #include "vcl/graphics/metafile/Device.h"
@@ -29,6 +31,39 @@ struct Quad {
 struct PixelBox {
   int left = 0, top = 0, right = 0, bottom = 0;
 };
+
+// run(y, x0, x1) for each row's pixels of a convex quad within box, a pixel in when its
+// top-left corner is (left and top edges in, right and bottom out), as GDI fills a cell.
+// Only the box's rows are walked, so a cell far larger than the picture costs what it covers.
+template <typename Run>
+void QuadSpans(const Quad& quad, const PixelBox& box, Run&& run) {
+  const auto& c = quad.corners;
+  double top = c[0].y, bottom = c[0].y;
+  for (const auto& p : c) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+    top = std::min(top, p.y);
+    bottom = std::max(bottom, p.y);
+  }
+  const int y0 = static_cast<int>(std::clamp<double>(std::ceil(top), box.top, box.bottom));
+  const int y1 = static_cast<int>(std::clamp<double>(std::ceil(bottom), box.top, box.bottom));
+  for (int y = y0; y < y1; ++y) {
+    // Convex: the edges that span row y bound one run.
+    double left = 1e300, right = -1e300;
+    for (std::size_t i = 0; i < 4; ++i) {
+      const auto& a = c[i];
+      const auto& b = c[(i + 1) % 4];
+      if ((a.y <= y && y < b.y) || (b.y <= y && y < a.y)) {
+        const double x = a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y);
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+    }
+    if (!(left <= right)) continue;
+    const int x0 = static_cast<int>(std::clamp<double>(std::ceil(left), box.left, box.right));
+    const int x1 = static_cast<int>(std::clamp<double>(std::ceil(right), box.left, box.right));
+    if (x0 < x1) run(y, x0, x1);
+  }
+}
 
 // Receives a run in the order GDI draws it: its cell's background, the glyphs, then the
 // lines. Colours are opaque.
