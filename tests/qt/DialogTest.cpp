@@ -2,11 +2,13 @@
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <stop_token>
@@ -144,6 +146,28 @@ TEST_F(DialogTest, ShowsTheFolderHandedOverAndPreselectsOnlyWhatIsInIt) {
     EXPECT_EQ(nameBox, c.nameBox);
     EXPECT_EQ(preview.sizeText, c.sizeText);
   }
+}
+
+// On a screen smaller than the dialog likes to be (a laptop at 150 % or a 1600 x 1200 one
+// at 200 %), the whole dialog stays on the screen, its preview and buttons too.
+TEST_F(DialogTest, FitsASmallScreen) {
+  QScreen* small = nullptr;
+  for (QScreen* screen : QGuiApplication::screens())
+    if (screen->name() == "small") small = screen;
+  ASSERT_NE(small, nullptr);
+  const QRect area = small->availableGeometry();
+  QWidget owner;
+  owner.setGeometry(area.x() + 20, area.y() + 20, 476, 314);
+  owner.show();
+  ASSERT_EQ(owner.screen(), small);
+  QRect frame;
+  WhenModalOpens([&](QWidget& modal) {
+    frame = modal.frameGeometry();
+    qobject_cast<QDialog*>(&modal)->reject();
+  });
+  RunPictureDialog(&owner, Request(""), Backend().MetafileDevices());
+  EXPECT_TRUE(area.contains(frame)) << "dialog " << frame.x() << "," << frame.y() << " "
+                                    << frame.width() << "x" << frame.height();
 }
 
 TEST_F(DialogTest, TypingTheNameOfAPictureShowsIt) {

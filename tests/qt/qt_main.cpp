@@ -29,6 +29,8 @@ int main(int argc, char** argv) {
   const fs::path config = dir / "offscreen.json";
   std::ofstream(config) << R"({"windowFrameMargins": false, "screens": [{"name": "test",
       "x": 0, "y": 0, "width": 1280, "height": 1024, "logicalDpi": 96,
+      "logicalBaseDpi": 96, "dpr": 1},
+      {"name": "small", "x": 1280, "y": 0, "width": 800, "height": 600, "logicalDpi": 96,
       "logicalBaseDpi": 96, "dpr": 1}]})";
   const std::string platform = "offscreen:configfile=" + config.string();
   setenv("QT_QPA_PLATFORM", platform.c_str(), 1);

@@ -6,12 +6,14 @@
 #include <QFileSystemModel>
 #include <QFutureWatcher>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPixmap>
+#include <QScreen>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
@@ -181,6 +183,18 @@ class PreviewPane : public QWidget {
   std::shared_ptr<std::stop_source> latest_ = std::make_shared<std::stop_source>();
 };
 
+// The size the dialog likes, cut to its owner's screen (a small screen at a high scale has
+// fewer pixels than it likes): the window manager keeps a dialog on the screen only by
+// moving it, so one larger than the screen hides its preview or its buttons.
+QSize SizeOnScreen(const QWidget* parent) {
+  const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return kDialogSize;
+  // Room for the frame the window manager puts around the dialog, as around its owner.
+  const QSize frame =
+      parent && parent->isVisible() ? parent->frameGeometry().size() - parent->size() : QSize(0, 0);
+  return kDialogSize.boundedTo(screen->availableGeometry().size() - frame);
+}
+
 }  // namespace
 
 OpenDialogResult RunPictureDialog(QWidget* parent, const OpenDialogRequest& request,
@@ -221,7 +235,7 @@ OpenDialogResult RunPictureDialog(QWidget* parent, const OpenDialogRequest& requ
   // selectFile announces nothing, so the preselected picture is drawn here.
   showPreview(last.isEmpty() ? QString() : dialog.directory().absoluteFilePath(last));
 
-  dialog.resize(kDialogSize);
+  dialog.resize(SizeOnScreen(parent));
   if (dialog.exec() != QDialog::Accepted) return {};
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty()) return {};
