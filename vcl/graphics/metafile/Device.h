@@ -31,6 +31,12 @@ struct DevPen {
   double miterLimit = 10;
   Mix mix = Mix::CopyPen;                 // how the pen's colour meets what lies below
   std::shared_ptr<const DevBrush> brush;  // fills the stroke's area instead of color
+  // An extended pen made geometric: it keeps its dashes at any width, and one pixel wide
+  // dashes by the geometric pattern (3 on, 1 off) instead of the cosmetic one (18 on, 6 off).
+  bool geometric = false;
+  // What a one-pixel dashed or dotted line puts in its gaps: the background colour when the
+  // background mode is opaque.
+  std::optional<Pixel> gapColor;
 };
 
 enum class BrushStyle { Solid, Null, Hatched, Pattern };

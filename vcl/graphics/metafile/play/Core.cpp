@@ -70,8 +70,12 @@ DevPen Core::MakePen() const {
   // Lines are never thinner than a pixel, however far the picture is scaled down.
   pen.width = p.cosmetic ? 1 : std::max(1.0, std::abs(p.width) * ToDevice().Scale());
   if (!std::isfinite(pen.width) || pen.width > 1e5) pen.width = 1;
-  // Dashes exist only for thin pens; wider ones draw solid.
-  if (pen.width > 1 && p.style != PenStyle::Null) pen.style = PenStyle::Solid;
+  pen.geometric = p.geometric;
+  // A pen of CREATEPEN dashes only when thin; wider it draws solid. EXTCREATEPEN's
+  // geometric pens keep their dashes at any width.
+  if (pen.width > 1 && !p.geometric && p.style != PenStyle::Null) pen.style = PenStyle::Solid;
+  if (dc_.state.backOpaque && pen.style != PenStyle::Solid && pen.style != PenStyle::Null)
+    pen.gapColor = dc_.state.backColor;
   // Only geometric pens take a brush other than a colour.
   if (p.brush && !p.cosmetic && p.brush->style != BrushStyle::Solid)
     pen.brush = std::make_shared<const DevBrush>(MakeBrush(*p.brush));
