@@ -35,7 +35,7 @@ struct DevPen {
   // dashes by the geometric pattern (3 on, 1 off) instead of the cosmetic one (18 on, 6 off).
   bool geometric = false;
   // What a one-pixel dashed or dotted line puts in its gaps: the background colour when the
-  // background mode is opaque.
+  // background mode is opaque and the pen is not an extended geometric one.
   std::optional<Pixel> gapColor;
 };
 

@@ -67,14 +67,26 @@ DevPen Core::MakePen() const {
   pen.join = p.join;
   pen.miterLimit = dc_.state.miterLimit;
   pen.mix = dc_.state.mix;
-  // Lines are never thinner than a pixel, however far the picture is scaled down.
-  pen.width = p.cosmetic ? 1 : std::max(1.0, std::abs(p.width) * ToDevice().Scale());
+  // GDI's width in device pixels: both ends of the logical width along x mapped to device
+  // points and rounded, and the distance between them cut to whole pixels; never below one,
+  // however far the picture is scaled down. A turned or offset pen gets a pixel less or more
+  // than its width times the scale.
+  pen.width = 1;
+  if (!p.cosmetic) {
+    const Affine t = ToDevice();
+    const auto round = [](double v) { return std::floor(v + 0.5); };
+    const PointF a = t.Map({0, 0}), b = t.Map({std::abs(p.width), 0});
+    pen.width =
+        std::max(1.0, std::floor(std::hypot(round(b.x) - round(a.x), round(b.y) - round(a.y))));
+  }
   if (!std::isfinite(pen.width) || pen.width > 1e5) pen.width = 1;
   pen.geometric = p.geometric;
   // A pen of CREATEPEN dashes only when thin; wider it draws solid. EXTCREATEPEN's
   // geometric pens keep their dashes at any width.
   if (pen.width > 1 && !p.geometric && p.style != PenStyle::Null) pen.style = PenStyle::Solid;
-  if (dc_.state.backOpaque && pen.style != PenStyle::Solid && pen.style != PenStyle::Null)
+  // Only a pen not made geometric fills its gaps; an extended geometric one leaves them.
+  if (dc_.state.backOpaque && !p.geometric && pen.style != PenStyle::Solid &&
+      pen.style != PenStyle::Null)
     pen.gapColor = dc_.state.backColor;
   // Only geometric pens take a brush other than a colour.
   if (p.brush && !p.cosmetic && p.brush->style != BrushStyle::Solid)
