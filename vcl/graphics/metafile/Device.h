@@ -120,6 +120,10 @@ class Device {
   // How many times over the device now draws each call (a device that keeps two layers
   // pays twice); the player charges its work budget by it.
   virtual double DrawCost() const { return 1; }
+  // What the device has drawn so far, in the player's work units, counted from what it
+  // touched (DrawCost included); negative when it does not count, and the player charges
+  // its own estimates instead.
+  virtual double WorkDone() const { return -1; }
   // Fills with brush the pixels a flood from pixel (x, y) reaches, as GDI's ExtFloodFill:
   // those of color (surface), or those up to a border of color. It reads what is drawn; a
   // device that only measures leaves it out.

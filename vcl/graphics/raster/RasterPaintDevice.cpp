@@ -7,6 +7,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "vcl/graphics/Limits.h"
 #include "vcl/graphics/raster/Outline.h"
 
 namespace vcl::raster {
@@ -238,6 +239,19 @@ Touched RasterPaintDevice::Cost() const {
   cost.glyphPixels += work.coveragePixels;
   cost.fontMatches += work.fontMatches;
   return cost;
+}
+
+double RasterPaintDevice::WorkDone() const {
+  using namespace limits;
+  const Touched t = Cost();
+  // Spans and pixels are written on both layers once split; the split itself the player
+  // charges when it asks for it.
+  const double drawn = static_cast<double>(t.spans) * kWorkPerSpan +
+                       static_cast<double>(t.pixels) * kWorkPerTouchedPixel;
+  const double text = static_cast<double>(t.glyphs) * kWorkPerGlyphDrawn +
+                      static_cast<double>(t.glyphPixels) * kWorkPerTouchedPixel +
+                      static_cast<double>(t.fontMatches) * kWorkPerFontMatch;
+  return (drawn + text) * DrawCost();
 }
 
 Surface RasterPaintDevice::TakeResult() {
