@@ -247,6 +247,11 @@ struct EmrMaskBlt {
   std::uint32_t rop = 0;  // the foreground code in bits 16-23, the background one in 24-31
   BlitSource source;
   BlitMask mask;
+  // The source's corner with the destination's size, in the source's logical units.
+  RectF SourceRect() const {
+    return {source.at.x, source.at.y, source.at.x + destination.right - destination.left,
+            source.at.y + destination.bottom - destination.top};
+  }
   static std::optional<EmrMaskBlt> Read(const ByteReader& r);
 };
 

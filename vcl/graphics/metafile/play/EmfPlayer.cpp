@@ -249,8 +249,8 @@ void EmfPlayer::Play(const ByteReader& r, std::uint32_t type) {
       return;
     case emr::kMaskBlt:
       if (const auto e = EmrMaskBlt::Read(r))
-        core_.MaskBlit(e->source.dib, e->source.at, e->mask.dib, e->mask.at, e->destination,
-                       e->rop);
+        core_.MaskBlit(e->source.dib, e->source.InPixels(e->SourceRect()), e->mask.dib, e->mask.at,
+                       e->destination, e->rop);
       return;
     case emr::kPlgBlt:
       if (const auto e = EmrPlgBlt::Read(r)) {
