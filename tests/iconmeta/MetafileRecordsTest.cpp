@@ -170,41 +170,72 @@ TEST(EmfPlayer, StretchDibitsCountsSourceRowsFromABottomUpDibsLastLine) {
   }
 }
 
-// SETDIBITSTODEVICE of a 4 x 4 bottom-up DIB at 10, 10, one to one, whose bits hold only
-// scans rows from startScan on: scan 0 (the bottom row) red, 1 green, 2 blue, 3 white.
+// SETDIBITSTODEVICE of a 4 x 4 DIB at 10, 10, one to one, scan 0 (the bottom row) red, 1
+// green, 2 blue, 3 white, whose bits hold the scans rows from startScan on. GDI cuts only
+// an uncompressed bottom-up DIB to its scans: a top-down one (its bits top row first) and a
+// compressed one are taken whole from the bits whatever the scans say, so a top-down DIB
+// short of rows draws nothing and an RLE8 one short of rows has index 0 where rows are
+// missing.
 TEST(EmfPlayer, SetDibitsToDeviceDrawsTheScansTheRecordCarries) {
-  const Pixel scanColour[4] = {kRed, MakePixel(0, 255, 0), kBlue, MakePixel(255, 255, 255)};
+  const Pixel green = MakePixel(0, 255, 0), white = MakePixel(255, 255, 255);
+  const Pixel scanColour[4] = {kRed, green, kBlue, white};
+  enum class Bits { Uncompressed, TopDown, Rle8 };
   struct Case {
     const char* what;
     std::uint32_t startScan, scans;
+    Bits bits;
+    std::uint32_t firstRow, rows;  // the scans the bits hold
+    Pixel expected[4];             // rows 10 to 13
   };
   const Case cases[] = {
-      {"every scan", 0, 4},
-      {"the bottom three", 0, 3},
-      {"two from the second", 1, 2},
-      {"none", 0, 0},
+      {"every scan", 0, 4, Bits::Uncompressed, 0, 4, {white, kBlue, green, kRed}},
+      {"the bottom three", 0, 3, Bits::Uncompressed, 0, 3, {0, kBlue, green, kRed}},
+      {"two from the second", 1, 2, Bits::Uncompressed, 1, 2, {0, kBlue, green, 0}},
+      {"none", 0, 0, Bits::Uncompressed, 0, 0, {0, 0, 0, 0}},
+      {"top-down, every scan", 0, 4, Bits::TopDown, 0, 4, {white, kBlue, green, kRed}},
+      {"top-down, three scans of all rows", 0, 3, Bits::TopDown, 0, 4, {white, kBlue, green, kRed}},
+      {"top-down, the bottom three only", 0, 3, Bits::TopDown, 0, 3, {0, 0, 0, 0}},
+      {"RLE8, two scans of all rows", 1, 2, Bits::Rle8, 0, 4, {white, kBlue, green, kRed}},
+      {"RLE8, the bottom three only", 0, 3, Bits::Rle8, 0, 3, {kRed, kBlue, green, kRed}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Writer bits;
-    for (std::uint32_t scan = c.startScan; scan < c.startScan + c.scans; ++scan)
+    Writer table, bits;
+    for (std::uint32_t i = 0; i < c.rows; ++i) {
+      const std::uint32_t scan =
+          c.bits == Bits::TopDown ? c.firstRow + c.rows - 1 - i : c.firstRow + i;
+      if (c.bits == Bits::Rle8) {
+        bits.U8(4).U8(static_cast<std::uint8_t>(scan)).U8(0).U8(0);  // a run, end of line
+        continue;
+      }
       for (int x = 0; x < 4; ++x)
         bits.U8(vcl::PixelB(scanColour[scan]))
             .U8(vcl::PixelG(scanColour[scan]))
             .U8(vcl::PixelR(scanColour[scan]));
-    const std::uint32_t offBmi = 8 + 68, offBits = offBmi + 40;
+    }
+    if (c.bits == Bits::Rle8) {
+      bits.U8(0).U8(1).U8(0).U8(0);  // end of bitmap, padded to the record's four bytes
+      for (Pixel p : scanColour) table.U32(p & 0xFFFFFFu);
+    }
+    const auto bmiSize = static_cast<std::uint32_t>(40 + table.bytes.size());
+    const std::uint32_t offBmi = 8 + 68, offBits = offBmi + bmiSize;
     Writer record = Rect(0, 0, 0, 0);
     record.S32(10).S32(10).S32(0).S32(0).S32(4).S32(4);  // destination, source corner and size
-    record.U32(offBmi).U32(40).U32(offBits).U32(static_cast<std::uint32_t>(bits.bytes.size()));
+    record.U32(offBmi).U32(bmiSize).U32(offBits);
+    record.U32(static_cast<std::uint32_t>(bits.bytes.size()));
     record.U32(0).U32(c.startScan).U32(c.scans);
-    record.U32(40).S32(4).S32(4).U16(1).U16(24).U32(0).U32(0).S32(0).S32(0).U32(0).U32(0);
-    record.Put(bits.bytes);
+    record.U32(40).S32(4).S32(c.bits == Bits::TopDown ? -4 : 4).U16(1);
+    if (c.bits == Bits::Rle8)
+      record.U16(8).U32(1).U32(static_cast<std::uint32_t>(bits.bytes.size())).S32(0).S32(0);
+    else
+      record.U16(24).U32(0).U32(0).S32(0).S32(0);
+    record.U32(c.bits == Bits::Rle8 ? 4 : 0).U32(0);
+    record.Put(table.bytes).Put(bits.bytes);
     const Surface out = Play(EmfBuilder().Record(emr::kSetDiBitsToDevice, record));
-    for (std::uint32_t scan = 0; scan < 4; ++scan) {
-      const bool carried = scan >= c.startScan && scan < c.startScan + c.scans;
-      const int y = 13 - static_cast<int>(scan);
-      EXPECT_EQ(out.At(11, y), carried ? scanColour[scan] : 0u) << "scan " << scan;
-    }
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(iconmeta::Hex(out.At(11, 10 + i)), iconmeta::Hex(c.expected[i])) << "row " << i;
+    EXPECT_EQ(out.At(11, 9), 0u);
+    EXPECT_EQ(out.At(11, 14), 0u);
   }
 }
 

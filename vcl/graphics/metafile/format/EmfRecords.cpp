@@ -245,7 +245,8 @@ std::optional<EmrSetDiBitsToDevice> EmrSetDiBitsToDevice::Read(const ByteReader&
 
 namespace {
 // Uncut rows of a bottom-up DIB with a header of at least 40 bytes are the only ones cut
-// to their scans; others are taken whole, as they always were.
+// to their scans. GDI takes a top-down or compressed DIB whole from the bits, whatever the
+// scans say: one short of rows draws nothing (top-down) or index 0 where rows are missing.
 std::optional<std::int32_t> CuttableHeight(std::span<const std::uint8_t> info) {
   namespace ih = codec::bmp::info_header;
   const ByteReader h(info);
