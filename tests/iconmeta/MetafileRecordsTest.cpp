@@ -170,12 +170,12 @@ TEST(EmfPlayer, StretchDibitsCountsSourceRowsFromABottomUpDibsLastLine) {
   }
 }
 
-// SETDIBITSTODEVICE of a 4 x 4 DIB at 10, 10, one to one, scan 0 (the bottom row) red, 1
-// green, 2 blue, 3 white, whose bits hold the scans rows from startScan on. GDI cuts only
-// an uncompressed bottom-up DIB to its scans: a top-down one (its bits top row first) and a
-// compressed one are taken whole from the bits whatever the scans say, so a top-down DIB
-// short of rows draws nothing and an RLE8 one short of rows has index 0 where rows are
-// missing.
+// SETDIBITSTODEVICE (and WMF's SETDIBTODEV) of a 4 x 4 DIB at 10, 10, one to one, scan 0
+// (the bottom row) red, 1 green, 2 blue, 3 white, whose bits hold the scans rows from
+// startScan on. GDI cuts only an uncompressed bottom-up DIB to its scans: a top-down one
+// (its bits top row first) and a compressed one are taken whole from the bits whatever the
+// scans say, so a top-down DIB short of rows draws nothing and an RLE8 one short of rows has
+// index 0 where rows are missing.
 TEST(EmfPlayer, SetDibitsToDeviceDrawsTheScansTheRecordCarries) {
   const Pixel green = MakePixel(0, 255, 0), white = MakePixel(255, 255, 255);
   const Pixel scanColour[4] = {kRed, green, kBlue, white};
@@ -230,12 +230,26 @@ TEST(EmfPlayer, SetDibitsToDeviceDrawsTheScansTheRecordCarries) {
     else
       record.U16(24).U32(0).U32(0).S32(0).S32(0);
     record.U32(c.bits == Bits::Rle8 ? 4 : 0).U32(0);
+    const std::size_t infoAt = record.bytes.size();
     record.Put(table.bytes).Put(bits.bytes);
-    const Surface out = Play(EmfBuilder().Record(emr::kSetDiBitsToDevice, record));
-    for (int i = 0; i < 4; ++i)
-      EXPECT_EQ(iconmeta::Hex(out.At(11, 10 + i)), iconmeta::Hex(c.expected[i])) << "row " << i;
-    EXPECT_EQ(out.At(11, 9), 0u);
-    EXPECT_EQ(out.At(11, 14), 0u);
+    // SETDIBTODEV: usage, scans, first scan, source y, x, height, width, destination y, x,
+    // then the same DIB packed.
+    std::vector<int> words = {
+        0, static_cast<int>(c.scans), static_cast<int>(c.startScan), 0, 0, 4, 4, 10, 10};
+    for (std::size_t i = infoAt - 40; i + 1 < record.bytes.size(); i += 2)
+      words.push_back(record.bytes[i] | record.bytes[i + 1] << 8);
+    WmfBuilder wmfFile;
+    wmfFile.Record(vcl::meta::wmf::kSetDibToDev, words);
+    const Surface outputs[] = {
+        Play(EmfBuilder().Record(emr::kSetDiBitsToDevice, record)),
+        TMetafile::FromWmf(wmfFile.Finish(100, 100)).Render(100, 100, PaintDevices())};
+    for (const Surface& out : outputs) {
+      SCOPED_TRACE(&out == &outputs[0] ? "EMF" : "WMF");
+      for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(iconmeta::Hex(out.At(11, 10 + i)), iconmeta::Hex(c.expected[i])) << "row " << i;
+      EXPECT_EQ(out.At(11, 9), 0u);
+      EXPECT_EQ(out.At(11, 14), 0u);
+    }
   }
 }
 

@@ -243,42 +243,6 @@ std::optional<EmrSetDiBitsToDevice> EmrSetDiBitsToDevice::Read(const ByteReader&
   return s;
 }
 
-namespace {
-// Uncut rows of a bottom-up DIB with a header of at least 40 bytes are the only ones cut
-// to their scans. GDI takes a top-down or compressed DIB whole from the bits, whatever the
-// scans say: one short of rows draws nothing (top-down) or index 0 where rows are missing.
-std::optional<std::int32_t> CuttableHeight(std::span<const std::uint8_t> info) {
-  namespace ih = codec::bmp::info_header;
-  const ByteReader h(info);
-  const std::uint32_t compression = h.U32(ih::kCompression);
-  if (h.U32(ih::kHeaderSize) < ih::kSize || h.Short() || h.S32(ih::kHeight) <= 0 ||
-      (compression != codec::bmp::kBiRgb && compression != codec::bmp::kBiBitFields))
-    return std::nullopt;
-  return h.S32(ih::kHeight);
-}
-}  // namespace
-
-EmrSetDiBitsToDevice::ScansKind EmrSetDiBitsToDevice::Kind() const {
-  const auto height = CuttableHeight(dib.info);
-  if (!height || (startScan == 0 && scans >= static_cast<std::uint32_t>(*height)))
-    return ScansKind::All;
-  if (scans == 0 || startScan >= static_cast<std::uint32_t>(*height)) return ScansKind::None;
-  return ScansKind::Part;
-}
-
-std::optional<EmrSetDiBitsToDevice::Scans> EmrSetDiBitsToDevice::Part() const {
-  if (Kind() != ScansKind::Part) return std::nullopt;
-  const auto height = static_cast<std::uint32_t>(*CuttableHeight(dib.info));
-  const std::uint32_t rows = std::min(scans, height - startScan);
-  Scans part{{dib.info.begin(), dib.info.end()}, source};
-  for (int i = 0; i < 4; ++i)
-    part.info[codec::bmp::info_header::kHeight + static_cast<std::size_t>(i)] =
-        static_cast<std::uint8_t>(rows >> (8 * i));
-  part.source.top -= startScan;
-  part.source.bottom -= startScan;
-  return part;
-}
-
 std::optional<EmrMaskBlt> EmrMaskBlt::Read(const ByteReader& r) {
   // Bounds, destination corner and size, the codes, the source, then the mask.
   return EmrMaskBlt{Rect32(r, kP), BoxAt(r, kP + 16), r.U32(kP + 32), SourceAt(r, kP + 36),

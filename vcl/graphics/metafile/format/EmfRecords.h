@@ -221,16 +221,7 @@ struct EmrSetDiBitsToDevice {
   Dib dib;
   std::uint32_t usage = 0;
   std::uint32_t startScan = 0, scans = 0;
-  // The bits hold scans rows of the DIB from startScan on (rows from the bottom of a
-  // bottom-up DIB). Scans is the DIB its header describes cut to those rows, when the record
-  // carries fewer than all, with the source moved to count in them: what GDI draws.
-  struct Scans {
-    std::vector<std::uint8_t> info;
-    RectF source;
-  };
-  enum class ScansKind { All, Part, None };
-  ScansKind Kind() const;
-  std::optional<Scans> Part() const;
+  DibScans Scans() const { return CutToScans(dib.info, startScan, scans, source); }
   static std::optional<EmrSetDiBitsToDevice> Read(const ByteReader& r);
 };
 

@@ -2,6 +2,52 @@
 
 #include <algorithm>
 
+#include "vcl/graphics/codecs/BmpHeader.h"
+#include "vcl/graphics/codecs/BmpLayout.h"
+
+namespace vcl::meta {
+
+namespace {
+// The height of an uncompressed bottom-up DIB with a header of at least 40 bytes, the only
+// kind cut to its scans.
+std::optional<std::int32_t> CuttableHeight(std::span<const std::uint8_t> info) {
+  namespace ih = codec::bmp::info_header;
+  const ByteReader h(info);
+  const std::uint32_t compression = h.U32(ih::kCompression);
+  if (h.U32(ih::kHeaderSize) < ih::kSize || h.Short() || h.S32(ih::kHeight) <= 0 ||
+      (compression != codec::bmp::kBiRgb && compression != codec::bmp::kBiBitFields))
+    return std::nullopt;
+  return h.S32(ih::kHeight);
+}
+}  // namespace
+
+DibScans CutToScans(std::span<const std::uint8_t> info, std::uint32_t startScan,
+                    std::uint32_t scans, RectF source) {
+  const auto height = CuttableHeight(info);
+  if (!height || (startScan == 0 && scans >= static_cast<std::uint32_t>(*height))) return {};
+  if (scans == 0 || startScan >= static_cast<std::uint32_t>(*height))
+    return {DibScans::Kind::None, {}, {}};
+  const std::uint32_t rows = std::min(scans, static_cast<std::uint32_t>(*height) - startScan);
+  DibScans part{DibScans::Kind::Part, {info.begin(), info.end()}, source};
+  for (int i = 0; i < 4; ++i)
+    part.info[codec::bmp::info_header::kHeight + static_cast<std::size_t>(i)] =
+        static_cast<std::uint8_t>(rows >> (8 * i));
+  part.source.top -= startScan;
+  part.source.bottom -= startScan;
+  return part;
+}
+
+Dib Unpacked(std::span<const std::uint8_t> packed) {
+  auto header = codec::bmp::ParseDibHeader(packed, {});
+  if (!header) return {packed, {}};
+  header->FitOptionalTable(packed.size());
+  if (header->TableEnd() > packed.size()) return {packed, {}};
+  const auto end = static_cast<std::size_t>(header->TableEnd());
+  return {packed.first(end), packed.subspan(end)};
+}
+
+}  // namespace vcl::meta
+
 namespace vcl::meta::fields {
 
 namespace {

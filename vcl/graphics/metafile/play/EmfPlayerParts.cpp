@@ -82,14 +82,13 @@ void EmfPlayer::ClipRegion(const EmrExtSelectClipRgn& c) {
 
 void EmfPlayer::SetDiBits(const EmrSetDiBitsToDevice& s) {
   if (s.dib.Empty() || s.dib.bits.empty()) return;
-  switch (s.Kind()) {
-    case EmrSetDiBitsToDevice::ScansKind::All:
+  const DibScans scans = s.Scans();
+  switch (scans.kind) {
+    case DibScans::Kind::All:
       return core_.Blit(s.dib, s.source, true, s.destination, rop::kSrcCopy);
-    case EmrSetDiBitsToDevice::ScansKind::Part:
-      if (const auto part = s.Part())
-        core_.Blit({part->info, s.dib.bits}, part->source, true, s.destination, rop::kSrcCopy);
-      return;
-    case EmrSetDiBitsToDevice::ScansKind::None:
+    case DibScans::Kind::Part:
+      return core_.Blit({scans.info, s.dib.bits}, scans.source, true, s.destination, rop::kSrcCopy);
+    case DibScans::Kind::None:
       return;
   }
 }
