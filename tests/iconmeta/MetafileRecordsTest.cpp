@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -250,6 +251,56 @@ TEST(EmfPlayer, SetDibitsToDeviceDrawsTheScansTheRecordCarries) {
       EXPECT_EQ(out.At(11, 9), 0u);
       EXPECT_EQ(out.At(11, 14), 0u);
     }
+  }
+}
+
+// A mode record of a value GDI does not know fails and leaves the mode as it was. The
+// picture shows each mode: a hatched rectangle (the background mode), a pentagram (the
+// polygon fill mode), a pie from 3 to 9 o'clock (the arc direction) and a rectangle in
+// logical units (the map mode, MM_ANISOTROPIC doubling here). (tests/gdiref's mode_*.emf
+// are these pictures.)
+TEST(EmfPlayer, ModeRecordsOfUnknownValuesLeaveTheModeAsItWas) {
+  struct Case {
+    const char* what;
+    std::uint32_t type, valid, other;  // two values that draw differently
+  };
+  const Case cases[] = {
+      {"SETBKMODE", emr::kSetBkMode, 2, 1},
+      {"SETPOLYFILLMODE", emr::kSetPolyFillMode, 2, 1},
+      {"SETARCDIRECTION", emr::kSetArcDirection, 2, 1},
+      {"SETMAPMODE", emr::kSetMapMode, 8, 1},
+  };
+  auto picture = [](std::uint32_t type, std::uint32_t value, std::optional<std::uint32_t> then) {
+    EmfBuilder b;
+    b.Record(type, U32(value));
+    b.Record(emr::kSetWindowExtEx, Writer().S32(1).S32(1));
+    b.Record(emr::kSetViewportExtEx, Writer().S32(2).S32(2));
+    if (then) b.Record(type, U32(*then));
+    b.Record(emr::kCreateBrushIndirect, Writer().U32(1).U32(2).U32(0x0000FF).U32(0));
+    b.Record(emr::kSelectObject, U32(1));
+    b.Record(emr::kSetBkColor, U32(0x00FF00));
+    b.Record(emr::kSelectObject, U32(0x80000008));  // NULL_PEN
+    // Drawn in pixels whatever the map mode, but for the last rectangle.
+    b.Record(emr::kSaveDc, Writer());
+    b.Record(emr::kSetMapMode, U32(1));
+    b.Record(emr::kRectangle, Rect(2, 2, 30, 30));
+    Writer star = Rect(0, 0, 0, 0);
+    star.U32(5).S32(70).S32(2).S32(82).S32(40).S32(50).S32(16).S32(90).S32(16).S32(58).S32(40);
+    b.Record(emr::kCreateBrushIndirect, Brush(2, 0xFF0000));
+    b.Record(emr::kSelectObject, U32(2));
+    b.Record(emr::kPolygon, star);
+    b.Record(emr::kPie, Rect(10, 50, 50, 90).S32(50).S32(70).S32(10).S32(70));
+    b.Record(emr::kRestoreDc, U32(0xFFFFFFFF));
+    b.Record(emr::kSelectObject, U32(2));
+    b.Record(emr::kRectangle, Rect(30, 30, 40, 40));
+    return Play(b);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Surface valid = picture(c.type, c.valid, std::nullopt);
+    EXPECT_NE(valid.Data(), picture(c.type, c.other, std::nullopt).Data()) << "the mode shows";
+    for (const std::uint32_t unknown : {0u, 9u, 0x80000002u})
+      EXPECT_EQ(picture(c.type, c.valid, unknown).Data(), valid.Data()) << unknown;
   }
 }
 

@@ -209,8 +209,10 @@ inline constexpr unsigned kDibPattern = 5;
 inline constexpr unsigned kDibPatternPt = 6;
 }  // namespace brushstyle
 
-inline constexpr unsigned kOpaqueBackground = 2;  // background mode; 1 is transparent
-inline constexpr unsigned kWindingFill = 2;       // polygon fill mode; 1 is alternate
+inline constexpr unsigned kTransparentBackground = 1;  // background modes
+inline constexpr unsigned kOpaqueBackground = 2;
+inline constexpr unsigned kAlternateFill = 1;  // polygon fill modes
+inline constexpr unsigned kWindingFill = 2;
 inline constexpr unsigned kFloodFillSurface = 1;  // flood mode; 0 floods up to a border
 
 // The ternary raster operation codes (bits 16-23 of a raster operation) the player names.

@@ -45,10 +45,10 @@ void WmfPlayer::Play(const ByteReader& r, std::uint32_t function) {
       if (const auto e = WmfColor::Read(r)) s.textColor = ColorRef(e->color);
       return;
     case wmf::kSetBkMode:
-      if (const auto e = WmfValue::Read(r)) s.backOpaque = e->value == kOpaqueBackground;
+      if (const auto e = WmfValue::Read(r)) core_.Dc().SetBkMode(e->value);
       return;
     case wmf::kSetPolyFillMode:
-      if (const auto e = WmfValue::Read(r)) s.winding = e->value == kWindingFill;
+      if (const auto e = WmfValue::Read(r)) core_.Dc().SetPolyFillMode(e->value);
       return;
     case wmf::kSetRop2:
       if (const auto e = WmfValue::Read(r)) core_.Dc().SetMix(e->value);
