@@ -297,9 +297,11 @@ ScanDib MakeScanDib(std::uint32_t first, std::uint32_t rows, bool topDown, bool 
   return d;
 }
 
-// SETDIBITSTODEVICE of DIBs GDI does not cut to their scans, side by side: top-down with
-// every row but 3 scans, top-down with the bottom three rows only, RLE8 with every row but
-// two scans from the second, RLE8 with the bottom three rows only.
+// SETDIBITSTODEVICE of top-down and RLE8 DIBs with their scans and sources, side by side:
+// top-down with four rows but 3 scans, top-down with the bottom three rows only, RLE8 with
+// four rows but two scans from the second, RLE8 with the bottom three rows only, top-down
+// whole from the source 1, 2 (scans 1 and 2), two from the second, those from the source
+// 1, 2, then top-down whole from the source 0, 2 (the bottom two).
 std::vector<std::uint8_t> ScanKinds() {
   struct Case {
     std::uint32_t start, scans, first, rows;

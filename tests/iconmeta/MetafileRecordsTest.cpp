@@ -171,12 +171,12 @@ TEST(EmfPlayer, StretchDibitsCountsSourceRowsFromABottomUpDibsLastLine) {
   }
 }
 
-// SETDIBITSTODEVICE (and WMF's SETDIBTODEV) of a 4 x 4 DIB at 10, 10, one to one, scan 0
-// (the bottom row) red, 1 green, 2 blue, 3 white, whose bits hold the scans rows from
-// startScan on. GDI cuts only an uncompressed bottom-up DIB to its scans: a top-down one
-// (its bits top row first) and a compressed one are taken whole from the bits whatever the
-// scans say, so a top-down DIB short of rows draws nothing and an RLE8 one short of rows has
-// index 0 where rows are missing.
+// SETDIBITSTODEVICE (and WMF's SETDIBTODEV) of a 4 x 4 DIB at 10, 10, scan 0 (the bottom
+// row) red, 1 green, 2 blue, 3 white, whose bits hold the scans rows from startScan on, top
+// row first when top-down: what GDI draws (tests/gdiref's scans.emf, scan_kinds.emf and
+// scans.wmf). The source counts from the bottom scan whichever way the DIB is stored; a
+// top-down DIB whose bits hold more rows than its scans has its first rows read as them,
+// and a compressed one is taken whole whatever the scans say.
 TEST(EmfPlayer, SetDibitsToDeviceDrawsTheScansTheRecordCarries) {
   const Pixel green = MakePixel(0, 255, 0), white = MakePixel(255, 255, 255);
   const Pixel scanColour[4] = {kRed, green, kBlue, white};
@@ -187,6 +187,7 @@ TEST(EmfPlayer, SetDibitsToDeviceDrawsTheScansTheRecordCarries) {
     Bits bits;
     std::uint32_t firstRow, rows;  // the scans the bits hold
     Pixel expected[4];             // rows 10 to 13
+    int sourceY = 0, sourceHeight = 4;
   };
   const Case cases[] = {
       {"every scan", 0, 4, Bits::Uncompressed, 0, 4, {white, kBlue, green, kRed}},
@@ -194,10 +195,19 @@ TEST(EmfPlayer, SetDibitsToDeviceDrawsTheScansTheRecordCarries) {
       {"two from the second", 1, 2, Bits::Uncompressed, 1, 2, {0, kBlue, green, 0}},
       {"none", 0, 0, Bits::Uncompressed, 0, 0, {0, 0, 0, 0}},
       {"top-down, every scan", 0, 4, Bits::TopDown, 0, 4, {white, kBlue, green, kRed}},
-      {"top-down, three scans of all rows", 0, 3, Bits::TopDown, 0, 4, {white, kBlue, green, kRed}},
-      {"top-down, the bottom three only", 0, 3, Bits::TopDown, 0, 3, {0, 0, 0, 0}},
+      {"top-down, the bottom three", 0, 3, Bits::TopDown, 0, 3, {0, kBlue, green, kRed}},
+      {"top-down, two from the second", 1, 2, Bits::TopDown, 1, 2, {0, kBlue, green, 0}},
+      {"top-down, the source of the bottom two",
+       0,
+       4,
+       Bits::TopDown,
+       0,
+       4,
+       {green, kRed, 0, 0},
+       0,
+       2},
+      {"top-down, three scans of four rows", 0, 3, Bits::TopDown, 0, 4, {0, white, kBlue, green}},
       {"RLE8, two scans of all rows", 1, 2, Bits::Rle8, 0, 4, {white, kBlue, green, kRed}},
-      {"RLE8, the bottom three only", 0, 3, Bits::Rle8, 0, 3, {kRed, kBlue, green, kRed}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -221,7 +231,8 @@ TEST(EmfPlayer, SetDibitsToDeviceDrawsTheScansTheRecordCarries) {
     const auto bmiSize = static_cast<std::uint32_t>(40 + table.bytes.size());
     const std::uint32_t offBmi = 8 + 68, offBits = offBmi + bmiSize;
     Writer record = Rect(0, 0, 0, 0);
-    record.S32(10).S32(10).S32(0).S32(0).S32(4).S32(4);  // destination, source corner and size
+    // Destination, source corner and size.
+    record.S32(10).S32(10).S32(0).S32(c.sourceY).S32(4).S32(c.sourceHeight);
     record.U32(offBmi).U32(bmiSize).U32(offBits);
     record.U32(static_cast<std::uint32_t>(bits.bytes.size()));
     record.U32(0).U32(c.startScan).U32(c.scans);
@@ -235,8 +246,15 @@ TEST(EmfPlayer, SetDibitsToDeviceDrawsTheScansTheRecordCarries) {
     record.Put(table.bytes).Put(bits.bytes);
     // SETDIBTODEV: usage, scans, first scan, source y, x, height, width, destination y, x,
     // then the same DIB packed.
-    std::vector<int> words = {
-        0, static_cast<int>(c.scans), static_cast<int>(c.startScan), 0, 0, 4, 4, 10, 10};
+    std::vector<int> words = {0,
+                              static_cast<int>(c.scans),
+                              static_cast<int>(c.startScan),
+                              c.sourceY,
+                              0,
+                              c.sourceHeight,
+                              4,
+                              10,
+                              10};
     for (std::size_t i = infoAt - 40; i + 1 < record.bytes.size(); i += 2)
       words.push_back(record.bytes[i] | record.bytes[i + 1] << 8);
     WmfBuilder wmfFile;

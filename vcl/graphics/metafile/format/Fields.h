@@ -101,11 +101,11 @@ struct Dib {
 };
 
 // The DIB-to-device records (SETDIBITSTODEVICE, SETDIBTODEV) carry scans rows of their DIB
-// from startScan on, counted from the bottom. GDI cuts only an uncompressed bottom-up DIB
-// with a header of at least 40 bytes to its scans (Part: info is the header with the height
-// cut to them, source moved to count in them); a top-down or compressed DIB is taken whole
-// from the bits whatever the scans say (All), so one short of rows draws nothing (top-down)
-// or index 0 where rows are missing (RLE).
+// from startScan on, and their source, counted from the bottom scan whichever way the DIB is
+// stored. GDI cuts an uncompressed DIB with a header of at least 40 bytes to its scans
+// (Part: info is the header with the height cut to them, source moved to count in them, from
+// the top row when top-down); a compressed DIB is taken whole from the bits whatever the
+// scans say (All).
 struct DibScans {
   enum class Kind { All, Part, None };
   Kind kind = Kind::All;
