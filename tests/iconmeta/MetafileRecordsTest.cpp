@@ -411,6 +411,47 @@ TEST(EmfPlayer, TextIsDrawnInTheTextColour) {
   EXPECT_EQ(out.At(5, 5), 0u);
 }
 
+// SMALLTEXTOUT: a 40-pixel "M" in blue at 10, 10, its character of two bytes or, with
+// ETO_SMALL_CHARS, one; its rectangle (60, 60, 80, 80) left out with ETO_NO_RECT, filled
+// with the background colour (green) with ETO_OPAQUE.
+TEST(EmfPlayer, SmallTextOutDrawsItsText) {
+  namespace eto = vcl::meta::eto;
+  const Pixel green = MakePixel(0, 255, 0);
+  const std::uint32_t cases[] = {eto::kNoRect | eto::kSmallChars, eto::kNoRect, 0,
+                                 eto::kOpaque | eto::kSmallChars, eto::kNoRect | eto::kOpaque};
+  Writer font;
+  font.U32(3).S32(-40).S32(0).S32(0).S32(0).S32(700).U32(0).U32(0);
+  for (int i = 0; i < 32; ++i) font.U16(i < 4 ? "Sans"[i] : 0);
+  for (const std::uint32_t options : cases) {
+    SCOPED_TRACE(options);
+    Writer text;
+    text.S32(10).S32(10).U32(1).U32(options).U32(1).F32(1).F32(1);
+    if (!(options & eto::kNoRect)) text.Put(Rect(60, 60, 80, 80).bytes);
+    if (options & eto::kSmallChars)
+      text.U8('M').U8(0).U8(0).U8(0);
+    else
+      text.U16('M').U16(0);
+    const Surface out = Play(EmfBuilder()
+                                 .Record(emr::kExtCreateFontIndirectW, font)
+                                 .Record(emr::kSelectObject, U32(3))
+                                 .Record(emr::kSetTextColor, U32(0xFF0000))
+                                 .Record(emr::kSetBkColor, U32(0x00FF00))
+                                 .Record(emr::kSetBkMode, U32(1))
+                                 .Record(emr::kSmallTextOut, text));
+    int blue = 0, other = 0;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 60; ++x) {
+        const Pixel p = out.At(x, y);
+        if (vcl::PixelA(p) == 0) continue;
+        (vcl::PixelB(p) > 0 && vcl::PixelR(p) == 0 && vcl::PixelG(p) == 0) ? ++blue : ++other;
+      }
+    EXPECT_GT(blue, 50);
+    EXPECT_EQ(other, 0);
+    const bool filled = (options & eto::kOpaque) && !(options & eto::kNoRect);
+    EXPECT_EQ(out.At(70, 70), filled ? green : 0u);
+  }
+}
+
 // --- WMF ---
 
 TEST(EmfPlayer, PolyDrawFollowsEachPointsKindAndLeavesThePenAtTheLastPoint) {

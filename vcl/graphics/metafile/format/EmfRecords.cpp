@@ -173,6 +173,33 @@ std::optional<EmrExtTextOut> EmrExtTextOut::Read(const ByteReader& r, bool wide)
   return t;
 }
 
+std::optional<EmrSmallTextOut> EmrSmallTextOut::Read(const ByteReader& r) {
+  // Reference point, length, options, graphics mode, x and y scale, the rectangle unless
+  // ETO_NO_RECT, then the string.
+  EmrSmallTextOut t;
+  t.reference = Point32(r, kP);
+  t.count = r.U32(kP + 8);
+  t.options = r.U32(kP + 12);
+  t.graphicsMode = r.U32(kP + 16);
+  t.exScale = r.F32(kP + 20);
+  t.eyScale = r.F32(kP + 24);
+  std::size_t at = kP + 28;
+  if (!(t.options & eto::kNoRect)) {
+    if (!r.Has(at, 16)) return std::nullopt;
+    t.rect = Rect32(r, at);
+    at += 16;
+  }
+  const std::size_t charSize = (t.options & eto::kSmallChars) ? 1 : 2;
+  if (!r.HasArray(at, t.count, charSize)) return std::nullopt;
+  t.string = r.Sub(at, std::size_t{t.count} * charSize);
+  return t;
+}
+
+char16_t EmrSmallTextOut::Char(std::size_t i) const {
+  if (options & eto::kSmallChars) return string[i];
+  return static_cast<char16_t>(ByteReader(string).U16(i * 2));
+}
+
 std::optional<EmrExtSelectClipRgn> EmrExtSelectClipRgn::Read(const ByteReader& r) {
   // Region size, mode, then the region (none at all for RGN_COPY: no clip).
   EmrExtSelectClipRgn c;

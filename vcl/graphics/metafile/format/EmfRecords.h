@@ -161,6 +161,21 @@ struct EmrExtTextOut {
   static std::optional<EmrExtTextOut> Read(const ByteReader& r, bool wide);
 };
 
+// SMALLTEXTOUT: EXTTEXTOUTW's text without advances, its rectangle left out with
+// ETO_NO_RECT, its characters of one byte (each a UTF-16 unit below 256) with
+// ETO_SMALL_CHARS.
+struct EmrSmallTextOut {
+  PointF reference;
+  std::uint32_t count = 0;
+  std::uint32_t options = 0;
+  std::uint32_t graphicsMode = 0;
+  float exScale = 0, eyScale = 0;
+  std::optional<RectF> rect;
+  std::span<const std::uint8_t> string;
+  char16_t Char(std::size_t i) const;
+  static std::optional<EmrSmallTextOut> Read(const ByteReader& r);
+};
+
 // SELECTCLIPPATH: a region mode.
 using EmrSelectClipPath = EmrValue;
 

@@ -198,6 +198,9 @@ void EmfPlayer::Play(const ByteReader& r, std::uint32_t type) {
     case emr::kExtTextOutA:
     case emr::kExtTextOutW:
       return Text(r, type == emr::kExtTextOutW);
+    case emr::kSmallTextOut:
+      if (const auto e = EmrSmallTextOut::Read(r)) SmallText(*e);
+      return;
 
     // Paths.
     case emr::kBeginPath:
