@@ -267,6 +267,142 @@ std::vector<std::uint8_t> BlitTransforms() {
   return b.Finish(32, 12);
 }
 
+// A 4 x 4 DIB, scan 0 (the bottom row) red, 1 green, 2 blue, 3 white, as the DIB-to-device
+// records carry it: its header (and colour table), then bits holding the scans rows from
+// first (top row first when top-down, run-length coded when rle).
+struct ScanDib {
+  Writer info, bits;
+};
+ScanDib MakeScanDib(std::uint32_t first, std::uint32_t rows, bool topDown, bool rle) {
+  const std::uint32_t colours[4] = {0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF};  // as B, G, R
+  ScanDib d;
+  for (std::uint32_t i = 0; i < rows; ++i) {
+    const std::uint32_t scan = topDown ? first + rows - 1 - i : first + i;
+    if (rle) {
+      d.bits.U8(4).U8(static_cast<std::uint8_t>(scan)).U8(0).U8(0);
+      continue;
+    }
+    for (int x = 0; x < 4; ++x)
+      d.bits.U8(colours[scan] >> 16).U8((colours[scan] >> 8) & 0xFF).U8(colours[scan] & 0xFF);
+  }
+  if (rle) d.bits.U8(0).U8(1).U8(0).U8(0);
+  d.info.U32(40).S32(4).S32(topDown ? -4 : 4).U16(1);
+  if (rle)
+    d.info.U16(8).U32(1).U32(static_cast<std::uint32_t>(d.bits.bytes.size()));
+  else
+    d.info.U16(24).U32(0).U32(0);
+  d.info.S32(0).S32(0).U32(rle ? 4 : 0).U32(0);
+  if (rle)
+    for (std::uint32_t c : colours) d.info.U32(((c & 0xFF) << 16) | (c & 0xFF00) | (c >> 16));
+  return d;
+}
+
+// SETDIBITSTODEVICE of top-down and RLE8 DIBs with their scans and sources, side by side:
+// top-down with four rows but 3 scans, top-down with the bottom three rows only, RLE8 with
+// four rows but two scans from the second, RLE8 with the bottom three rows only, top-down
+// whole from the source 1, 2 (scans 1 and 2), two from the second, those from the source
+// 1, 2, then top-down whole from the source 0, 2 (the bottom two).
+std::vector<std::uint8_t> ScanKinds() {
+  struct Case {
+    std::uint32_t start, scans, first, rows;
+    bool topDown, rle;
+    int ySrc = 0, cy = 4;
+  };
+  const Case cases[] = {{0, 3, 0, 4, true, false},       {0, 3, 0, 3, true, false},
+                        {1, 2, 0, 4, false, true},       {0, 3, 0, 3, false, true},
+                        {0, 4, 0, 4, true, false, 1, 2}, {1, 2, 1, 2, true, false},
+                        {1, 2, 1, 2, true, false, 1, 2}, {0, 4, 0, 4, true, false, 0, 2}};
+  EmfBuilder b;
+  int x = 2;
+  for (const Case& c : cases) {
+    const ScanDib d = MakeScanDib(c.first, c.rows, c.topDown, c.rle);
+    const auto bmi = static_cast<std::uint32_t>(d.info.bytes.size());
+    const std::uint32_t offBmi = 8 + 68, offBits = offBmi + bmi;
+    Writer r = Box(0, 0, 0, 0);
+    r.S32(x).S32(2).S32(0).S32(c.ySrc).S32(4).S32(c.cy);
+    r.U32(offBmi).U32(bmi).U32(offBits).U32(static_cast<std::uint32_t>(d.bits.bytes.size()));
+    r.U32(0).U32(c.start).U32(c.scans);
+    r.Put(d.info.bytes).Put(d.bits.bytes);
+    b.Record(emr::kSetDiBitsToDevice, r);
+    x += 6;
+  }
+  return b.Finish(50, 8);
+}
+
+// SETDIBTODEV of the bottom-up DIB of scans.emf: every scan, the bottom three, two from the
+// second, none.
+std::vector<std::uint8_t> WmfScans() {
+  struct Case {
+    std::uint32_t start, scans;
+  };
+  const Case cases[] = {{0, 4}, {0, 3}, {1, 2}, {0, 0}};
+  WmfBuilder b;
+  int x = 2;
+  for (const Case& c : cases) {
+    const ScanDib d = MakeScanDib(c.start, c.scans, false, false);
+    std::vector<int> words = {
+        0, static_cast<int>(c.scans), static_cast<int>(c.start), 0, 0, 4, 4, 2, x};
+    Writer packed = d.info;
+    packed.Put(d.bits.bytes);
+    for (std::size_t i = 0; i + 1 < packed.bytes.size(); i += 2)
+      words.push_back(packed.bytes[i] | packed.bytes[i + 1] << 8);
+    b.Record(wmf::kSetDibToDev, words);
+    x += 6;
+  }
+  return b.Finish(26, 8);
+}
+
+// MASKBLT of 4 x 1 source pixels (red, green, blue, white) through the mask 1 0 1 1,
+// MAKEROP4(NOTSRCCOPY, 0xAA), onto 4 x 1 at 2, 2 (unscaled) and 2, 5 (the source's transform
+// halving: the first two pixels stretched over four), over a grey rectangle.
+std::vector<std::uint8_t> MaskBlits() {
+  EmfBuilder b;
+  BrushAndPen(b, 0x808080, 0x808080);
+  b.Record(emr::kRectangle, Box(0, 0, 8, 8));
+  int y = 2;
+  for (const float scale : {1.0f, 0.5f}) {
+    Writer p = Box(0, 0, 0, 0);
+    p.S32(2).S32(y).S32(4).S32(1).U32(0xAA330008).S32(0).S32(0);
+    p.F32(scale).F32(0).F32(0).F32(scale).F32(0).F32(0).U32(0).U32(0);
+    p.U32(128).U32(40).U32(168).U32(12).S32(0).S32(0).U32(0).U32(180).U32(48).U32(228).U32(4);
+    p.U32(40).S32(4).S32(1).U16(1).U16(24).U32(0).U32(12).S32(0).S32(0).U32(0).U32(0);
+    p.U8(0).U8(0).U8(255).U8(0).U8(255).U8(0).U8(255).U8(0).U8(0).U8(255).U8(255).U8(255);
+    p.U32(40).S32(4).S32(1).U16(1).U16(1).U32(0).U32(4).S32(0).S32(0).U32(2).U32(0);
+    p.U32(0x000000).U32(0xFFFFFF).U8(0xB0).U8(0).U8(0).U8(0);
+    b.Record(emr::kMaskBlt, p);
+    y += 3;
+  }
+  return b.Finish(8, 8);
+}
+
+// A mode record set to a value, then to one GDI does not know, then a picture that shows the
+// mode: a hatched rectangle (the background mode), a pentagram (the polygon fill mode), a
+// pie from 3 to 9 o'clock (the arc direction) and a rectangle in logical units (the map
+// mode, MM_ANISOTROPIC doubling).
+std::vector<std::uint8_t> UnknownMode(std::uint32_t type, std::uint32_t valid,
+                                      std::uint32_t invalid) {
+  EmfBuilder b;
+  b.Record(type, Writer().U32(valid));
+  b.Record(emr::kSetWindowExtEx, Writer().S32(1).S32(1));
+  b.Record(emr::kSetViewportExtEx, Writer().S32(2).S32(2));
+  b.Record(type, Writer().U32(invalid));
+  b.Record(emr::kCreateBrushIndirect, Writer().U32(1).U32(2).U32(0x0000FF).U32(0));
+  b.Record(emr::kSelectObject, Writer().U32(1));
+  b.Record(emr::kSetBkColor, Writer().U32(0x00FF00));
+  b.Record(emr::kSelectObject, Writer().U32(kNullPen));
+  b.Record(emr::kSaveDc, Writer());
+  b.Record(emr::kSetMapMode, Writer().U32(1));
+  b.Record(emr::kRectangle, Box(2, 2, 30, 30));
+  b.Record(emr::kCreateBrushIndirect, Writer().U32(2).U32(0).U32(0xFF0000).U32(0));
+  b.Record(emr::kSelectObject, Writer().U32(2));
+  b.Record(emr::kPolygon, Points({{70, 2}, {82, 40}, {50, 16}, {90, 16}, {58, 40}}));
+  b.Record(emr::kPie, Box(10, 50, 50, 90).S32(50).S32(70).S32(10).S32(70));
+  b.Record(emr::kRestoreDc, Writer().U32(0xFFFFFFFF));
+  b.Record(emr::kSelectObject, Writer().U32(2));
+  b.Record(emr::kRectangle, Box(30, 30, 40, 40));
+  return b.Finish(100, 100);
+}
+
 }  // namespace
 
 // GDI's pixel rules one by one, each in a cell of its own: one-pixel lines in every
@@ -438,6 +574,13 @@ int main(int argc, char** argv) {
       {"blit_transforms.emf", BlitTransforms},
       {"raster_rules.emf", RasterRules},
       {"pen_rules.emf", PenRules},
+      {"scan_kinds.emf", ScanKinds},
+      {"scans.wmf", WmfScans},
+      {"mask_blits.emf", MaskBlits},
+      {"mode_bk.emf", [] { return UnknownMode(emr::kSetBkMode, 2, 3); }},
+      {"mode_fill.emf", [] { return UnknownMode(emr::kSetPolyFillMode, 2, 3); }},
+      {"mode_arc.emf", [] { return UnknownMode(emr::kSetArcDirection, 2, 3); }},
+      {"mode_map.emf", [] { return UnknownMode(emr::kSetMapMode, 8, 9); }},
   };
   for (const auto& [name, make] : files) {
     const std::vector<std::uint8_t> bytes = make();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -170,41 +171,154 @@ TEST(EmfPlayer, StretchDibitsCountsSourceRowsFromABottomUpDibsLastLine) {
   }
 }
 
-// SETDIBITSTODEVICE of a 4 x 4 bottom-up DIB at 10, 10, one to one, whose bits hold only
-// scans rows from startScan on: scan 0 (the bottom row) red, 1 green, 2 blue, 3 white.
+// SETDIBITSTODEVICE (and WMF's SETDIBTODEV) of a 4 x 4 DIB at 10, 10, scan 0 (the bottom
+// row) red, 1 green, 2 blue, 3 white, whose bits hold the scans rows from startScan on, top
+// row first when top-down: what GDI draws (tests/gdiref's scans.emf, scan_kinds.emf and
+// scans.wmf). The source counts from the bottom scan whichever way the DIB is stored; a
+// top-down DIB whose bits hold more rows than its scans has its first rows read as them,
+// and a compressed one is taken whole whatever the scans say.
 TEST(EmfPlayer, SetDibitsToDeviceDrawsTheScansTheRecordCarries) {
-  const Pixel scanColour[4] = {kRed, MakePixel(0, 255, 0), kBlue, MakePixel(255, 255, 255)};
+  const Pixel green = MakePixel(0, 255, 0), white = MakePixel(255, 255, 255);
+  const Pixel scanColour[4] = {kRed, green, kBlue, white};
+  enum class Bits { Uncompressed, TopDown, Rle8 };
   struct Case {
     const char* what;
     std::uint32_t startScan, scans;
+    Bits bits;
+    std::uint32_t firstRow, rows;  // the scans the bits hold
+    Pixel expected[4];             // rows 10 to 13
+    int sourceY = 0, sourceHeight = 4;
   };
   const Case cases[] = {
-      {"every scan", 0, 4},
-      {"the bottom three", 0, 3},
-      {"two from the second", 1, 2},
-      {"none", 0, 0},
+      {"every scan", 0, 4, Bits::Uncompressed, 0, 4, {white, kBlue, green, kRed}},
+      {"the bottom three", 0, 3, Bits::Uncompressed, 0, 3, {0, kBlue, green, kRed}},
+      {"two from the second", 1, 2, Bits::Uncompressed, 1, 2, {0, kBlue, green, 0}},
+      {"none", 0, 0, Bits::Uncompressed, 0, 0, {0, 0, 0, 0}},
+      {"top-down, every scan", 0, 4, Bits::TopDown, 0, 4, {white, kBlue, green, kRed}},
+      {"top-down, the bottom three", 0, 3, Bits::TopDown, 0, 3, {0, kBlue, green, kRed}},
+      {"top-down, two from the second", 1, 2, Bits::TopDown, 1, 2, {0, kBlue, green, 0}},
+      {"top-down, the source of the bottom two",
+       0,
+       4,
+       Bits::TopDown,
+       0,
+       4,
+       {green, kRed, 0, 0},
+       0,
+       2},
+      {"top-down, three scans of four rows", 0, 3, Bits::TopDown, 0, 4, {0, white, kBlue, green}},
+      {"RLE8, two scans of all rows", 1, 2, Bits::Rle8, 0, 4, {white, kBlue, green, kRed}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Writer bits;
-    for (std::uint32_t scan = c.startScan; scan < c.startScan + c.scans; ++scan)
+    Writer table, bits;
+    for (std::uint32_t i = 0; i < c.rows; ++i) {
+      const std::uint32_t scan =
+          c.bits == Bits::TopDown ? c.firstRow + c.rows - 1 - i : c.firstRow + i;
+      if (c.bits == Bits::Rle8) {
+        bits.U8(4).U8(static_cast<std::uint8_t>(scan)).U8(0).U8(0);  // a run, end of line
+        continue;
+      }
       for (int x = 0; x < 4; ++x)
         bits.U8(vcl::PixelB(scanColour[scan]))
             .U8(vcl::PixelG(scanColour[scan]))
             .U8(vcl::PixelR(scanColour[scan]));
-    const std::uint32_t offBmi = 8 + 68, offBits = offBmi + 40;
-    Writer record = Rect(0, 0, 0, 0);
-    record.S32(10).S32(10).S32(0).S32(0).S32(4).S32(4);  // destination, source corner and size
-    record.U32(offBmi).U32(40).U32(offBits).U32(static_cast<std::uint32_t>(bits.bytes.size()));
-    record.U32(0).U32(c.startScan).U32(c.scans);
-    record.U32(40).S32(4).S32(4).U16(1).U16(24).U32(0).U32(0).S32(0).S32(0).U32(0).U32(0);
-    record.Put(bits.bytes);
-    const Surface out = Play(EmfBuilder().Record(emr::kSetDiBitsToDevice, record));
-    for (std::uint32_t scan = 0; scan < 4; ++scan) {
-      const bool carried = scan >= c.startScan && scan < c.startScan + c.scans;
-      const int y = 13 - static_cast<int>(scan);
-      EXPECT_EQ(out.At(11, y), carried ? scanColour[scan] : 0u) << "scan " << scan;
     }
+    if (c.bits == Bits::Rle8) {
+      bits.U8(0).U8(1).U8(0).U8(0);  // end of bitmap, padded to the record's four bytes
+      for (Pixel p : scanColour) table.U32(p & 0xFFFFFFu);
+    }
+    const auto bmiSize = static_cast<std::uint32_t>(40 + table.bytes.size());
+    const std::uint32_t offBmi = 8 + 68, offBits = offBmi + bmiSize;
+    Writer record = Rect(0, 0, 0, 0);
+    // Destination, source corner and size.
+    record.S32(10).S32(10).S32(0).S32(c.sourceY).S32(4).S32(c.sourceHeight);
+    record.U32(offBmi).U32(bmiSize).U32(offBits);
+    record.U32(static_cast<std::uint32_t>(bits.bytes.size()));
+    record.U32(0).U32(c.startScan).U32(c.scans);
+    record.U32(40).S32(4).S32(c.bits == Bits::TopDown ? -4 : 4).U16(1);
+    if (c.bits == Bits::Rle8)
+      record.U16(8).U32(1).U32(static_cast<std::uint32_t>(bits.bytes.size())).S32(0).S32(0);
+    else
+      record.U16(24).U32(0).U32(0).S32(0).S32(0);
+    record.U32(c.bits == Bits::Rle8 ? 4 : 0).U32(0);
+    const std::size_t infoAt = record.bytes.size();
+    record.Put(table.bytes).Put(bits.bytes);
+    // SETDIBTODEV: usage, scans, first scan, source y, x, height, width, destination y, x,
+    // then the same DIB packed.
+    std::vector<int> words = {0,
+                              static_cast<int>(c.scans),
+                              static_cast<int>(c.startScan),
+                              c.sourceY,
+                              0,
+                              c.sourceHeight,
+                              4,
+                              10,
+                              10};
+    for (std::size_t i = infoAt - 40; i + 1 < record.bytes.size(); i += 2)
+      words.push_back(record.bytes[i] | record.bytes[i + 1] << 8);
+    WmfBuilder wmfFile;
+    wmfFile.Record(vcl::meta::wmf::kSetDibToDev, words);
+    const Surface outputs[] = {
+        Play(EmfBuilder().Record(emr::kSetDiBitsToDevice, record)),
+        TMetafile::FromWmf(wmfFile.Finish(100, 100)).Render(100, 100, PaintDevices())};
+    for (const Surface& out : outputs) {
+      SCOPED_TRACE(&out == &outputs[0] ? "EMF" : "WMF");
+      for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(iconmeta::Hex(out.At(11, 10 + i)), iconmeta::Hex(c.expected[i])) << "row " << i;
+      EXPECT_EQ(out.At(11, 9), 0u);
+      EXPECT_EQ(out.At(11, 14), 0u);
+    }
+  }
+}
+
+// A mode record of a value GDI does not know fails and leaves the mode as it was. The
+// picture shows each mode: a hatched rectangle (the background mode), a pentagram (the
+// polygon fill mode), a pie from 3 to 9 o'clock (the arc direction) and a rectangle in
+// logical units (the map mode, MM_ANISOTROPIC doubling here). (tests/gdiref's mode_*.emf
+// are these pictures.)
+TEST(EmfPlayer, ModeRecordsOfUnknownValuesLeaveTheModeAsItWas) {
+  struct Case {
+    const char* what;
+    std::uint32_t type, valid, other;  // two values that draw differently
+  };
+  const Case cases[] = {
+      {"SETBKMODE", emr::kSetBkMode, 2, 1},
+      {"SETPOLYFILLMODE", emr::kSetPolyFillMode, 2, 1},
+      {"SETARCDIRECTION", emr::kSetArcDirection, 2, 1},
+      {"SETMAPMODE", emr::kSetMapMode, 8, 1},
+  };
+  auto picture = [](std::uint32_t type, std::uint32_t value, std::optional<std::uint32_t> then) {
+    EmfBuilder b;
+    b.Record(type, U32(value));
+    b.Record(emr::kSetWindowExtEx, Writer().S32(1).S32(1));
+    b.Record(emr::kSetViewportExtEx, Writer().S32(2).S32(2));
+    if (then) b.Record(type, U32(*then));
+    b.Record(emr::kCreateBrushIndirect, Writer().U32(1).U32(2).U32(0x0000FF).U32(0));
+    b.Record(emr::kSelectObject, U32(1));
+    b.Record(emr::kSetBkColor, U32(0x00FF00));
+    b.Record(emr::kSelectObject, U32(0x80000008));  // NULL_PEN
+    // Drawn in pixels whatever the map mode, but for the last rectangle.
+    b.Record(emr::kSaveDc, Writer());
+    b.Record(emr::kSetMapMode, U32(1));
+    b.Record(emr::kRectangle, Rect(2, 2, 30, 30));
+    Writer star = Rect(0, 0, 0, 0);
+    star.U32(5).S32(70).S32(2).S32(82).S32(40).S32(50).S32(16).S32(90).S32(16).S32(58).S32(40);
+    b.Record(emr::kCreateBrushIndirect, Brush(2, 0xFF0000));
+    b.Record(emr::kSelectObject, U32(2));
+    b.Record(emr::kPolygon, star);
+    b.Record(emr::kPie, Rect(10, 50, 50, 90).S32(50).S32(70).S32(10).S32(70));
+    b.Record(emr::kRestoreDc, U32(0xFFFFFFFF));
+    b.Record(emr::kSelectObject, U32(2));
+    b.Record(emr::kRectangle, Rect(30, 30, 40, 40));
+    return Play(b);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Surface valid = picture(c.type, c.valid, std::nullopt);
+    EXPECT_NE(valid.Data(), picture(c.type, c.other, std::nullopt).Data()) << "the mode shows";
+    for (const std::uint32_t unknown : {0u, 9u, 0x80000002u})
+      EXPECT_EQ(picture(c.type, c.valid, unknown).Data(), valid.Data()) << unknown;
   }
 }
 
@@ -295,6 +409,47 @@ TEST(EmfPlayer, TextIsDrawnInTheTextColour) {
   EXPECT_GT(blue, 50);
   EXPECT_EQ(other, 0);
   EXPECT_EQ(out.At(5, 5), 0u);
+}
+
+// SMALLTEXTOUT: a 40-pixel "M" in blue at 10, 10, its character of two bytes or, with
+// ETO_SMALL_CHARS, one; its rectangle (60, 60, 80, 80) left out with ETO_NO_RECT, filled
+// with the background colour (green) with ETO_OPAQUE.
+TEST(EmfPlayer, SmallTextOutDrawsItsText) {
+  namespace eto = vcl::meta::eto;
+  const Pixel green = MakePixel(0, 255, 0);
+  const std::uint32_t cases[] = {eto::kNoRect | eto::kSmallChars, eto::kNoRect, 0,
+                                 eto::kOpaque | eto::kSmallChars, eto::kNoRect | eto::kOpaque};
+  Writer font;
+  font.U32(3).S32(-40).S32(0).S32(0).S32(0).S32(700).U32(0).U32(0);
+  for (int i = 0; i < 32; ++i) font.U16(i < 4 ? "Sans"[i] : 0);
+  for (const std::uint32_t options : cases) {
+    SCOPED_TRACE(options);
+    Writer text;
+    text.S32(10).S32(10).U32(1).U32(options).U32(1).F32(1).F32(1);
+    if (!(options & eto::kNoRect)) text.Put(Rect(60, 60, 80, 80).bytes);
+    if (options & eto::kSmallChars)
+      text.U8('M').U8(0).U8(0).U8(0);
+    else
+      text.U16('M').U16(0);
+    const Surface out = Play(EmfBuilder()
+                                 .Record(emr::kExtCreateFontIndirectW, font)
+                                 .Record(emr::kSelectObject, U32(3))
+                                 .Record(emr::kSetTextColor, U32(0xFF0000))
+                                 .Record(emr::kSetBkColor, U32(0x00FF00))
+                                 .Record(emr::kSetBkMode, U32(1))
+                                 .Record(emr::kSmallTextOut, text));
+    int blue = 0, other = 0;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 60; ++x) {
+        const Pixel p = out.At(x, y);
+        if (vcl::PixelA(p) == 0) continue;
+        (vcl::PixelB(p) > 0 && vcl::PixelR(p) == 0 && vcl::PixelG(p) == 0) ? ++blue : ++other;
+      }
+    EXPECT_GT(blue, 50);
+    EXPECT_EQ(other, 0);
+    const bool filled = (options & eto::kOpaque) && !(options & eto::kNoRect);
+    EXPECT_EQ(out.At(70, 70), filled ? green : 0u);
+  }
 }
 
 // --- WMF ---

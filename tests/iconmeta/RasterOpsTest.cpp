@@ -321,22 +321,34 @@ TEST(TernaryRops, InvertRegionInvertsItsRectanglesOnly) {
 TEST(TernaryRops, MaskBlitChoosesTheCodeByTheMask) {
   // Four source pixels (red, green, blue, white) through the mask 1 0 1 1: the set bits put
   // the source inverted, the clear one leaves what lies below (MAKEROP4(NOTSRCCOPY, 0xAA)).
-  EmfBuilder b = HalfDrawn();
-  Writer p;
-  p.S32(0).S32(0).S32(0).S32(0).S32(48).S32(10).S32(4).S32(1).U32(0xAA330008).S32(0).S32(0);
-  p.F32(1).F32(0).F32(0).F32(1).F32(0).F32(0).U32(0).U32(0);
-  p.U32(128).U32(40).U32(168).U32(12).S32(0).S32(0).U32(0).U32(180).U32(48).U32(228).U32(4);
-  p.U32(40).S32(4).S32(1).U16(1).U16(24).U32(0).U32(12).S32(0).S32(0).U32(0).U32(0);
-  p.U8(0).U8(0).U8(255).U8(0).U8(255).U8(0).U8(255).U8(0).U8(0).U8(255).U8(255).U8(255);
-  p.U32(40).S32(4).S32(1).U16(1).U16(1).U32(0).U32(4).S32(0).S32(0).U32(2).U32(0);
-  p.U32(0x000000).U32(0xFFFFFF).U8(0xB0).U8(0).U8(0).U8(0);
-  b.Record(emr::kMaskBlt, p);
-  const Surface out = Play(b);
-  EXPECT_EQ(Hex(out.At(48, 10)), Hex(MakePixel(0, 255, 255)));
-  EXPECT_EQ(Hex(out.At(49, 10)), Hex(kD));
-  EXPECT_EQ(Hex(out.At(50, 10)), Hex(MakePixel(255, 255, 0)));
-  EXPECT_EQ(Hex(out.At(51, 10)), Hex(MakePixel(0, 0, 0)));
-  EXPECT_EQ(out.At(52, 10), 0u);
+  // The source's corner and the destination's size are in the source's logical units, which
+  // its transform maps to the bitmap's pixels: halved, the first two pixels stretch over four.
+  struct Case {
+    const char* what;
+    float scale;
+    Pixel expected[4];
+  };
+  const Pixel cyan = MakePixel(0, 255, 255), magenta = MakePixel(255, 0, 255);
+  const Case cases[] = {
+      {"one to one", 1, {cyan, kD, MakePixel(255, 255, 0), MakePixel(0, 0, 0)}},
+      {"source transform halving", 0.5f, {cyan, kD, magenta, magenta}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EmfBuilder b = HalfDrawn();
+    Writer p;
+    p.S32(0).S32(0).S32(0).S32(0).S32(48).S32(10).S32(4).S32(1).U32(0xAA330008).S32(0).S32(0);
+    p.F32(c.scale).F32(0).F32(0).F32(c.scale).F32(0).F32(0).U32(0).U32(0);
+    p.U32(128).U32(40).U32(168).U32(12).S32(0).S32(0).U32(0).U32(180).U32(48).U32(228).U32(4);
+    p.U32(40).S32(4).S32(1).U16(1).U16(24).U32(0).U32(12).S32(0).S32(0).U32(0).U32(0);
+    p.U8(0).U8(0).U8(255).U8(0).U8(255).U8(0).U8(255).U8(0).U8(0).U8(255).U8(255).U8(255);
+    p.U32(40).S32(4).S32(1).U16(1).U16(1).U32(0).U32(4).S32(0).S32(0).U32(2).U32(0);
+    p.U32(0x000000).U32(0xFFFFFF).U8(0xB0).U8(0).U8(0).U8(0);
+    b.Record(emr::kMaskBlt, p);
+    const Surface out = Play(b);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(Hex(out.At(48 + i, 10)), Hex(c.expected[i])) << i;
+    EXPECT_EQ(out.At(52, 10), 0u);
+  }
 }
 
 // PLGBLT of the 2 x 2 source red, green / blue, white onto three corners, with the mask

@@ -92,6 +92,7 @@ inline constexpr std::uint32_t kPolyDraw16 = 92;
 inline constexpr std::uint32_t kCreateMonoBrush = 93;
 inline constexpr std::uint32_t kCreateDibPatternBrushPt = 94;
 inline constexpr std::uint32_t kExtCreatePen = 95;
+inline constexpr std::uint32_t kSmallTextOut = 108;
 inline constexpr std::uint32_t kAlphaBlend = 114;
 inline constexpr std::uint32_t kTransparentBlt = 116;
 inline constexpr std::uint32_t kGradientFill = 118;
@@ -209,8 +210,10 @@ inline constexpr unsigned kDibPattern = 5;
 inline constexpr unsigned kDibPatternPt = 6;
 }  // namespace brushstyle
 
-inline constexpr unsigned kOpaqueBackground = 2;  // background mode; 1 is transparent
-inline constexpr unsigned kWindingFill = 2;       // polygon fill mode; 1 is alternate
+inline constexpr unsigned kTransparentBackground = 1;  // background modes
+inline constexpr unsigned kOpaqueBackground = 2;
+inline constexpr unsigned kAlternateFill = 1;  // polygon fill modes
+inline constexpr unsigned kWindingFill = 2;
 inline constexpr unsigned kFloodFillSurface = 1;  // flood mode; 0 floods up to a border
 
 // The ternary raster operation codes (bits 16-23 of a raster operation) the player names.
@@ -277,6 +280,8 @@ inline constexpr unsigned kBaseline = 24;  // both vertical bits
 namespace eto {
 inline constexpr unsigned kOpaque = 2;
 inline constexpr unsigned kClipped = 4;
+inline constexpr unsigned kNoRect = 0x100;      // SMALLTEXTOUT: no rectangle follows
+inline constexpr unsigned kSmallChars = 0x200;  // SMALLTEXTOUT: characters of one byte
 }  // namespace eto
 
 // Arc directions (SetArcDirection).

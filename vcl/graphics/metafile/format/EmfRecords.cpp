@@ -173,6 +173,33 @@ std::optional<EmrExtTextOut> EmrExtTextOut::Read(const ByteReader& r, bool wide)
   return t;
 }
 
+std::optional<EmrSmallTextOut> EmrSmallTextOut::Read(const ByteReader& r) {
+  // Reference point, length, options, graphics mode, x and y scale, the rectangle unless
+  // ETO_NO_RECT, then the string.
+  EmrSmallTextOut t;
+  t.reference = Point32(r, kP);
+  t.count = r.U32(kP + 8);
+  t.options = r.U32(kP + 12);
+  t.graphicsMode = r.U32(kP + 16);
+  t.exScale = r.F32(kP + 20);
+  t.eyScale = r.F32(kP + 24);
+  std::size_t at = kP + 28;
+  if (!(t.options & eto::kNoRect)) {
+    if (!r.Has(at, 16)) return std::nullopt;
+    t.rect = Rect32(r, at);
+    at += 16;
+  }
+  const std::size_t charSize = (t.options & eto::kSmallChars) ? 1 : 2;
+  if (!r.HasArray(at, t.count, charSize)) return std::nullopt;
+  t.string = r.Sub(at, std::size_t{t.count} * charSize);
+  return t;
+}
+
+char16_t EmrSmallTextOut::Char(std::size_t i) const {
+  if (options & eto::kSmallChars) return string[i];
+  return static_cast<char16_t>(ByteReader(string).U16(i * 2));
+}
+
 std::optional<EmrExtSelectClipRgn> EmrExtSelectClipRgn::Read(const ByteReader& r) {
   // Region size, mode, then the region (none at all for RGN_COPY: no clip).
   EmrExtSelectClipRgn c;
@@ -241,41 +268,6 @@ std::optional<EmrSetDiBitsToDevice> EmrSetDiBitsToDevice::Read(const ByteReader&
   s.startScan = r.U32(kP + 60);
   s.scans = r.U32(kP + 64);
   return s;
-}
-
-namespace {
-// Uncut rows of a bottom-up DIB with a header of at least 40 bytes are the only ones cut
-// to their scans; others are taken whole, as they always were.
-std::optional<std::int32_t> CuttableHeight(std::span<const std::uint8_t> info) {
-  namespace ih = codec::bmp::info_header;
-  const ByteReader h(info);
-  const std::uint32_t compression = h.U32(ih::kCompression);
-  if (h.U32(ih::kHeaderSize) < ih::kSize || h.Short() || h.S32(ih::kHeight) <= 0 ||
-      (compression != codec::bmp::kBiRgb && compression != codec::bmp::kBiBitFields))
-    return std::nullopt;
-  return h.S32(ih::kHeight);
-}
-}  // namespace
-
-EmrSetDiBitsToDevice::ScansKind EmrSetDiBitsToDevice::Kind() const {
-  const auto height = CuttableHeight(dib.info);
-  if (!height || (startScan == 0 && scans >= static_cast<std::uint32_t>(*height)))
-    return ScansKind::All;
-  if (scans == 0 || startScan >= static_cast<std::uint32_t>(*height)) return ScansKind::None;
-  return ScansKind::Part;
-}
-
-std::optional<EmrSetDiBitsToDevice::Scans> EmrSetDiBitsToDevice::Part() const {
-  if (Kind() != ScansKind::Part) return std::nullopt;
-  const auto height = static_cast<std::uint32_t>(*CuttableHeight(dib.info));
-  const std::uint32_t rows = std::min(scans, height - startScan);
-  Scans part{{dib.info.begin(), dib.info.end()}, source};
-  for (int i = 0; i < 4; ++i)
-    part.info[codec::bmp::info_header::kHeight + static_cast<std::size_t>(i)] =
-        static_cast<std::uint8_t>(rows >> (8 * i));
-  part.source.top -= startScan;
-  part.source.bottom -= startScan;
-  return part;
 }
 
 std::optional<EmrMaskBlt> EmrMaskBlt::Read(const ByteReader& r) {

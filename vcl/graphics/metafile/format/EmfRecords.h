@@ -161,6 +161,21 @@ struct EmrExtTextOut {
   static std::optional<EmrExtTextOut> Read(const ByteReader& r, bool wide);
 };
 
+// SMALLTEXTOUT: EXTTEXTOUTW's text without advances, its rectangle left out with
+// ETO_NO_RECT, its characters of one byte (each a UTF-16 unit below 256) with
+// ETO_SMALL_CHARS.
+struct EmrSmallTextOut {
+  PointF reference;
+  std::uint32_t count = 0;
+  std::uint32_t options = 0;
+  std::uint32_t graphicsMode = 0;
+  float exScale = 0, eyScale = 0;
+  std::optional<RectF> rect;
+  std::span<const std::uint8_t> string;
+  char16_t Char(std::size_t i) const;
+  static std::optional<EmrSmallTextOut> Read(const ByteReader& r);
+};
+
 // SELECTCLIPPATH: a region mode.
 using EmrSelectClipPath = EmrValue;
 
@@ -221,16 +236,7 @@ struct EmrSetDiBitsToDevice {
   Dib dib;
   std::uint32_t usage = 0;
   std::uint32_t startScan = 0, scans = 0;
-  // The bits hold scans rows of the DIB from startScan on (rows from the bottom of a
-  // bottom-up DIB). Scans is the DIB its header describes cut to those rows, when the record
-  // carries fewer than all, with the source moved to count in them: what GDI draws.
-  struct Scans {
-    std::vector<std::uint8_t> info;
-    RectF source;
-  };
-  enum class ScansKind { All, Part, None };
-  ScansKind Kind() const;
-  std::optional<Scans> Part() const;
+  DibScans Scans() const { return CutToScans(dib.info, startScan, scans, source); }
   static std::optional<EmrSetDiBitsToDevice> Read(const ByteReader& r);
 };
 
@@ -247,6 +253,11 @@ struct EmrMaskBlt {
   std::uint32_t rop = 0;  // the foreground code in bits 16-23, the background one in 24-31
   BlitSource source;
   BlitMask mask;
+  // The source's corner with the destination's size, in the source's logical units.
+  RectF SourceRect() const {
+    return {source.at.x, source.at.y, source.at.x + destination.right - destination.left,
+            source.at.y + destination.bottom - destination.top};
+  }
   static std::optional<EmrMaskBlt> Read(const ByteReader& r);
 };
 

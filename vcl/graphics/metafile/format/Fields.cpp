@@ -2,6 +2,64 @@
 
 #include <algorithm>
 
+#include "vcl/graphics/codecs/BmpHeader.h"
+#include "vcl/graphics/codecs/BmpLayout.h"
+
+namespace vcl::meta {
+
+namespace {
+// The height of an uncompressed DIB with a header of at least 40 bytes (negative when
+// top-down), the only kind cut to its scans.
+std::optional<std::int64_t> CuttableHeight(std::span<const std::uint8_t> info) {
+  namespace ih = codec::bmp::info_header;
+  const ByteReader h(info);
+  const std::uint32_t compression = h.U32(ih::kCompression);
+  if (h.U32(ih::kHeaderSize) < ih::kSize || h.Short() || h.S32(ih::kHeight) == 0 ||
+      (compression != codec::bmp::kBiRgb && compression != codec::bmp::kBiBitFields))
+    return std::nullopt;
+  return h.S32(ih::kHeight);
+}
+}  // namespace
+
+DibScans CutToScans(std::span<const std::uint8_t> info, std::uint32_t startScan,
+                    std::uint32_t scans, RectF source) {
+  const auto height = CuttableHeight(info);
+  if (!height) return {};
+  const bool topDown = *height < 0;
+  const auto dibRows = static_cast<std::uint64_t>(topDown ? -*height : *height);
+  if (!topDown && startScan == 0 && scans >= dibRows) return {};
+  if (scans == 0 || startScan >= dibRows) return {DibScans::Kind::None, {}, {}};
+  // A bottom-up DIB's scans end at its top row; a top-down one has as many as the record
+  // says, read from its first row on (that row the highest scan).
+  const auto rows = static_cast<std::int32_t>(std::min<std::uint64_t>(
+      topDown ? scans : std::min<std::uint64_t>(scans, dibRows - startScan), 0x7FFFFFFF));
+  DibScans part{DibScans::Kind::Part, {info.begin(), info.end()}, source};
+  const auto cutHeight = static_cast<std::uint32_t>(topDown ? -rows : rows);
+  for (int i = 0; i < 4; ++i)
+    part.info[codec::bmp::info_header::kHeight + static_cast<std::size_t>(i)] =
+        static_cast<std::uint8_t>(cutHeight >> (8 * i));
+  // The source counts from the bottom scan either way; a top-down DIB's rows from its top.
+  part.source.top -= startScan;
+  part.source.bottom -= startScan;
+  if (topDown) {
+    const double h = source.bottom - source.top;
+    part.source.top = rows - part.source.bottom;
+    part.source.bottom = part.source.top + h;
+  }
+  return part;
+}
+
+Dib Unpacked(std::span<const std::uint8_t> packed) {
+  auto header = codec::bmp::ParseDibHeader(packed, {});
+  if (!header) return {packed, {}};
+  header->FitOptionalTable(packed.size());
+  if (header->TableEnd() > packed.size()) return {packed, {}};
+  const auto end = static_cast<std::size_t>(header->TableEnd());
+  return {packed.first(end), packed.subspan(end)};
+}
+
+}  // namespace vcl::meta
+
 namespace vcl::meta::fields {
 
 namespace {

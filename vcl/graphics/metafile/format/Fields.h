@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "vcl/graphics/Types.h"
 #include "vcl/graphics/codecs/ByteReader.h"
@@ -98,6 +99,25 @@ struct Dib {
   std::span<const std::uint8_t> bits;
   bool Empty() const { return info.empty(); }
 };
+
+// The DIB-to-device records (SETDIBITSTODEVICE, SETDIBTODEV) carry scans rows of their DIB
+// from startScan on, and their source, counted from the bottom scan whichever way the DIB is
+// stored. GDI cuts an uncompressed DIB with a header of at least 40 bytes to its scans
+// (Part: info is the header with the height cut to them, source moved to count in them, from
+// the top row when top-down); a compressed DIB is taken whole from the bits whatever the
+// scans say (All).
+struct DibScans {
+  enum class Kind { All, Part, None };
+  Kind kind = Kind::All;
+  std::vector<std::uint8_t> info;
+  RectF source;
+};
+DibScans CutToScans(std::span<const std::uint8_t> info, std::uint32_t startScan,
+                    std::uint32_t scans, RectF source);
+
+// A packed DIB parted into its header with colour table and its pixel data, where the
+// decoder parts it; as it is when its header does not read.
+Dib Unpacked(std::span<const std::uint8_t> packed);
 
 // A LOGFONT as both formats carry it.
 struct LogFont {

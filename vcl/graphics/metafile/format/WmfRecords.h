@@ -208,7 +208,8 @@ struct WmfSetDibToDev {
   std::uint16_t usage = 0, scans = 0, startScan = 0;
   RectF source;
   RectF destination;
-  Dib dib;
+  Dib dib;  // packed
+  DibScans Scans() const { return CutToScans(dib.info, startScan, scans, source); }
   static std::optional<WmfSetDibToDev> Read(const ByteReader& r);
 };
 

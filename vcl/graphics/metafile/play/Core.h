@@ -126,8 +126,9 @@ class Core {
   void Blit(Dib dib, RectF source, bool sourceFromBottom, RectF destination, std::uint32_t rop,
             std::optional<int> blendAlpha = {}, std::optional<Pixel> transparent = {});
   // MASKBLT: the mask's set bits take the foreground code (bits 16-23 of rop), the others
-  // the background one (bits 24-31); no stretching.
-  void MaskBlit(Dib source, PointF sourceAt, Dib mask, PointF maskAt, RectF destination,
+  // the background one (bits 24-31). The mask lies pixel for pixel on the destination; the
+  // source rectangle (in the bitmap's pixels, as its transform maps it) is stretched over it.
+  void MaskBlit(Dib source, RectF sourceRect, Dib mask, PointF maskAt, RectF destination,
                 std::uint32_t rop);
   // The source rectangle onto the parallelogram whose first three corners are corners (top
   // left, top right, bottom left), copied where the mask (if any) is set.

@@ -232,14 +232,10 @@ void Core::DrawImage(const Surface& image, const Affine& srcToDevice, const Blit
   device_.Image(image, srcToDevice, op, constantAlpha);
 }
 
-void Core::MaskBlit(Dib source, PointF sourceAt, Dib mask, PointF maskAt, RectF dst,
-                    std::uint32_t rop) {
+void Core::MaskBlit(Dib source, RectF src, Dib mask, PointF maskAt, RectF dst, std::uint32_t rop) {
   const std::uint8_t fore = rop3::Code(rop), back = rop3::MaskBackground(rop);
   if (mask.Empty() || mask.bits.empty() || mode_ == Mode::Measure || fore == back)
-    return Blit(source,
-                {sourceAt.x, sourceAt.y, sourceAt.x + dst.right - dst.left,
-                 sourceAt.y + dst.bottom - dst.top},
-                false, dst, rop3::Rop(fore));
+    return Blit(source, src, false, dst, rop3::Rop(fore));
   // Whole pixels only, as the record counts them; a box past the bitmaps' sides is cut.
   const int w = static_cast<int>(std::clamp(dst.right - dst.left, 0.0, 1e6));
   const int h = static_cast<int>(std::clamp(dst.bottom - dst.top, 0.0, 1e6));
@@ -259,8 +255,11 @@ void Core::MaskBlit(Dib source, PointF sourceAt, Dib mask, PointF maskAt, RectF 
   // Each run of equal mask bits along a row is one blit of its own code.
   const int mx = static_cast<int>(std::clamp(maskAt.x, -1e6, 1e6));
   const int my = static_cast<int>(std::clamp(maskAt.y, -1e6, 1e6));
-  const int sx = static_cast<int>(std::clamp(sourceAt.x, -1e6, 1e6));
-  const int sy = static_cast<int>(std::clamp(sourceAt.y, -1e6, 1e6));
+  // The source pixel under the middle of each destination pixel: one to one unless the
+  // source's transform scales.
+  const double sx = std::clamp(src.left, -1e6, 1e6), sy = std::clamp(src.top, -1e6, 1e6);
+  const double kx = std::clamp((src.right - src.left) / w, -1e6, 1e6);
+  const double ky = std::clamp((src.bottom - src.top) / h, -1e6, 1e6);
   auto maskBit = [&](int i, int j) {
     const int x = mx + i, y = my + j;
     // Set where the mask's colour is not black (its second palette entry); none outside.
@@ -279,11 +278,12 @@ void Core::MaskBlit(Dib source, PointF sourceAt, Dib mask, PointF maskAt, RectF 
         if (Rop3ReadsPattern(op.rop)) op.brush = PatternBrush();
         Surface run(end - i, 1, clBlack);
         if (sourceImage) {
-          const Surface& src = sourceImage->image.pixels;
+          const Surface& pixels = sourceImage->image.pixels;
+          const double y = std::floor(sy + (j + 0.5) * ky);
           for (int k = i; k < end; ++k) {
-            const int x = sx + k, y = sy + j;
-            if (x >= 0 && y >= 0 && x < src.Width() && y < src.Height())
-              run.Row(0)[k - i] = src.At(x, y) | 0xFF000000u;
+            const double x = std::floor(sx + (k + 0.5) * kx);
+            if (x >= 0 && y >= 0 && x < pixels.Width() && y < pixels.Height())
+              run.Row(0)[k - i] = pixels.At(static_cast<int>(x), static_cast<int>(y)) | 0xFF000000u;
           }
         }
         device_.Image(run, Translate(dst.left + i, dst.top + j).Then(toDevice), op, 255);

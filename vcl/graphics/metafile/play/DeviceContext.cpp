@@ -88,4 +88,24 @@ void DeviceContext::SetMix(std::uint32_t mix) {
   if (mix >= rop2::kFirst && mix <= rop2::kLast) state.mix = static_cast<Mix>(mix);
 }
 
+void DeviceContext::SetBkMode(std::uint32_t mode) {
+  if (mode == kTransparentBackground || mode == kOpaqueBackground)
+    state.backOpaque = mode == kOpaqueBackground;
+}
+
+void DeviceContext::SetPolyFillMode(std::uint32_t mode) {
+  if (mode == kAlternateFill || mode == kWindingFill) state.winding = mode == kWindingFill;
+}
+
+void DeviceContext::SetArcDirection(std::uint32_t direction) {
+  if (direction == arcdir::kCounterClockwise || direction == arcdir::kClockwise)
+    state.clockwise = direction == arcdir::kClockwise;
+}
+
+void DeviceContext::SetMapMode(std::uint32_t mode) {
+  if (mode >= static_cast<std::uint32_t>(mapmode::kText) &&
+      mode <= static_cast<std::uint32_t>(mapmode::kAnisotropic))
+    state.mapMode = static_cast<int>(mode);
+}
+
 }  // namespace vcl::meta

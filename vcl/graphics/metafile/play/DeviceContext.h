@@ -57,8 +57,13 @@ class DeviceContext {
   void ModifyWorld(const Affine& x, std::uint32_t mode);
   // A mode GDI does not know leaves the one in force, as SetStretchBltMode fails.
   void SetStretchMode(std::uint32_t mode);
-  // Likewise a binary raster operation.
+  // Likewise a binary raster operation, a background mode, a polygon fill mode, an arc
+  // direction and a mapping mode.
   void SetMix(std::uint32_t mix);
+  void SetBkMode(std::uint32_t mode);
+  void SetPolyFillMode(std::uint32_t mode);
+  void SetArcDirection(std::uint32_t direction);
+  void SetMapMode(std::uint32_t mode);
   // Scales an extent by two fractions; a zero denominator leaves it.
   static void ScaleExtent(PointF& ext, double xNum, double xDenom, double yNum, double yDenom) {
     if (xDenom != 0 && yDenom != 0) ext = {ext.x * xNum / xDenom, ext.y * yNum / yDenom};

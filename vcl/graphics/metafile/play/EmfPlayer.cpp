@@ -35,13 +35,13 @@ void EmfPlayer::Play(const ByteReader& r, std::uint32_t type) {
                                    e->xNum, e->xDenom, e->yNum, e->yDenom);
       return;
     case emr::kSetMapMode:
-      if (const auto e = EmrValue::Read(r)) s.mapMode = static_cast<int>(e->value);
+      if (const auto e = EmrValue::Read(r)) core_.Dc().SetMapMode(e->value);
       return;
     case emr::kSetBkMode:
-      if (const auto e = EmrValue::Read(r)) s.backOpaque = e->value == kOpaqueBackground;
+      if (const auto e = EmrValue::Read(r)) core_.Dc().SetBkMode(e->value);
       return;
     case emr::kSetPolyFillMode:
-      if (const auto e = EmrValue::Read(r)) s.winding = e->value == kWindingFill;
+      if (const auto e = EmrValue::Read(r)) core_.Dc().SetPolyFillMode(e->value);
       return;
     case emr::kSetRop2:
       if (const auto e = EmrValue::Read(r)) core_.Dc().SetMix(e->value);
@@ -59,7 +59,7 @@ void EmfPlayer::Play(const ByteReader& r, std::uint32_t type) {
       if (const auto e = EmrValue::Read(r)) s.backColor = ColorRef(e->value);
       return;
     case emr::kSetArcDirection:
-      if (const auto e = EmrValue::Read(r)) s.clockwise = e->value == arcdir::kClockwise;
+      if (const auto e = EmrValue::Read(r)) core_.Dc().SetArcDirection(e->value);
       return;
     case emr::kSetMiterLimit:
       if (const auto e = EmrValue::Read(r))
@@ -198,6 +198,9 @@ void EmfPlayer::Play(const ByteReader& r, std::uint32_t type) {
     case emr::kExtTextOutA:
     case emr::kExtTextOutW:
       return Text(r, type == emr::kExtTextOutW);
+    case emr::kSmallTextOut:
+      if (const auto e = EmrSmallTextOut::Read(r)) SmallText(*e);
+      return;
 
     // Paths.
     case emr::kBeginPath:
@@ -249,8 +252,8 @@ void EmfPlayer::Play(const ByteReader& r, std::uint32_t type) {
       return;
     case emr::kMaskBlt:
       if (const auto e = EmrMaskBlt::Read(r))
-        core_.MaskBlit(e->source.dib, e->source.at, e->mask.dib, e->mask.at, e->destination,
-                       e->rop);
+        core_.MaskBlit(e->source.dib, e->source.InPixels(e->SourceRect()), e->mask.dib, e->mask.at,
+                       e->destination, e->rop);
       return;
     case emr::kPlgBlt:
       if (const auto e = EmrPlgBlt::Read(r)) {

@@ -21,6 +21,7 @@ class EmfPlayer {
   void ExtCreatePen(const emf::EmrExtCreatePen& p);
   void DibBrush(const emf::EmrCreateDibBrush& b);
   void Text(const ByteReader& r, bool wide);
+  void SmallText(const emf::EmrSmallTextOut& t);
   void ClipRegion(const emf::EmrExtSelectClipRgn& c);
   void Blt(const emf::EmrBlt& b, std::uint32_t type);
   void SetDiBits(const emf::EmrSetDiBitsToDevice& s);

@@ -57,6 +57,16 @@ void EmfPlayer::Text(const ByteReader& r, bool wide) {
   core_.Text(t->reference, std::move(text), std::move(advances), t->options, t->rect);
 }
 
+void EmfPlayer::SmallText(const EmrSmallTextOut& t) {
+  if (!core_.Budget().ChargeGlyphs(t.count)) return;
+  std::u16string text;
+  text.reserve(t.count);
+  for (std::size_t i = 0; i < t.count; ++i) text.push_back(t.Char(i));
+  // Without its rectangle the text neither fills nor clips one.
+  const unsigned options = t.rect ? t.options : t.options & ~(eto::kOpaque | eto::kClipped);
+  core_.Text(t.reference, std::move(text), {}, options, t.rect);
+}
+
 void EmfPlayer::ClipRegion(const EmrExtSelectClipRgn& c) {
   // The region is in the reference device's pixels, untouched by any mapping or world
   // transform; RGN_COPY of no region at all removes the clip.
@@ -82,14 +92,13 @@ void EmfPlayer::ClipRegion(const EmrExtSelectClipRgn& c) {
 
 void EmfPlayer::SetDiBits(const EmrSetDiBitsToDevice& s) {
   if (s.dib.Empty() || s.dib.bits.empty()) return;
-  switch (s.Kind()) {
-    case EmrSetDiBitsToDevice::ScansKind::All:
+  const DibScans scans = s.Scans();
+  switch (scans.kind) {
+    case DibScans::Kind::All:
       return core_.Blit(s.dib, s.source, true, s.destination, rop::kSrcCopy);
-    case EmrSetDiBitsToDevice::ScansKind::Part:
-      if (const auto part = s.Part())
-        core_.Blit({part->info, s.dib.bits}, part->source, true, s.destination, rop::kSrcCopy);
-      return;
-    case EmrSetDiBitsToDevice::ScansKind::None:
+    case DibScans::Kind::Part:
+      return core_.Blit({scans.info, s.dib.bits}, scans.source, true, s.destination, rop::kSrcCopy);
+    case DibScans::Kind::None:
       return;
   }
 }

@@ -45,10 +45,10 @@ void WmfPlayer::Play(const ByteReader& r, std::uint32_t function) {
       if (const auto e = WmfColor::Read(r)) s.textColor = ColorRef(e->color);
       return;
     case wmf::kSetBkMode:
-      if (const auto e = WmfValue::Read(r)) s.backOpaque = e->value == kOpaqueBackground;
+      if (const auto e = WmfValue::Read(r)) core_.Dc().SetBkMode(e->value);
       return;
     case wmf::kSetPolyFillMode:
-      if (const auto e = WmfValue::Read(r)) s.winding = e->value == kWindingFill;
+      if (const auto e = WmfValue::Read(r)) core_.Dc().SetPolyFillMode(e->value);
       return;
     case wmf::kSetRop2:
       if (const auto e = WmfValue::Read(r)) core_.Dc().SetMix(e->value);
@@ -181,8 +181,7 @@ void WmfPlayer::Play(const ByteReader& r, std::uint32_t function) {
         core_.Blit(e->dib, e->source, true, e->destination, e->rop);
       return;
     case wmf::kSetDibToDev:
-      if (const auto e = WmfSetDibToDev::Read(r))
-        core_.Blit(e->dib, e->source, true, e->destination, rop::kSrcCopy);
+      if (const auto e = WmfSetDibToDev::Read(r)) SetDibToDev(*e);
       return;
 
     // Regions, flood fills and clipping.
@@ -276,6 +275,20 @@ void WmfPlayer::Region(const WmfRegionCall& call, std::uint32_t function) {
       }
       return core_.SelectClipRects(&device);
     }
+  }
+}
+
+void WmfPlayer::SetDibToDev(const wmf::WmfSetDibToDev& s) {
+  const DibScans scans = s.Scans();
+  switch (scans.kind) {
+    case DibScans::Kind::All:
+      return core_.Blit(s.dib, s.source, true, s.destination, rop::kSrcCopy);
+    case DibScans::Kind::Part:
+      // The cut header goes with the record's pixel data, which follows its own header.
+      return core_.Blit({scans.info, Unpacked(s.dib.info).bits}, scans.source, true, s.destination,
+                        rop::kSrcCopy);
+    case DibScans::Kind::None:
+      return;
   }
 }
 

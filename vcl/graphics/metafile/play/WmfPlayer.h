@@ -21,6 +21,7 @@ class WmfPlayer {
   void PatternBrush(std::span<const std::uint8_t> dib);
   GdiObject RegionObject(const std::optional<wmf::WmfCreateRegion>& record);
   void Region(const wmf::WmfRegionCall& call, std::uint32_t function);
+  void SetDibToDev(const wmf::WmfSetDibToDev& s);
 
   Core& core_;
 };
