@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <string_view>
 #include <tuple>
 
 #include "vcl/graphics/raster/Outline.h"
@@ -225,11 +224,6 @@ Touched RasterPaintDevice::Cost() const {
 
 Surface RasterPaintDevice::TakeResult() {
   return raster_.Take();
-}
-
-bool RasterDeviceRequested() {
-  const char* chosen = std::getenv("VLMR_METAFILE_DEVICE");
-  return chosen && std::string_view(chosen) == "raster";
 }
 
 std::unique_ptr<RasterDevice> MakeRasterPaintDevice(int width, int height) {
