@@ -258,7 +258,7 @@ TEST(MetafileFonts, WindowsFontsDrawWithTheirOwnAdvances) {
 // A positive height is the character cell, ascent plus descent: GDI draws the em that the
 // font's own ascent and descent (OS/2 winAscent and winDescent, shared by the stand-ins)
 // give for it, rounded. The 205-pixel em's letter H measures the same by either height
-// (Qt's glyphs of that size may move by a pixel between two draws, so a pixel is allowed).
+// (a pixel is allowed).
 TEST(MetafileFonts, APositiveHeightIsTheCharacterCell) {
 #ifdef _WIN32
   GTEST_SKIP() << "GDI maps the height itself, by the metrics of Wine's own stand-ins here";
