@@ -1,12 +1,10 @@
-// Metafiles rendered at their own size as the program draws them, on the Qt device and on
-// the library's own GDI raster in the same run: every hostile metafile the tests build (what
-// the play budget leaves each one to cost), a synthetic set of ordinary drawing at 1, 4 and
-// 16 times the work, and the public metafiles of the test pictures.
+// Metafiles rendered at their own size on the library's GDI raster, as the program draws
+// them: every hostile metafile the tests build (what the play budget leaves each one to
+// cost), a synthetic set of ordinary drawing at 1, 4 and 16 times the work, and the public
+// metafiles of the test pictures. Compare a run with one of an earlier commit, row by row.
 // Each hostile file runs once (some take a second); nothing asserts on time.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
-#include <QtGlobal>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +13,6 @@
 
 #include "HostileMetafiles.h"
 #include "TestFiles.h"
-#include "vcl/backends/qt/paint/QtPaintDevice.h"
 #include "vcl/graphics/Exceptions.h"
 #include "vcl/graphics/Graphic.h"
 #include "vcl/graphics/metafile/Records.h"
@@ -156,13 +153,11 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> SyntheticSet() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
+  // Named as in the runs that had a second device beside it, so older figures line up.
   const struct {
     const char* name;
     vcl::MetafileDeviceFactory devices;
-  } devices[] = {{"qt", vcl::MetafileDeviceFactory(&vcl::qt::MakeQtPaintDevice)},
-                 {"raster", vcl::MetafileDeviceFactory(&vcl::raster::MakeRasterPaintDevice)}};
+  } devices[] = {{"raster", vcl::MetafileDeviceFactory(&vcl::raster::MakeRasterPaintDevice)}};
   for (const auto& file : iconmeta::HostileSet()) {
     const auto bytes = std::make_shared<std::vector<std::uint8_t>>(file.make());
     const bool emf = file.name.ends_with(".emf");

@@ -1,11 +1,9 @@
-// Metafile text on the FreeType renderer beside the Qt device it replaces, on the same runs
-// in the same run: the runs of the text-heavy public metafiles (recorded from a play at their
-// own size) and synthetic sets at 1x, 4x and 16x the work. Each iteration is one play: a
-// new device or surface and font cache, then every run. Nothing asserts on time.
+// Metafile text on the FreeType renderer: the runs of the text-heavy public metafiles
+// (recorded from a play at their own size) and synthetic sets at 1x, 4x and 16x the work.
+// Compare a run with one of an earlier commit, row by row. Each iteration is one play: a new
+// surface and font cache, then every run. Nothing asserts on time.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
-#include <QtGlobal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "vcl/backends/qt/paint/QtPaintDevice.h"
 #include "vcl/graphics/Graphic.h"
 #include "vcl/graphics/raster/text/DrawText.h"
 
@@ -91,15 +88,6 @@ RunSet Synthetic(const std::string& name, int count, double em, double angle, bo
   return set;
 }
 
-void OnQt(benchmark::State& state, const RunSet& set) {
-  for (auto _ : state) {
-    auto device = vcl::qt::MakeQtPaintDevice(set.width, set.height);
-    for (const TextRun& run : set.runs) device->Text(run);
-    benchmark::DoNotOptimize(device->TakeResult().Data().data());
-  }
-  state.counters["runs"] = static_cast<double>(set.runs.size());
-}
-
 void OnFreeType(benchmark::State& state, const RunSet& set) {
   vcl::raster::text::TextWork work;
   for (auto _ : state) {
@@ -144,8 +132,6 @@ std::vector<RunSet> HostileSets() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
   std::vector<RunSet> sets = FileSets();
   for (const int n : {250, 1000, 4000}) {
     sets.push_back(Synthetic("grey40", n, 40, 0, false));
@@ -154,16 +140,11 @@ int main(int argc, char** argv) {
     sets.push_back(Synthetic("stretched_placed", n, 40, 0, true));
   }
   for (const RunSet& set : HostileSets()) {
-    benchmark::RegisterBenchmark(("qt/" + set.name).c_str(), OnQt, set)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1);
     benchmark::RegisterBenchmark(("freetype/" + set.name).c_str(), OnFreeType, set)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
   }
   for (const RunSet& set : sets) {
-    benchmark::RegisterBenchmark(("qt/" + set.name).c_str(), OnQt, set)
-        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("freetype/" + set.name).c_str(), OnFreeType, set)
         ->Unit(benchmark::kMillisecond);
   }

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <span>
 
-#include "DiscardDevice.h"
+#include "CheckedRaster.h"
 #include "vcl/graphics/Limits.h"
 #include "vcl/graphics/metafile/BoundsDevice.h"
 #include "vcl/graphics/metafile/MetafileData.h"
@@ -38,10 +38,11 @@ inline void Keep(std::span<const std::uint8_t> input, vcl::meta::Player::Budget 
 
 }  // namespace fuzzbudget
 
-// The metafile fuzzers play each parsed input as a render does, into a discarding raster of
-// at most 256 x 256 pixels. The work budget shrinks as that raster's area does against the
-// largest render, so that inputs of a fuzzer's size can run out of it and the paths that stop
-// a play are fuzzed too; smaller rasters keep that budget, or every input would run out.
+// The metafile fuzzers play each parsed input as a render does, onto the raster at most
+// 256 x 256 pixels large, so that each input stays fast. The work budget shrinks as that raster's
+// area does against the largest render, so that inputs of a fuzzer's size can run out of it and the
+// paths that stop a play are fuzzed too; smaller rasters keep that budget, or every input would run
+// out.
 inline void PlayForFuzzing(std::span<const std::uint8_t> input, const vcl::TMetafile::Data& data) {
   using vcl::meta::Player;
   constexpr int kSide = 256;
@@ -56,7 +57,7 @@ inline void PlayForFuzzing(std::span<const std::uint8_t> input, const vcl::TMeta
     measure.LimitWork(kWork);
     measure.Run();
   }
-  DiscardDevice device(width, height);
+  CheckedRaster device(width, height);
   Player player(data, device, width, height);
   player.LimitWork(kWork);
   player.Run();

@@ -76,6 +76,10 @@ if ((build_targets)); then
   ninja -C "$build" -j2 "${targets[@]}"
 fi
 
+# The metafile targets draw text through fontconfig, whose set-up is never freed: its leaks
+# are the system's, as in the tests.
+export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 artifacts=$build/artifacts

@@ -1,16 +1,13 @@
-// picdump [--over RRGGBB] [--rect X,Y,W,H] [--device qt|raster] FILE OUT.pam: loads FILE as
-// the program would and
+// picdump [--over RRGGBB] [--rect X,Y,W,H] FILE OUT.pam: loads FILE as the program would and
 // writes what a transparent image control draws of it as an RGBA PAM, for comparing with
 // reference renderings: over nothing (alpha 0), or over an opaque colour, as on a window
 // (icons that invert what lies below need something below). With --rect, only that part of
-// the picture (at its own size) is written. --device picks what metafiles are drawn on: the
-// Qt device (the default, unless VLMR_METAFILE_DEVICE=raster) or the library's own raster.
+// the picture (at its own size) is written. Metafiles are drawn on the library's own GDI
+// raster, as the program draws them.
 //
 // The picture is drawn in tiles no larger than one metafile render, each written into its
 // place in the file as soon as it is drawn, so a picture far larger than any raster is
 // dumped whole in bounded memory.
-#include <QGuiApplication>
-#include <QtGlobal>
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -22,7 +19,6 @@
 #include <span>
 #include <string>
 
-#include "vcl/backends/qt/paint/QtPaintDevice.h"
 #include "vcl/graphics/Exceptions.h"
 #include "vcl/graphics/Limits.h"
 #include "vcl/graphics/Picture.h"
@@ -117,7 +113,6 @@ int main(int argc, char** argv) {
   vcl::Pixel background = 0;
   std::optional<vcl::TRect> part;
   bool usable = true;
-  bool raster = vcl::raster::RasterDeviceRequested();
   int arg = 1;
   while (usable && arg + 2 < argc) {
     const std::string option = argv[arg];
@@ -126,10 +121,6 @@ int main(int argc, char** argv) {
       const unsigned long rgb = std::strtoul(argv[arg + 1], &end, 16);
       usable = *argv[arg + 1] != '\0' && *end == '\0' && rgb <= 0xFFFFFF;
       background = 0xFF000000u | static_cast<vcl::Pixel>(rgb);
-    } else if (option == "--device" && arg + 3 < argc) {
-      const std::string device = argv[arg + 1];
-      usable = device == "qt" || device == "raster";
-      raster = device == "raster";
     } else if (option == "--rect" && arg + 3 < argc) {
       part = ParseRect(argv[arg + 1]);
       usable = part.has_value();
@@ -139,22 +130,12 @@ int main(int argc, char** argv) {
     arg += 2;
   }
   if (!usable || arg + 2 != argc) {
-    std::cerr << "usage: picdump [--over RRGGBB] [--rect X,Y,W,H] [--device qt|raster] FILE "
-                 "OUT.pam\n";
+    std::cerr << "usage: picdump [--over RRGGBB] [--rect X,Y,W,H] FILE OUT.pam\n";
     return 2;
   }
-  // Metafiles are painted as the program paints them, with QPainter. Their text needs fonts,
-  // and fonts need a GUI application; no display is wanted.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  // stderr carries only the loader's message; Qt's start-up chatter would garble it.
-  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-    if (type == QtFatalMsg) std::cerr << text.toStdString() << "\n";
-  });
   const std::string file = argv[argc - 2];
   const std::string out = argv[argc - 1];
-  QGuiApplication app(argc, argv);
-  const vcl::MetafileDeviceFactory metafiles(raster ? &vcl::raster::MakeRasterPaintDevice
-                                                    : &vcl::qt::MakeQtPaintDevice);
+  const vcl::MetafileDeviceFactory metafiles(&vcl::raster::MakeRasterPaintDevice);
 
   // A picture that fails part way leaves no half-written file behind.
   bool started = false;

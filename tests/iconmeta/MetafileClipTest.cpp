@@ -290,7 +290,7 @@ constexpr int kFar = 2147483647;
 
 TEST(MetafileFarAway, BitmapStretchedBillionsOfPixelsShowsItsCornerPixel) {
 #ifdef _WIN32
-  GTEST_SKIP() << "the limit is Qt's integer rectangles; GDI keeps its own";
+  GTEST_SKIP() << "the expectation is the raster's reach; GDI keeps its own limit";
 #else
   for (const int size : {100000, 1 << 30, kFar - 100}) {
     SCOPED_TRACE(size);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #ifndef _WIN32
-#include <QFontDatabase>
+#include <fontconfig/fontconfig.h>
 #endif
 
 #include "PaintDevices.h"
@@ -258,7 +258,7 @@ TEST(MetafileFonts, WindowsFontsDrawWithTheirOwnAdvances) {
 // A positive height is the character cell, ascent plus descent: GDI draws the em that the
 // font's own ascent and descent (OS/2 winAscent and winDescent, shared by the stand-ins)
 // give for it, rounded. The 205-pixel em's letter H measures the same by either height
-// (Qt's glyphs of that size may move by a pixel between two draws, so a pixel is allowed).
+// (a pixel is allowed).
 TEST(MetafileFonts, APositiveHeightIsTheCharacterCell) {
 #ifdef _WIN32
   GTEST_SKIP() << "GDI maps the height itself, by the metrics of Wine's own stand-ins here";
@@ -350,13 +350,28 @@ TEST(MetafileFonts, GlyphEdgesTakeGdisGreyLevels) {
   }
 }
 
+#ifndef _WIN32
+// Whether fontconfig knows a font of exactly this family, as the raster's font matching does.
+bool HasFamily(const char* family) {
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+  FcObjectSet* wanted = FcObjectSetBuild(FC_FAMILY, nullptr);
+  FcFontSet* fonts = FcFontList(nullptr, pattern, wanted);
+  const bool found = fonts && fonts->nfont > 0;
+  if (fonts) FcFontSetDestroy(fonts);
+  FcObjectSetDestroy(wanted);
+  FcPatternDestroy(pattern);
+  return found;
+}
+#endif
+
 // Text in the Symbol font draws that font's characters: its "D" is a capital delta, narrow
 // at the top and wide at the foot, where a Latin D is as wide at both.
 TEST(MetafileFonts, SymbolTextDrawsTheSymbolFontsCharacters) {
 #ifdef _WIN32
   GTEST_SKIP() << "Wine has no Symbol font and draws symbol text in a Latin one";
 #else
-  if (!QFontDatabase::hasFamily(QStringLiteral("Standard Symbols PS")))
+  if (!HasFamily("Standard Symbols PS"))
     GTEST_SKIP() << "no stand-in for Symbol is installed (Debian: fonts-urw-base35)";
 #endif
   // The ink's width an eighth of its height below its top, over that above its foot.

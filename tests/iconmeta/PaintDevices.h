@@ -7,8 +7,8 @@
 
 namespace iconmeta {
 
-// The devices the program paints metafiles with on this system: GDI on Windows, QPainter
-// elsewhere, or the library's own raster when VLMR_METAFILE_DEVICE=raster.
+// The devices the program paints metafiles with on this system: GDI on Windows, the
+// library's own raster elsewhere.
 const vcl::MetafileDeviceFactory& PaintDevices();
 
 // A pixel as AARRGGBB, so a failed comparison reads as colours.

@@ -347,6 +347,21 @@ TEST(RasterRop, TernaryCodesOverAHatchReadPatternSourceAndDestination) {
   }
 }
 
+// An image mapped far beyond an int's range on any side (a file's stretch out of all
+// proportion) draws nothing, rather than converting its reach to int.
+TEST(RasterBlits, AnImageFarOffTheOutputDrawsNothing) {
+  const vcl::meta::Affine far[] = {{1, 0, 0, 1, 0, -1.6e10},
+                                   {1, 0, 0, 1, 0, 1.6e10},
+                                   {1, 0, 0, 1, -1.6e10, 0},
+                                   {1, 0, 0, 1, 1.6e10, 0}};
+  for (const auto& t : far) {
+    SCOPED_TRACE(t.dx + t.dy);
+    vcl::raster::RasterPaintDevice device(4, 4);
+    device.Image(Surface(2, 2, 0xFF00FF00u), t, {}, 255);
+    EXPECT_EQ(device.TakeResult(), Surface(4, 4));
+  }
+}
+
 TEST(RasterLayers, OneLayerUntilACallReadsWhatLiesBelow) {
   vcl::raster::RasterPaintDevice device(4, 1);
   vcl::meta::Path left;

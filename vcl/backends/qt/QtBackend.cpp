@@ -16,14 +16,15 @@
 #include "vcl/backends/qt/Text.h"
 #include "vcl/backends/qt/TimerPeer.h"
 #include "vcl/backends/qt/WindowPeer.h"
-#include "vcl/backends/qt/paint/QtPaintDevice.h"
 #include "vcl/controls/Application.h"
 #include "vcl/controls/Form.h"
+#include "vcl/graphics/raster/RasterPaintDevice.h"
 
 namespace vcl::qt {
 
 QtBackend::QtBackend(int& argc, char** argv)
-    : app_(std::make_unique<QApplication>(argc, argv)), metafileDevices_(&MakeQtPaintDevice) {
+    : app_(std::make_unique<QApplication>(argc, argv)),
+      metafileDevices_(&raster::MakeRasterPaintDevice) {
   // The library ends the loop when the main form closes; hiding the last window must not.
   QApplication::setQuitOnLastWindowClosed(false);
   // The program's texts are Russian, so Qt's own dialog texts are too.

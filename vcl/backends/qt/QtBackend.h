@@ -14,7 +14,7 @@ namespace vcl::qt {
 
 // The real window system: Qt 6 Widgets. Constructing it creates the QApplication (so it
 // must outlive every form and come before TApplication); argc and argv must outlive it too.
-// It paints metafile pictures with QPainter.
+// Metafile pictures are drawn on the library's own raster; this backend only shows them.
 class QtBackend : public IBackend {
  public:
   QtBackend(int& argc, char** argv);

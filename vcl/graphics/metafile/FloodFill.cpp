@@ -95,14 +95,4 @@ std::vector<FloodSpan> FloodSpans(const Surface& pixels, int x, int y, Pixel col
   return spans;
 }
 
-std::uint8_t MixAsRop3(Mix mix) {
-  const unsigned table = static_cast<unsigned>(mix) - 1;
-  unsigned code = 0;
-  for (unsigned row = 0; row < 8; ++row) {
-    const unsigned p = row >> 2, d = row & 1;
-    code |= ((table >> (p << 1 | d)) & 1u) << row;
-  }
-  return static_cast<std::uint8_t>(code);
-}
-
 }  // namespace vcl::meta

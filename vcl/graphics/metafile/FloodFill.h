@@ -22,8 +22,4 @@ struct FloodSpan {
 std::vector<FloodSpan> FloodSpans(const Surface& pixels, int x, int y, Pixel color, bool surface,
                                   const Region* clip);
 
-// The ternary raster operation that mixes a brush in as the mix mode does: the brush is the
-// pattern, nothing is read from a source.
-std::uint8_t MixAsRop3(Mix mix);
-
 }  // namespace vcl::meta

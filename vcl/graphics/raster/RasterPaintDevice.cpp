@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
-#include <string_view>
 #include <tuple>
 
 #include "vcl/graphics/Limits.h"
@@ -119,10 +118,14 @@ void RasterPaintDevice::Image(const Surface& image, const Affine& t, BlitOp op, 
   if (!std::isfinite(top) || !std::isfinite(bottom) || !std::isfinite(left) ||
       !std::isfinite(right))
     return;
-  const int y0 = static_cast<int>(std::max<double>(lim.top, std::floor(top) - 1));
-  const int y1 = static_cast<int>(std::min<double>(lim.bottom, std::ceil(bottom) + 1));
-  const int x0 = static_cast<int>(std::max<double>(lim.left, std::floor(left) - 1));
-  const int x1 = static_cast<int>(std::min<double>(lim.right, std::ceil(right) + 1));
+  // Clamped on both sides: an image far off the output lies beyond any int.
+  const auto within = [](double v, int lo, int hi) {
+    return static_cast<int>(std::clamp<double>(v, lo, hi));
+  };
+  const int y0 = within(std::floor(top) - 1, lim.top, lim.bottom);
+  const int y1 = within(std::ceil(bottom) + 1, lim.top, lim.bottom);
+  const int x0 = within(std::floor(left) - 1, lim.left, lim.right);
+  const int x1 = within(std::ceil(right) + 1, lim.left, lim.right);
   if (y0 >= y1 || x0 >= x1) return;
 
   const bool rop = !op.blend && op.rop != 0xCC;
@@ -256,11 +259,6 @@ double RasterPaintDevice::WorkDone() const {
 
 Surface RasterPaintDevice::TakeResult() {
   return raster_.Take();
-}
-
-bool RasterDeviceRequested() {
-  const char* chosen = std::getenv("VLMR_METAFILE_DEVICE");
-  return chosen && std::string_view(chosen) == "raster";
 }
 
 std::unique_ptr<RasterDevice> MakeRasterPaintDevice(int width, int height) {

@@ -40,8 +40,4 @@ class RasterPaintDevice final : public meta::RasterDevice {
 
 std::unique_ptr<meta::RasterDevice> MakeRasterPaintDevice(int width, int height);
 
-// Whether the environment asks tools and tests to draw metafiles on this raster
-// (VLMR_METAFILE_DEVICE=raster) rather than on the toolkit's device.
-bool RasterDeviceRequested();
-
 }  // namespace vcl::raster
