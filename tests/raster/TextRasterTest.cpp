@@ -11,6 +11,7 @@
 
 #include "TestFiles.h"
 #include "TextDevice.h"
+#include "TextProbe.h"
 #include "vcl/graphics/metafile/Records.h"
 
 namespace {
@@ -35,57 +36,15 @@ struct FontSpec {
   int charset = 0;
 };
 
-enum class Put { BlackOnWhite, BlackOnGrey, WhiteOnNothing };
+using Put = iconmeta::TextPut;
+using iconmeta::Ink;
+using iconmeta::InkColumns;
+using iconmeta::InkExtent;
+using iconmeta::InkRows;
 
-// One EXTTEXTOUTW of text at 10, 10 in the font, played onto the FreeType text device.
+// One EXTTEXTOUTW of text at 10, 10 in the font.
 Surface DrawText(const FontSpec& f, const std::u16string& text, Put put = Put::BlackOnWhite) {
-  EmfBuilder b;
-  if (put == Put::BlackOnGrey) b.Record(emr::kSetBkColor, Writer().U32(0x808080));
-  if (put == Put::WhiteOnNothing) {
-    b.Record(emr::kSetBkMode, Writer().U32(1));  // TRANSPARENT
-    b.Record(emr::kSetTextColor, Writer().U32(0xFFFFFF));
-  }
-  Writer font;
-  font.S32(f.height).S32(f.width).S32(0).S32(0).S32(400);
-  font.U32(static_cast<std::uint32_t>(f.charset) << 24).U32(0);  // italic ... charset, then four
-  for (std::size_t i = 0; i < 32; ++i)
-    font.U16(static_cast<std::uint16_t>(i < std::strlen(f.face) ? f.face[i] : 0));
-  b.Record(emr::kExtCreateFontIndirectW, Writer().U32(1).Put(font.bytes));
-  b.Record(emr::kSelectObject, Writer().U32(1));
-  const auto n = static_cast<std::uint32_t>(text.size());
-  Writer run;
-  run.S32(0).S32(0).S32(0).S32(0).U32(1).F32(1).F32(1);
-  run.S32(10).S32(10).U32(n).U32(76).U32(0).S32(0).S32(0).S32(0).S32(0).U32(0);
-  for (std::uint32_t i = 0; i < (n + 1) / 2 * 2; ++i) run.U16(i < n ? text[i] : 0);
-  b.Record(emr::kExtTextOutW, run);
-  return TMetafile::FromEmf(b.Finish(1000, 200)).Render(1000, 200, TextDevices());
-}
-
-// Ink: a dark pixel (text cells are painted white below it).
-bool Ink(const Surface& s, int x, int y) {
-  const Pixel p = s.At(x, y);
-  return vcl::PixelA(p) > 127 && vcl::PixelR(p) < 128;
-}
-
-// The first and last columns (or rows) with ink; -1, -1 when none.
-std::pair<int, int> InkExtent(const Surface& s, bool rows) {
-  const int lines = rows ? s.Height() : s.Width(), across = rows ? s.Width() : s.Height();
-  int first = -1, last = -1;
-  for (int i = 0; i < lines; ++i)
-    for (int j = 0; j < across; ++j)
-      if (rows ? Ink(s, j, i) : Ink(s, i, j)) {
-        if (first < 0) first = i;
-        last = i;
-        break;
-      }
-  return {first, last};
-}
-
-std::pair<int, int> InkColumns(const Surface& s) {
-  return InkExtent(s, false);
-}
-std::pair<int, int> InkRows(const Surface& s) {
-  return InkExtent(s, true);
+  return iconmeta::PlayTextRun(TextDevices(), f.face, f.height, f.width, f.charset, text, put);
 }
 
 // A run drawn on its own onto a white surface.

@@ -718,38 +718,39 @@ std::vector<Figure> Flatten(const meta::Path& path) {
   return figures;
 }
 
-const std::vector<int>& CosmeticDashes(meta::PenStyle style) {
-  static const std::vector<int> kSolid, kDash{18, 6}, kDot{3, 3}, kDashDot{9, 6, 3, 6},
-      kDashDotDot{9, 3, 3, 3, 3, 3};
+namespace {
+
+// On/off runs of each dashed style, in pixels along a line's major axis.
+struct DashTable {
+  std::vector<int> dash, dot, dashDot, dashDotDot;
+};
+
+const std::vector<int>& Pick(const DashTable& table, meta::PenStyle style) {
+  static const std::vector<int> kSolid;
   switch (style) {
     case meta::PenStyle::Dash:
-      return kDash;
+      return table.dash;
     case meta::PenStyle::Dot:
-      return kDot;
+      return table.dot;
     case meta::PenStyle::DashDot:
-      return kDashDot;
+      return table.dashDot;
     case meta::PenStyle::DashDotDot:
-      return kDashDotDot;
+      return table.dashDotDot;
     default:
       return kSolid;
   }
 }
 
+}  // namespace
+
+const std::vector<int>& CosmeticDashes(meta::PenStyle style) {
+  static const DashTable kCosmetic{{18, 6}, {3, 3}, {9, 6, 3, 6}, {9, 3, 3, 3, 3, 3}};
+  return Pick(kCosmetic, style);
+}
+
 const std::vector<int>& GeometricDashes(meta::PenStyle style) {
-  static const std::vector<int> kSolid, kDash{3, 1}, kDot{1, 1}, kDashDot{3, 1, 1, 1},
-      kDashDotDot{3, 1, 1, 1, 1, 1};
-  switch (style) {
-    case meta::PenStyle::Dash:
-      return kDash;
-    case meta::PenStyle::Dot:
-      return kDot;
-    case meta::PenStyle::DashDot:
-      return kDashDot;
-    case meta::PenStyle::DashDotDot:
-      return kDashDotDot;
-    default:
-      return kSolid;
-  }
+  static const DashTable kGeometric{{3, 1}, {1, 1}, {3, 1, 1, 1}, {3, 1, 1, 1, 1, 1}};
+  return Pick(kGeometric, style);
 }
 
 }  // namespace vcl::raster
