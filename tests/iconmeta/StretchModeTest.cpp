@@ -62,13 +62,28 @@ TEST(StretchReduction, CombinesWhatFallsOnEachOutputPixel) {
        0,
        meta::StretchMode::WhiteOnBlack,
        {kWhite, kBlack}},
-      // Three pixels onto two: each output pixel averages one and a half source pixels.
-      {"average by area",
+      // Halftone steps over the source by its size over the output's from the first source
+      // pixel and interpolates between the two it falls between, rounding each level.
+      {"halftone shrinking takes where the steps land",
        {kBlack, kWhite, kWhite},
        2.0 / 3,
        0,
        meta::StretchMode::Halftone,
-       {MakePixel(85, 85, 85), kWhite}},
+       {kBlack, kWhite}},
+      {"halftone growing interpolates",
+       {kBlack, kWhite},
+       1.5,
+       0,
+       meta::StretchMode::Halftone,
+       {kBlack, MakePixel(170, 170, 170), kWhite}},
+      // Mirrored, it starts on the last source pixel and still reads its right neighbour;
+      // GDI puts it one pixel on from the rectangle it covers (here 0 to 3, not -1 to 2).
+      {"halftone mirrored",
+       {kBlack, kWhite},
+       -1.5,
+       2,
+       meta::StretchMode::Halftone,
+       {kWhite, MakePixel(85, 85, 85), kBlack}},
       // Mirrored: the output runs right to left over the source, each source pixel used once.
       {"mirrored",
        {kBlack, kWhite, kRed, kWhite},
@@ -201,7 +216,8 @@ void WmfStretchDib(WmfBuilder& b, const Writer& dib, int w, int h) {
 }
 
 // What the stripes leave on one output pixel under a mode; ColorOnColor keeps either colour.
-enum class Expect { Black, White, Grey, Kept };
+// Halftone shrinking by two lands on every other source pixel: the black stripes.
+enum class Expect { Black, White, Kept };
 
 void ExpectPixel(Pixel p, Expect e) {
   switch (e) {
@@ -210,12 +226,6 @@ void ExpectPixel(Pixel p, Expect e) {
       break;
     case Expect::White:
       EXPECT_EQ(Hex(p), Hex(kWhite));
-      break;
-    case Expect::Grey:
-      EXPECT_EQ(vcl::PixelA(p), 255);
-      EXPECT_NEAR(vcl::PixelR(p), 128, 1) << Hex(p);
-      EXPECT_NEAR(vcl::PixelG(p), 128, 1) << Hex(p);
-      EXPECT_NEAR(vcl::PixelB(p), 128, 1) << Hex(p);
       break;
     case Expect::Kept:
       EXPECT_TRUE(p == kBlack || p == kWhite) << Hex(p);
@@ -233,7 +243,7 @@ const ModeCase kModeCases[] = {
     {"black on white", {1}, Expect::Black},
     {"white on black", {2}, Expect::White},
     {"color on color", {3}, Expect::Kept},
-    {"halftone", {4}, Expect::Grey},
+    {"halftone", {4}, Expect::Black},
     {"an unknown mode keeps the one in force", {2, 0, 7}, Expect::White},
 };
 
@@ -267,8 +277,8 @@ TEST(StretchModes, WmfShrunkByTheOutputSize) {
   }
 }
 
-TEST(StretchModes, GrowingIsTheSameInEveryMode) {
-  for (unsigned mode : {1u, 2u, 4u}) {
+TEST(StretchModes, GrowingIsTheSameInEveryModeButHalftone) {
+  for (unsigned mode : {1u, 2u, 3u}) {
     SCOPED_TRACE(mode);
     EmfBuilder b;
     b.Record(emr::kSetStretchBltMode, Writer().U32(mode));
@@ -280,15 +290,16 @@ TEST(StretchModes, GrowingIsTheSameInEveryMode) {
 }
 
 TEST(StretchModes, SavedAndRestoredWithTheState) {
-  // Halftone saved, AND set, the saved state restored: the blit averages.
+  // Halftone saved, AND set, the saved state restored: four stripes onto three interpolate,
+  // the second output pixel a third of the way from white to black.
   EmfBuilder e;
   e.Record(emr::kSetStretchBltMode, Writer().U32(4));
   e.Record(emr::kSaveDc, {});
   e.Record(emr::kSetStretchBltMode, Writer().U32(1));
   e.Record(emr::kRestoreDc, Writer().S32(-1));
-  e.Record(emr::kStretchDiBits, EmfStretchDib(Stripes(true), 2, 4));
-  ExpectPixel(TMetafile::FromEmf(e.Finish(40, 40)).Render(40, 40, PaintDevices()).At(10, 10),
-              Expect::Grey);
+  e.Record(emr::kStretchDiBits, EmfStretchDib(Stripes(true), 3, 4));
+  EXPECT_EQ(Hex(TMetafile::FromEmf(e.Finish(40, 40)).Render(40, 40, PaintDevices()).At(11, 10)),
+            Hex(MakePixel(170, 170, 170)));
 
   WmfBuilder w;
   w.Record(wmf::kSetStretchBltMode, {2});

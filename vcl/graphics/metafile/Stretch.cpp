@@ -2,9 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace vcl::meta {
+
+Affine MirroredAsGdi(const Affine& t) {
+  if (t.m12 != 0 || t.m21 != 0) return t;
+  Affine m = t;
+  if (m.m11 < 0) m.dx += 1;
+  if (m.m22 < 0) m.dy += 1;
+  return m;
+}
 
 namespace {
 
@@ -116,8 +125,9 @@ struct Plans {
 std::optional<Plans> Plan(const Surface& image, const Affine& t, StretchMode mode,
                           const PixelRect& output) {
   if (mode == StretchMode::ColorOnColor || image.Empty() || !Upright(t)) return std::nullopt;
-  Plans plans{PlanAxis(t.m11, t.dx, image.Width(), output.left, output.right),
-              PlanAxis(t.m22, t.dy, image.Height(), output.top, output.bottom)};
+  const Affine m = MirroredAsGdi(t);
+  Plans plans{PlanAxis(m.m11, m.dx, image.Width(), output.left, output.right),
+              PlanAxis(m.m22, m.dy, image.Height(), output.top, output.bottom)};
   if (!plans.x.reduce && !plans.y.reduce) return std::nullopt;
   return plans;
 }
@@ -130,10 +140,125 @@ std::pair<int, int> Reach(const AxisPlan& plan, bool average) {
   return {std::min(a.from, b.from), std::max(a.to, b.to)};
 }
 
+// HALFTONE as GDI draws it, enlarging or shrinking: each output pixel interpolates between
+// the two nearest source pixels along each axis. The source position starts on the first
+// source pixel (the last, mirrored) and steps by source over output size in single
+// precision, kept inside the source at every step; the weights are rounded to whole levels
+// across first, then down.
+struct HalftoneAxis {
+  int first = 0, end = 0;     // output pixels drawn, cut to the output
+  std::vector<int> lo, hi;    // per drawn pixel: the two source pixels
+  std::vector<float> weight;  // of hi
+};
+
+// The output pixel a mapped edge lands on: device points are whole, rounded half up.
+double DevicePoint(double v) {
+  return std::floor(std::clamp(v, -1e9, 1e9) + 0.5);
+}
+
+std::optional<HalftoneAxis> PlanHalftone(double scale, double offset, int size, int outFrom,
+                                         int outTo) {
+  const double a = DevicePoint(offset), b = DevicePoint(offset + scale * size);
+  const double n = std::abs(b - a);
+  if (n == 0) return std::nullopt;
+  HalftoneAxis axis;
+  // GDI counts a mirrored destination from its first point inclusive: one pixel on.
+  const double start = b < a ? b + 1 : a;
+  axis.first = static_cast<int>(std::clamp(start, double(outFrom), double(outTo)));
+  axis.end = static_cast<int>(std::clamp(start + n, double(outFrom), double(outTo)));
+  if (axis.end <= axis.first) {
+    axis.end = axis.first;
+    return axis;
+  }
+  const bool mirrored = b < a;
+  const float step = (mirrored ? -1.0f : 1.0f) * static_cast<float>(size) / static_cast<float>(n);
+  const float top = static_cast<float>(size - 1);
+  float at = mirrored ? top : 0.0f;
+  const double skip = axis.first - start;
+  // Stepped one by one as GDI does, unless the drawn part starts far along.
+  if (skip > 65536) {
+    at = std::clamp(static_cast<float>(at + step * skip), 0.0f, top);
+  } else {
+    for (int k = 0; k < static_cast<int>(skip); ++k) at = std::clamp(at, 0.0f, top) + step;
+  }
+  const auto count = static_cast<std::size_t>(axis.end - axis.first);
+  axis.lo.reserve(count);
+  axis.hi.reserve(count);
+  axis.weight.reserve(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    at = std::clamp(at, 0.0f, top);
+    const int i = static_cast<int>(at);
+    axis.lo.push_back(i);
+    axis.hi.push_back(std::min(i + 1, size - 1));
+    axis.weight.push_back(at - static_cast<float>(i));
+    at += step;
+  }
+  return axis;
+}
+
+std::uint32_t Lerp(std::uint32_t from, std::uint32_t to, float weight) {
+  const int d = static_cast<int>(to) - static_cast<int>(from);
+  return static_cast<std::uint32_t>(static_cast<float>(from) + static_cast<float>(d) * weight +
+                                    0.5f);
+}
+
+Pixel LerpPixel(Pixel p, Pixel q, float weight) {
+  Pixel out = 0xFF000000u;
+  for (int shift : {16, 8, 0})
+    out |= Lerp((p >> shift) & 0xFF, (q >> shift) & 0xFF, weight) << shift;
+  return out;
+}
+
+bool SameSize(double scale) {
+  return std::abs(std::abs(scale) - 1) < 1e-9;
+}
+
+struct HalftonePlan {
+  HalftoneAxis x, y;
+};
+
+std::optional<HalftonePlan> PlanHalftone(const Surface& image, const Affine& t,
+                                         const PixelRect& output) {
+  if (image.Empty() || !Upright(t) || (SameSize(t.m11) && SameSize(t.m22))) return std::nullopt;
+  auto x = PlanHalftone(t.m11, t.dx, image.Width(), output.left, output.right);
+  auto y = PlanHalftone(t.m22, t.dy, image.Height(), output.top, output.bottom);
+  if (!x || !y) return HalftonePlan{};
+  return HalftonePlan{std::move(*x), std::move(*y)};
+}
+
+ReducedImage Halftone(const Surface& image, const HalftonePlan& plan) {
+  ReducedImage out;
+  const int columns = plan.x.end - plan.x.first, rows = plan.y.end - plan.y.first;
+  out.srcToDevice = Translate(plan.x.first, plan.y.first);
+  if (columns <= 0 || rows <= 0) return out;
+  Surface result(columns, rows, Surface::Uninitialized());
+  for (int j = 0; j < rows; ++j) {
+    const Pixel* upper = image.Row(plan.y.lo[static_cast<std::size_t>(j)]);
+    const Pixel* lower = image.Row(plan.y.hi[static_cast<std::size_t>(j)]);
+    const float down = plan.y.weight[static_cast<std::size_t>(j)];
+    Pixel* to = result.Row(j);
+    for (int i = 0; i < columns; ++i) {
+      const auto k = static_cast<std::size_t>(i);
+      const int l = plan.x.lo[k], h = plan.x.hi[k];
+      const float across = plan.x.weight[k];
+      to[i] = LerpPixel(LerpPixel(upper[l], upper[h], across),
+                        LerpPixel(lower[l], lower[h], across), down);
+    }
+  }
+  out.image = std::move(result);
+  return out;
+}
+
 }  // namespace
 
 double ReductionReads(const Surface& image, const Affine& t, StretchMode mode,
                       const PixelRect& output) {
+  if (mode == StretchMode::Halftone) {
+    const auto plan = PlanHalftone(image, t, output);
+    if (!plan) return 0;
+    // Four source pixels per output pixel.
+    return 4.0 * (plan->x.end - plan->x.first) * (plan->y.end - plan->y.first);
+  }
   const auto plans = Plan(image, t, mode, output);
   if (!plans) return 0;
   const bool average = mode == StretchMode::Halftone;
@@ -145,13 +270,18 @@ double ReductionReads(const Surface& image, const Affine& t, StretchMode mode,
 
 std::optional<ReducedImage> ReduceShrinking(const Surface& image, const Affine& t, StretchMode mode,
                                             const PixelRect& output) {
+  if (mode == StretchMode::Halftone) {
+    const auto plan = PlanHalftone(image, t, output);
+    if (!plan) return std::nullopt;
+    return Halftone(image, *plan);
+  }
   const auto plans = Plan(image, t, mode, output);
   if (!plans) return std::nullopt;
   const AxisPlan& px = plans->x;
   const AxisPlan& py = plans->y;
   const bool average = mode == StretchMode::Halftone;
   ReducedImage out;
-  out.srcToDevice = t;
+  out.srcToDevice = MirroredAsGdi(t);
   if ((px.reduce && px.end <= px.first) || (py.reduce && py.end <= py.first)) return out;
   // Along x first, only the rows the y taps read; then along y.
   const auto [y0, y1] = Reach(py, average);

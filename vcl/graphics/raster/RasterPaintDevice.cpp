@@ -6,6 +6,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "vcl/graphics/metafile/Stretch.h"
 #include "vcl/graphics/raster/Outline.h"
 
 namespace vcl::raster {
@@ -76,8 +77,10 @@ void RasterPaintDevice::Text(const TextRun& run) {
   text_.Draw(run);
 }
 
-void RasterPaintDevice::Image(const Surface& image, const Affine& t, BlitOp op, int constantAlpha) {
-  if (image.Empty() || !t.Invertible()) return;
+void RasterPaintDevice::Image(const Surface& image, const Affine& given, BlitOp op,
+                              int constantAlpha) {
+  if (image.Empty() || !given.Invertible()) return;
+  const Affine t = op.blend ? given : MirroredAsGdi(given);
   const double det = t.Determinant();
   // Back from an output pixel's centre to the source.
   const Affine back{t.m22 / det,
