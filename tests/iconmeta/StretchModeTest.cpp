@@ -91,6 +91,21 @@ TEST(StretchReduction, CombinesWhatFallsOnEachOutputPixel) {
        2,
        meta::StretchMode::BlackOnWhite,
        {kRed, kBlack}},
+      // Three source pixels onto two: the middle one's centre is on the edge between the
+      // output pixels and goes with the first, as GDI's walk gives it.
+      {"and: a centre on an edge goes with the pixel before",
+       {kWhite, kRed, kWhite},
+       2.0 / 3,
+       0,
+       meta::StretchMode::BlackOnWhite,
+       {kRed, kWhite}},
+      // Along a row GDI copies each source pixel over the one before: the last stays.
+      {"color on color keeps the last across",
+       {kRed, kWhite, kBlack},
+       2.0 / 3,
+       0,
+       meta::StretchMode::ColorOnColor,
+       {kWhite, kBlack}},
       // Only what lands on the output is reduced: a wide source onto a three-pixel output.
       {"cut to the output",
        std::vector<Pixel>(1000, kRed),
@@ -118,10 +133,8 @@ TEST(StretchReduction, CombinesWhatFallsOnEachOutputPixel) {
 TEST(StretchReduction, LeavesAlonePlainCopiesTurnsAndGrowingAxes) {
   const Surface source = Row({kBlack, kWhite, kBlack, kWhite});
   const meta::PixelRect output{0, 0, 10, 10};
-  const meta::Affine half = meta::ScaleBy(0.5, 1);
   meta::Affine turned;  // a quarter turn shrunk by half
   turned.m11 = 0, turned.m12 = 0.5, turned.m21 = -0.5, turned.m22 = 0, turned.dx = 5;
-  EXPECT_FALSE(meta::ReduceShrinking(source, half, meta::StretchMode::ColorOnColor, output));
   EXPECT_FALSE(
       meta::ReduceShrinking(source, meta::ScaleBy(2, 3), meta::StretchMode::BlackOnWhite, output));
   EXPECT_FALSE(meta::ReduceShrinking(source, turned, meta::StretchMode::BlackOnWhite, output));
@@ -141,14 +154,14 @@ TEST(StretchReduction, ReadsOnlyWhatLandsOnTheOutput) {
   const Surface wide(1000, 1000, vcl::clBlack);
   const meta::PixelRect output{0, 0, 4, 4};
   const meta::Affine half = meta::ScaleBy(0.5, 0.5).Then(meta::Translate(-100, -100));
-  for (auto mode : {meta::StretchMode::BlackOnWhite, meta::StretchMode::Halftone}) {
+  for (auto mode : {meta::StretchMode::BlackOnWhite, meta::StretchMode::ColorOnColor,
+                    meta::StretchMode::Halftone}) {
     EXPECT_LT(meta::ReductionReads(wide, half, mode, output), 100);
     const auto reduced = meta::ReduceShrinking(wide, half, mode, output);
     ASSERT_TRUE(reduced);
     EXPECT_EQ(reduced->image.Width(), 4);
     EXPECT_EQ(reduced->image.Height(), 4);
   }
-  EXPECT_EQ(meta::ReductionReads(wide, half, meta::StretchMode::ColorOnColor, output), 0);
 }
 
 // A source shrunk onto a place billions of pixels away, on either side of either axis, lands

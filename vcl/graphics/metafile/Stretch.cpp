@@ -17,12 +17,21 @@ Affine MirroredAsGdi(const Affine& t) {
 
 namespace {
 
+// The output pixel a mapped edge lands on: device points are whole, rounded half up.
+double DevicePoint(double v) {
+  return std::floor(std::clamp(v, -1e9, 1e9) + 0.5);
+}
+
 // Output pixels along one axis and the source pixels that fall on each of them.
 struct AxisPlan {
   bool reduce = false;
   int first = 0, end = 0;  // output pixels covered, cut to the output
   double scale = 1, offset = 0;
   int sourceSize = 0;
+  // GDI's whole destination: the pixel it starts on and how many it runs over, backwards
+  // when mirrored.
+  std::int64_t start = 0, count = 0;
+  bool mirrored = false;
 };
 
 // The source pixels that fall on one output pixel: from .. to - 1. For an average the first
@@ -40,13 +49,15 @@ AxisPlan PlanAxis(double scale, double offset, int size, int outFrom, int outTo)
   // Float mappings of a 1:1 blit come out a hair under one.
   if (!(std::abs(scale) < 1 - 1e-9) || scale == 0) return plan;
   plan.reduce = true;
-  const double a = offset, b = offset + scale * size;
-  // An output pixel is covered when its centre is. Both ends are kept near the output, so
-  // a source mapped far away on either side still converts to whole pixels.
+  // The ends land on whole pixels; those far away are kept near the output.
+  const double a = DevicePoint(offset), b = DevicePoint(offset + scale * size);
+  plan.mirrored = b < a;
+  plan.count = static_cast<std::int64_t>(std::abs(b - a));
+  plan.start = static_cast<std::int64_t>(a) - (plan.mirrored ? 1 : 0);
   const double lo = std::clamp(std::min(a, b), outFrom - 1.0, outTo + 1.0);
   const double hi = std::clamp(std::max(a, b), outFrom - 1.0, outTo + 1.0);
-  plan.first = std::max(outFrom, static_cast<int>(std::ceil(lo - 0.5)));
-  plan.end = std::min(outTo, static_cast<int>(std::ceil(hi - 0.5)));
+  plan.first = std::max(outFrom, static_cast<int>(lo));
+  plan.end = std::min(outTo, static_cast<int>(hi));
   if (plan.end < plan.first) plan.end = plan.first;
   return plan;
 }
@@ -67,13 +78,19 @@ Tap TapFor(const AxisPlan& plan, int c, bool average) {
       tap.lastWeight = to - std::max(from, tap.to - 1.0);
       return tap;
     }
-  } else {
-    // Each source pixel falls on the output pixel that holds its centre, so none counts twice.
-    const double from = s > 0 ? std::ceil(u0 - 0.5) : std::floor(u0 - 0.5) + 1;
-    const double to = s > 0 ? std::ceil(u1 - 0.5) : std::floor(u1 - 0.5) + 1;
-    tap.from = static_cast<int>(std::clamp(from, 0.0, static_cast<double>(n)));
-    tap.to = static_cast<int>(std::clamp(to, 0.0, static_cast<double>(n)));
-    if (tap.to > tap.from) return tap;
+  } else if (plan.count > 0) {
+    // GDI's stretch walks the destination like a line: each source pixel falls on the
+    // output pixel whose far edge is at or past its centre, counted along the walk, so a
+    // centre on an edge goes to the pixel before it.
+    const std::int64_t m = plan.mirrored ? plan.start - c : c - plan.start, k = plan.count;
+    auto floorDiv = [](std::int64_t p, std::int64_t q) { return p / q - (p % q < 0 ? 1 : 0); };
+    if (m >= 0 && m < k) {
+      tap.from =
+          static_cast<int>(std::clamp<std::int64_t>(floorDiv(2 * m * n - k, 2 * k) + 1, 0, n));
+      tap.to = static_cast<int>(
+          std::clamp<std::int64_t>(floorDiv(2 * (m + 1) * n - k, 2 * k) + 1, 0, n));
+      if (tap.to > tap.from) return tap;
+    }
   }
   // At the image's edge: the nearest pixel, as a copy would take.
   const double at = std::floor((c + 0.5 - d) / s);
@@ -84,9 +101,12 @@ Tap TapFor(const AxisPlan& plan, int c, bool average) {
 }
 
 // The pixels of a tap, stride apart from first, combined as mode says.
-Pixel Combine(const Pixel* first, std::ptrdiff_t stride, const Tap& tap, StretchMode mode) {
+Pixel Combine(const Pixel* first, std::ptrdiff_t stride, const Tap& tap, StretchMode mode,
+              bool across) {
   const Pixel* p = first + tap.from * stride;
   const int count = tap.to - tap.from;
+  // GDI keeps the last pixel along a row (each overwrites the one before) and the first row.
+  if (mode == StretchMode::ColorOnColor) return p[across ? (count - 1) * stride : 0] | 0xFF000000u;
   if (mode == StretchMode::BlackOnWhite) {
     Pixel acc = 0xFFFFFFFFu;
     for (int i = 0; i < count; ++i) acc &= p[i * stride];
@@ -122,9 +142,9 @@ struct Plans {
   AxisPlan x, y;
 };
 
-std::optional<Plans> Plan(const Surface& image, const Affine& t, StretchMode mode,
+std::optional<Plans> Plan(const Surface& image, const Affine& t, StretchMode /*mode*/,
                           const PixelRect& output) {
-  if (mode == StretchMode::ColorOnColor || image.Empty() || !Upright(t)) return std::nullopt;
+  if (image.Empty() || !Upright(t)) return std::nullopt;
   const Affine m = MirroredAsGdi(t);
   Plans plans{PlanAxis(m.m11, m.dx, image.Width(), output.left, output.right),
               PlanAxis(m.m22, m.dy, image.Height(), output.top, output.bottom)};
@@ -150,11 +170,6 @@ struct HalftoneAxis {
   std::vector<int> lo, hi;    // per drawn pixel: the two source pixels
   std::vector<float> weight;  // of hi
 };
-
-// The output pixel a mapped edge lands on: device points are whole, rounded half up.
-double DevicePoint(double v) {
-  return std::floor(std::clamp(v, -1e9, 1e9) + 0.5);
-}
 
 std::optional<HalftoneAxis> PlanHalftone(double scale, double offset, int size, int outFrom,
                                          int outTo) {
@@ -294,7 +309,7 @@ std::optional<ReducedImage> ReduceShrinking(const Surface& image, const Affine& 
     for (int y = y0; y < y1; ++y) {
       const Pixel* row = image.Row(y);
       Pixel* to = across.Row(y - y0);
-      for (int i = 0; i < columns; ++i) to[i] = Combine(row, 1, taps[i], mode);
+      for (int i = 0; i < columns; ++i) to[i] = Combine(row, 1, taps[i], mode, true);
     }
     out.srcToDevice.m11 = 1;
     out.srcToDevice.dx = px.first;
@@ -314,7 +329,7 @@ std::optional<ReducedImage> ReduceShrinking(const Surface& image, const Affine& 
     tap.from -= y0;
     tap.to -= y0;
     Pixel* to = down.Row(j);
-    for (int i = 0; i < columns; ++i) to[i] = Combine(across.Row(0) + i, columns, tap, mode);
+    for (int i = 0; i < columns; ++i) to[i] = Combine(across.Row(0) + i, columns, tap, mode, false);
   }
   out.srcToDevice.m22 = 1;
   out.srcToDevice.dy = py.first;

@@ -14,7 +14,7 @@ namespace vcl::meta {
 enum class StretchMode {
   BlackOnWhite = 1,  // bitwise AND: dark lines survive
   WhiteOnBlack = 2,  // bitwise OR: light lines survive
-  ColorOnColor = 3,  // one pixel is kept, the others dropped
+  ColorOnColor = 3,  // one pixel is kept (the last across, the first down)
   Halftone = 4,      // the colours interpolated between the nearest source pixels
 };
 
@@ -31,10 +31,10 @@ Affine MirroredAsGdi(const Affine& srcToDevice);
 
 // The output pixels a shrinking blit of image through srcToDevice covers on output, with the
 // source pixels that fall on each combined as mode says; for Halftone any upright blit that
-// changes the size, growing ones too. Nothing to do (an upright transform that shrinks no
-// axis, a turned or sheared one, or ColorOnColor, which the devices' nearest pixel already
-// gives): nullopt. An image that covers no output pixel comes back empty.
-// Only opaque pixels are combined; alpha is taken as 255.
+// changes the size, growing ones too. The source pixels of an output pixel are those GDI's
+// stretch gives it, walking the whole destination like a line. Nothing to do (an upright
+// transform that shrinks no axis, or a turned or sheared one): nullopt. An image that covers no
+// output pixel comes back empty. Only opaque pixels are combined; alpha is taken as 255.
 std::optional<ReducedImage> ReduceShrinking(const Surface& image, const Affine& srcToDevice,
                                             StretchMode mode, const PixelRect& output);
 

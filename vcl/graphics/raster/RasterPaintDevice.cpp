@@ -77,6 +77,17 @@ void RasterPaintDevice::Text(const TextRun& run) {
   text_.Draw(run);
 }
 
+namespace {
+
+// The source pixel an output pixel's centre maps into at u. GDI stretches like a line walks
+// (Bresenham): a centre that falls on the edge between two source pixels takes the first.
+// Ties are told from rounding by a margin well under one output pixel's step in the source.
+double SourcePixel(double u, double margin) {
+  return std::ceil(u - margin) - 1;
+}
+
+}  // namespace
+
 void RasterPaintDevice::Image(const Surface& image, const Affine& given, BlitOp op,
                               int constantAlpha) {
   if (image.Empty() || !given.Invertible()) return;
@@ -115,6 +126,8 @@ void RasterPaintDevice::Image(const Surface& image, const Affine& given, BlitOp 
   if (rop && Rop3ReadsDestination(op.rop)) raster_.Split();
   const Ink pattern(op.brush, Mix::CopyPen);
   const double du = back.m11, dv = back.m12;
+  const double marginU = std::min(1e-9, 1e-3 * (std::abs(back.m11) + std::abs(back.m21)));
+  const double marginV = std::min(1e-9, 1e-3 * (std::abs(back.m12) + std::abs(back.m22)));
   for (int y = y0; y < y1; ++y) {
     const PointF start = back.Map({x0 + 0.5, y + 0.5});
     // An affine image covers one stretch of each row: found from the line's equations, then
@@ -132,8 +145,8 @@ void RasterPaintDevice::Image(const Surface& image, const Affine& given, BlitOp 
     }
     if (none || lo >= hi) continue;
     auto sample = [&](int x, int* u, int* v) {
-      const double fu = std::floor(start.x + du * (x - x0)),
-                   fv = std::floor(start.y + dv * (x - x0));
+      const double fu = SourcePixel(start.x + du * (x - x0), marginU),
+                   fv = SourcePixel(start.y + dv * (x - x0), marginV);
       *u = static_cast<int>(std::clamp(fu, 0.0, double(w - 1)));
       *v = static_cast<int>(std::clamp(fv, 0.0, double(h - 1)));
       return fu >= 0 && fu < w && fv >= 0 && fv < h;
@@ -152,7 +165,7 @@ void RasterPaintDevice::Image(const Surface& image, const Affine& given, BlitOp 
           // Upright: one source row, and the column found from the same equation.
           sample(a, &u, &v);
           const Pixel* line = image.Row(v);
-          auto column = [&](int x) { return std::floor(start.x + du * (x - x0)); };
+          auto column = [&](int x) { return SourcePixel(start.x + du * (x - x0), marginU); };
           // A bitmap stretched up repeats each source pixel over a run of output pixels:
           // the run's end is guessed from the slope and settled by the same equation.
           for (int x = a; x < b;) {
