@@ -86,12 +86,30 @@ double SourcePixel(double u, double margin) {
   return std::ceil(u - margin) - 1;
 }
 
+// GDI stretches onto whole device pixels: an upright destination's ends are rounded half up
+// before the walk, so a scale a hair off one still copies pixel for pixel. Far off, where
+// rounding no longer tells, the transform is kept.
+Affine OnWholePixels(const Affine& t, int w, int h) {
+  if (t.m12 != 0 || t.m21 != 0) return MirroredAsGdi(t);
+  const double x0 = std::floor(t.dx + 0.5), x1 = std::floor(t.dx + t.m11 * w + 0.5);
+  const double y0 = std::floor(t.dy + 0.5), y1 = std::floor(t.dy + t.m22 * h + 0.5);
+  for (const double v : {x0, x1, y0, y1})
+    if (!(std::abs(v) < 1e8)) return MirroredAsGdi(t);
+  if (x0 == x1 || y0 == y1) return MirroredAsGdi(t);
+  Affine r = t;
+  r.m11 = (x1 - x0) / w;
+  r.dx = x0;
+  r.m22 = (y1 - y0) / h;
+  r.dy = y0;
+  return MirroredAsGdi(r);
+}
+
 }  // namespace
 
 void RasterPaintDevice::Image(const Surface& image, const Affine& given, BlitOp op,
                               int constantAlpha) {
   if (image.Empty() || !given.Invertible()) return;
-  const Affine t = op.blend ? given : MirroredAsGdi(given);
+  const Affine t = op.blend ? given : OnWholePixels(given, image.Width(), image.Height());
   const double det = t.Determinant();
   // Back from an output pixel's centre to the source.
   const Affine back{t.m22 / det,
