@@ -383,6 +383,79 @@ std::vector<std::uint8_t> RasterRules() {
   return b.Finish(256, 64);
 }
 
+// Slot index: a geometric pen of EXTCREATEPEN, solid-coloured.
+void GeometricPen(EmfBuilder& b, std::uint32_t index, std::uint32_t style, std::uint32_t width,
+                  std::uint32_t color) {
+  b.Record(emr::kExtCreatePen, Writer()
+                                   .U32(index)
+                                   .U32(0)
+                                   .U32(0)
+                                   .U32(0)
+                                   .U32(0)
+                                   .U32(0x10000 | style)
+                                   .U32(width)
+                                   .U32(0)
+                                   .U32(color)
+                                   .U32(0)
+                                   .U32(0));
+  b.Record(emr::kSelectObject, Writer().U32(index));
+}
+
+void Line(EmfBuilder& b, int x0, int y0, int x1, int y1) {
+  b.Record(emr::kMoveToEx, Writer().S32(x0).S32(y0));
+  b.Record(emr::kLineTo, Writer().S32(x1).S32(y1));
+}
+
+// How GDI's pens come out: wide geometric pens keep their dashes; one pixel wide they dash
+// by the geometric pattern; a pen's width in pixels is the distance between its mapped ends;
+// dashed lines fill their gaps with the background colour when it is opaque; a rectangle's
+// outline runs through its right and bottom edges less one.
+std::vector<std::uint8_t> PenRules() {
+  EmfBuilder b;
+  const std::uint32_t flat = 0x200, miter = 0x2000;
+  // Wide dashes, flat and round ends.
+  GeometricPen(b, 1, flat | 1, 5, 0x800000);
+  Line(b, 6, 8, 150, 8);
+  GeometricPen(b, 2, 2, 4, 0x008000);
+  Line(b, 6, 18, 150, 18);
+  // One pixel wide, dash and dot, round a corner.
+  for (const std::uint32_t style : {1u, 2u}) {
+    GeometricPen(b, 2 + style, style, 1, 0x000080);
+    const int y = 24 + 6 * static_cast<int>(style);
+    b.Record(emr::kPolyline, Points({{6, y}, {70, y}, {70, y + 4}}));
+  }
+  // Cosmetic and one-pixel geometric dashes over an opaque background.
+  b.Record(emr::kSetBkMode, Writer().U32(2));
+  b.Record(emr::kSetBkColor, Writer().U32(0x00C0FF));
+  for (const std::uint32_t style : {1u, 2u, 3u, 4u}) {
+    b.Record(emr::kCreatePen, Writer().U32(5).U32(style).S32(1).S32(0).U32(0x000000));
+    b.Record(emr::kSelectObject, Writer().U32(5));
+    const int y = 40 + 4 * static_cast<int>(style);
+    Line(b, 80, y, 150, y - 3);
+  }
+  GeometricPen(b, 6, 1, 1, 0x0000C0);
+  Line(b, 80, 60, 150, 60);
+  b.Record(emr::kSetBkMode, Writer().U32(1));
+  // A wide pen's rectangle, mitred.
+  b.Record(emr::kSelectObject, Writer().U32(kNullBrush));
+  GeometricPen(b, 7, flat | miter, 4, 0x404040);
+  b.Record(emr::kRectangle, Box(10, 50, 40, 70));
+  // Width 10 turned by 45 degrees, and width 3 scaled by 1.5 from an offset of 0.6.
+  GeometricPen(b, 8, flat, 10, 0x008080);
+  b.Record(emr::kSetWorldTransform, Writer()
+                                        .F32(0.70710678f)
+                                        .F32(0.70710678f)
+                                        .F32(-0.70710678f)
+                                        .F32(0.70710678f)
+                                        .F32(60)
+                                        .F32(70));
+  Line(b, 0, 0, 30, 0);
+  GeometricPen(b, 9, flat, 3, 0x800080);
+  b.Record(emr::kSetWorldTransform, Writer().F32(1.5f).F32(0).F32(0).F32(1.5f).F32(100).F32(80.6f));
+  Line(b, 0, 0, 30, 0);
+  return b.Finish(160, 130);
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::cerr << "usage: write_fixtures DIR\n";
@@ -400,6 +473,7 @@ int main(int argc, char** argv) {
       {"blit_transforms.emf", BlitTransforms},
       {"raster_rules.emf", RasterRules},
       {"stretch_modes.emf", StretchModes},
+      {"pen_rules.emf", PenRules},
   };
   for (const auto& [name, make] : files) {
     const std::vector<std::uint8_t> bytes = make();

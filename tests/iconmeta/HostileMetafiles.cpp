@@ -431,6 +431,161 @@ std::vector<std::uint8_t> TurnedTextEmf(int side, int runs, int glyphs) {
   return emf.Finish(side, side);
 }
 
+std::vector<std::uint8_t> ManyPolygonsEmf(int side, int polygons) {
+  EmfBuilder emf;
+  for (std::uint32_t i = 0; i < 4; ++i)
+    emf.Record(emr::kCreateBrushIndirect,
+               Writer().U32(1 + i).U32(0).U32(0x402000u * (i + 1)).U32(0));
+  unsigned state = 1;
+  auto next = [&](int range) {
+    state = state * 1103515245u + 12345u;
+    return static_cast<int>((state >> 8) % static_cast<unsigned>(range));
+  };
+  for (int i = 0; i < polygons; ++i) {
+    if (i % 64 == 0) emf.Record(emr::kSelectObject, Writer().U32(1 + (i / 64) % 4));
+    const int x = next(side - 40), y = next(side - 40);
+    Writer p = Poly16Head(3);
+    p.S16(x)
+        .S16(y)
+        .S16(x + 10 + next(30))
+        .S16(y + next(40))
+        .S16(x + next(40))
+        .S16(y + 10 + next(30));
+    emf.Record(emr::kPolygon16, p);
+  }
+  return emf.Finish(side, side);
+}
+
+std::vector<std::uint8_t> WalkPolylineEmf(int side, int points) {
+  unsigned state = 1;
+  auto next = [&](int range) {
+    state = state * 1103515245u + 12345u;
+    return static_cast<int>((state >> 8) % static_cast<unsigned>(range));
+  };
+  Writer p = Poly16Head(points);
+  int x = side / 2, y = side / 2;
+  for (int i = 0; i < points; ++i) {
+    x = std::clamp(x + next(17) - 8, 0, side - 1);
+    y = std::clamp(y + next(17) - 8, 0, side - 1);
+    p.S16(x).S16(y);
+  }
+  EmfBuilder emf;
+  emf.Record(emr::kPolyline16, p);
+  return emf.Finish(side, side);
+}
+
+std::vector<std::uint8_t> SolidMaskEmf(int side, int box, int records) {
+  const std::uint32_t rowBytes = static_cast<std::uint32_t>(box / 8 + 3) / 4 * 4;
+  const std::uint32_t bitsSize = rowBytes * static_cast<std::uint32_t>(box);
+  Writer p = Rect(0, 0, side, side);
+  p.S32(0).S32(0).S32(box).S32(box).U32(0x55F00021).S32(0).S32(0);  // PATCOPY / DSTINVERT
+  p.F32(1).F32(0).F32(0).F32(1).F32(0).F32(0).U32(0).U32(0);
+  p.U32(0).U32(0).U32(0).U32(0).S32(0).S32(0).U32(0);  // no source
+  p.U32(8 + 120).U32(48).U32(8 + 120 + 48).U32(bitsSize);
+  p.U32(40).S32(box).S32(box).U16(1).U16(1).U32(0).U32(bitsSize).S32(0).S32(0).U32(2).U32(0);
+  p.U32(0x000000).U32(0xFFFFFF);
+  p.bytes.resize(p.bytes.size() + bitsSize, 0xFF);
+  EmfBuilder emf;
+  for (int i = 0; i < records; ++i) emf.Record(emr::kMaskBlt, p);
+  return emf.Finish(side, side);
+}
+
+std::vector<std::uint8_t> PixelFloodsEmf(int side, int records) {
+  EmfBuilder draw;
+  draw.Record(emr::kSelectObject, Writer().U32(0x80000000));  // WHITE_BRUSH
+  draw.Record(emr::kSetRop2, Writer().U32(7));                // R2_XORPEN
+  for (int i = 0; i < records; ++i)  // start, border colour, FLOODFILLBORDER
+    draw.Record(emr::kExtFloodFill, Writer().S32(side / 2).S32(side / 2).U32(0x123456).U32(0));
+  return ClipRegionEmf({{side / 2, side / 2, side / 2 + 1, side / 2 + 1}}, side, draw);
+}
+
+std::vector<std::uint8_t> CombFloodsEmf(int teeth, int side, int records) {
+  EmfBuilder draw;
+  draw.Record(emr::kSelectObject, Writer().U32(0x80000000));  // WHITE_BRUSH
+  draw.Record(emr::kSetRop2, Writer().U32(7));                // R2_XORPEN
+  for (int i = 0; i < records; ++i)
+    draw.Record(emr::kExtFloodFill, Writer().S32(0).S32(side - 1).U32(0x123456).U32(0));
+  return ClipRegionEmf(CombRects(teeth, side), side, draw);
+}
+
+namespace {
+
+// An EXTTEXTOUTW of text at (x, y), with ETO_OPAQUE over box.
+Writer TextRun(int x, int y, const std::u16string& text, int l, int t, int r, int b) {
+  const auto n = static_cast<std::uint32_t>(text.size());
+  Writer run = Rect(0, 0, 0, 0);
+  run.U32(1).F32(1).F32(1).S32(x).S32(y).U32(n).U32(76).U32(2);  // ETO_OPAQUE
+  run.Put(Rect(l, t, r, b).bytes).U32(0);
+  for (std::uint32_t g = 0; g < (n + 1) / 2 * 2; ++g) run.U16(g < n ? text[g] : 0);
+  return run;
+}
+
+Writer FontOf(std::uint32_t index, int height, const std::u16string& face) {
+  Writer font;
+  font.U32(index).S32(height).S32(0).S32(0).S32(0).S32(400).U32(0).U32(0);
+  for (std::size_t i = 0; i < 32; ++i) font.U16(i < face.size() ? face[i] : 0);
+  return font;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> CombTextEmf(int teeth, int side, int runs) {
+  EmfBuilder draw;
+  for (int i = 0; i < runs; ++i) {
+    // Half of them off the picture: their backgrounds still meet the clip's box.
+    const int y = i % 2 ? side + 10 : side / 2;
+    draw.Record(emr::kExtTextOutW, TextRun(0, y, u"x", 0, y - side / 2, side, y + side / 2));
+  }
+  return ClipRegionEmf(CombRects(teeth, side), side, draw);
+}
+
+std::vector<std::uint8_t> MiterStrokesEmf(int teeth, int side, int strokes) {
+  EmfBuilder draw;
+  // PS_GEOMETRIC | PS_JOIN_MITER, 64 wide, under a miter limit of 10^6: each sharp turn may
+  // reach far past the picture.
+  draw.Record(emr::kExtCreatePen, Writer()
+                                      .U32(1)
+                                      .U32(0)
+                                      .U32(0)
+                                      .U32(0)
+                                      .U32(0)
+                                      .U32(0x12000)
+                                      .S32(64)
+                                      .U32(0)
+                                      .U32(0x000000FF)
+                                      .U32(0)
+                                      .U32(0));
+  draw.Record(emr::kSelectObject, Writer().U32(1));
+  draw.Record(emr::kSetMiterLimit, Writer().U32(1000000));
+  Writer line = Poly16Head(3);
+  line.S16(0).S16(side / 2).S16(side).S16(side / 2 + 1).S16(0).S16(side / 2 + 2);
+  for (int i = 0; i < strokes; ++i) draw.Record(emr::kPolyline16, line);
+  return ClipRegionEmf(CombRects(teeth, side), side, draw);
+}
+
+std::vector<std::uint8_t> ManyFacesEmf(int faces) {
+  EmfBuilder emf;
+  for (int i = 0; i < faces; ++i) {
+    std::u16string face = u"Face ";
+    for (int n = i; n; n /= 26) face += static_cast<char16_t>(u'a' + n % 26);
+    emf.Record(emr::kExtCreateFontIndirectW, FontOf(1, -12, face));
+    emf.Record(emr::kSelectObject, Writer().U32(1));
+    emf.Record(emr::kExtTextOutW, TextRun(10, 50, u"Ab", 0, 0, 0, 0));
+    emf.Record(emr::kSelectObject, Writer().U32(0x8000000D));  // SYSTEM_FONT
+    emf.Record(emr::kDeleteObject, Writer().U32(1));
+  }
+  return emf.Finish(100, 100);
+}
+
+std::vector<HostileFile> OrdinarySet() {
+  return {
+      {"polygons100k.emf", [] { return ManyPolygonsEmf(4096, 100000); }},
+      {"polyline4m.emf", [] { return WalkPolylineEmf(4096, 4000000); }},
+      {"polyline62k.emf", [] { return WalkPolylineEmf(4096, 62500); }},
+      {"floor4096.wmf", [] { return HugeWmf(4096); }},
+  };
+}
+
 std::vector<HostileFile> HostileSet() {
   return {
       {"huge.wmf", [] { return HugeWmf(16384); }},
@@ -467,6 +622,12 @@ std::vector<HostileFile> HostileSet() {
       {"clipcomb.emf", [] { return ClipFillEmf(CombRects(1792, 4096), 4096); }},
       {"turnedtext.emf", [] { return TurnedTextEmf(8192, 2000, 1000); }},
       {"fargradient.emf", [] { return FarGradientEmf(1e6f, 1000000); }},
+      {"solidmask.emf", [] { return SolidMaskEmf(8192, 1024, 400); }},
+      {"pixelfloods.emf", [] { return PixelFloodsEmf(8192, 200000); }},
+      {"combfloods.emf", [] { return CombFloodsEmf(512, 4096, 1000); }},
+      {"combtext.emf", [] { return CombTextEmf(512, 4096, 20000); }},
+      {"miterstrokes.emf", [] { return MiterStrokesEmf(512, 4096, 2000); }},
+      {"manyfaces.emf", [] { return ManyFacesEmf(20000); }},
   };
 }
 

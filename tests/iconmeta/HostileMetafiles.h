@@ -73,6 +73,32 @@ std::vector<std::uint8_t> WrapCountEmf(std::uint32_t type);
 // from reach times scale pixels off.
 std::vector<std::uint8_t> FarGradientEmf(float scale, int reach);
 
+// A side x side EMF of records MASKBLTs of box x box pixels through a mask of one colour.
+std::vector<std::uint8_t> SolidMaskEmf(int side, int box, int records);
+// A side x side EMF clipped to its centre pixel, then records XOR flood fills from there.
+std::vector<std::uint8_t> PixelFloodsEmf(int side, int records);
+// A side x side EMF clipped by a comb of teeth teeth (CombRects), then records XOR flood
+// fills from its bottom-left corner, each filling the first tooth span by span.
+std::vector<std::uint8_t> CombFloodsEmf(int teeth, int side, int records);
+// The same comb, then runs one-letter EXTTEXTOUTW records with an opaque background half
+// the picture high, every other one off the picture.
+std::vector<std::uint8_t> CombTextEmf(int teeth, int side, int runs);
+// The same comb, then strokes of a 64-pixel mitred pen turning back sharply, under a miter
+// limit of a million.
+std::vector<std::uint8_t> MiterStrokesEmf(int teeth, int side, int strokes);
+// A 100 x 100 EMF that draws two letters in each of faces fonts, every one of another face
+// name.
+std::vector<std::uint8_t> ManyFacesEmf(int faces);
+
+// Large drawings of an ordinary kind, each of which must draw whole: polygons triangles of
+// up to 40 pixels scattered over a side x side EMF, and one POLYLINE16 of points short steps
+// wandering over it as a plotted curve does.
+std::vector<std::uint8_t> ManyPolygonsEmf(int side, int polygons);
+std::vector<std::uint8_t> WalkPolylineEmf(int side, int points);
+// 100,000 triangles and 4,000,000 and 62,500-point polylines, all at 4096 x 4096, and the
+// floor they are timed against: one rectangle over all of it.
+std::vector<HostileFile> OrdinarySet();
+
 // One of each, at sizes that stalled the player (or took gigabytes) before it had bounds.
 std::vector<HostileFile> HostileSet();
 

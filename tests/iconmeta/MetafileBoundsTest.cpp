@@ -24,6 +24,9 @@
 #include "vcl/graphics/metafile/Records.h"
 #include "vcl/graphics/metafile/Region.h"
 #include "vcl/graphics/metafile/play/Budget.h"
+#ifndef _WIN32
+#include "vcl/graphics/raster/RasterPaintDevice.h"
+#endif
 
 // What bounds the work one metafile can cause: its size, renders per change, decoded bitmap
 // pixels, clip work and the reach of its geometry. Each hostile file is played for real.
@@ -330,6 +333,49 @@ TEST(MetafileWork, APlayTellsWhichBudgetItRanIntoAndWhere) {
   }
 }
 
+#ifndef _WIN32
+// The raster reports what it touched, and a play is charged that: large drawings of an
+// ordinary kind draw whole, and what each hostile file does is paid for as it is done.
+TEST(MetafileWork, ARasterPlayIsChargedWhatTheRasterDoes) {
+  using Budget = vcl::meta::Player::Budget;
+  auto play = [](const std::vector<std::uint8_t>& bytes, int side) {
+    const auto parsed = vcl::meta::ParseEmf(bytes);
+    EXPECT_TRUE(parsed);
+    if (!parsed) return std::pair{Budget::None, std::uint32_t{0}};
+    vcl::raster::RasterPaintDevice device(side, side);
+    vcl::meta::Player player(**parsed, device, side, side);
+    player.Run();
+    return std::pair{player.BudgetReached(), player.BudgetRecord()};
+  };
+  for (const auto& file : iconmeta::OrdinarySet()) {
+    if (!file.name.ends_with(".emf")) continue;
+    SCOPED_TRACE(file.name);
+    EXPECT_EQ(play(file.make(), 4096).first, Budget::None);
+  }
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    int side;
+    Budget budget;
+    std::uint32_t record;
+  } hostile[] = {
+      // Each flood fills one tooth of the comb, a few thousand spans, and pays for them.
+      {"floods under a comb clip", iconmeta::CombFloodsEmf(512, 4096, 4000), 4096, Budget::Work,
+       emr::kExtFloodFill},
+      {"text backgrounds under a comb clip", iconmeta::CombTextEmf(512, 4096, 20000), 4096,
+       Budget::Work, emr::kExtTextOutW},
+      {"mitred strokes under a comb clip", iconmeta::MiterStrokesEmf(512, 4096, 2000), 4096,
+       Budget::Work, emr::kPolyline16},
+      // Whole-picture floods from its centre, each all of it.
+      {"flood fills", iconmeta::FloodFillEmf(4096, 100000), 4096, Budget::Work, emr::kExtFloodFill},
+  };
+  for (const auto& c : hostile) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(play(c.bytes, c.side), std::pair(c.budget, c.record));
+  }
+}
+#endif
+
 TEST(MetafileWork, CostsGrowWithWhatTheRasteriserDoes) {
   using vcl::meta::DevPen;
   using vcl::meta::FillWork;
@@ -344,15 +390,19 @@ TEST(MetafileWork, CostsGrowWithWhatTheRasteriserDoes) {
     p.Close();
     return p;
   };
-  // Edges that each cross every row cost the rasteriser more than their number: it works
-  // in bands and walks each long edge again in every band.
-  EXPECT_GT(FillWork(zigzag(2000), out, false), 3 * FillWork(zigzag(1000), out, false));
+  // Edges that each cross every row cost the raster their crossings, no more: twice the
+  // edges, twice the work.
+  const double zigzag1000 = FillWork(zigzag(1000), out, false);
+  EXPECT_GT(FillWork(zigzag(2000), out, false), 1.9 * zigzag1000);
+  EXPECT_LT(FillWork(zigzag(2000), out, false), 2.1 * zigzag1000);
+  EXPECT_GT(zigzag1000, 1000.0 * 1000 * vcl::limits::kWorkPerCell);
   // Geometry off the output costs nothing; a pattern costs more than a colour.
   EXPECT_EQ(FillWork(vcl::meta::RectPath({2000, 2000, 3000, 3000}), out, false),
             FillWork(vcl::meta::RectPath({2000, 2000, 2000, 2000}), out, false));
   EXPECT_GT(FillWork(vcl::meta::RectPath({0, 0, 1000, 1000}), out, true),
             2 * FillWork(vcl::meta::RectPath({0, 0, 1000, 1000}), out, false));
-  // A dotted pen pays for its dots, a wide one for its area, on top of the line.
+  // A dotted pen pays for its dots (one every other step), a wide one for its area, on top
+  // of the line.
   Path diagonal;
   diagonal.MoveTo({0, 0});
   diagonal.LineTo({1000, 1000});
@@ -360,7 +410,7 @@ TEST(MetafileWork, CostsGrowWithWhatTheRasteriserDoes) {
   dotted.style = PenStyle::Dot;
   wide.width = 500;
   const double line = StrokeWork(diagonal, thin, out);
-  EXPECT_GT(StrokeWork(diagonal, dotted, out), line + 700 * vcl::limits::kWorkPerDash);
+  EXPECT_GT(StrokeWork(diagonal, dotted, out), line + 500 * vcl::limits::kWorkPerDash);
   EXPECT_GT(StrokeWork(diagonal, wide, out), line + 1414 * 500 * vcl::limits::kWorkPerPixel);
 }
 

@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   auto files = iconmeta::HostileSet();
+  for (auto& file : iconmeta::OrdinarySet()) files.push_back(std::move(file));
   files.push_back({"inflate_flood.ico", [] { return iconmeta::InflateFloodIcon(); }});
   const std::set<std::string> wanted(argv + 2, argv + argc);
   for (const auto& file : files) {

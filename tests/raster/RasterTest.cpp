@@ -514,4 +514,40 @@ TEST(RasterDevice, AWidePensDashesAreMultiplesOfItsWidth) {
   }
 }
 
+TEST(RasterDevice, OnePixelDashesFollowThePensKindAndFillTheirGapsWhenAsked) {
+  // '#' the pen's colour, 'o' the gaps' colour, '.' untouched; the line's last point is left
+  // out.
+  const struct {
+    vcl::meta::PenStyle style;
+    bool geometric;
+    bool gaps;
+    const char* row;
+  } cases[] = {
+      {vcl::meta::PenStyle::Dash, false, false, "##################......#######."},
+      {vcl::meta::PenStyle::Dash, false, true, "##################oooooo#######."},
+      {vcl::meta::PenStyle::DashDot, false, true, "#########oooooo###oooooo#######."},
+      {vcl::meta::PenStyle::Dash, true, false, "###.###.###.###.###.###.###.###."},
+      {vcl::meta::PenStyle::Dot, true, false, "#.#.#.#.#.#.#.#.#.#.#.#.#.#.#.#."},
+      {vcl::meta::PenStyle::DashDotDot, true, true, "###o#o#o###o#o#o###o#o#o###o#o#."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    vcl::raster::RasterPaintDevice device(32, 4);
+    vcl::meta::Path line;
+    line.MoveTo({0, 1});
+    line.LineTo({31, 1});
+    vcl::meta::DevPen pen;
+    pen.style = c.style;
+    pen.geometric = c.geometric;
+    pen.color = 0xFF000000u;
+    if (c.gaps) pen.gapColor = 0xFFFF0000u;
+    device.Stroke(line, pen);
+    const Surface out = device.TakeResult();
+    std::string row;
+    for (int x = 0; x < 32; ++x)
+      row += out.At(x, 1) == 0xFF000000u ? '#' : out.At(x, 1) == 0xFFFF0000u ? 'o' : '.';
+    EXPECT_EQ(row, c.row);
+  }
+}
+
 }  // namespace

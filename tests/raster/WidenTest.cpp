@@ -76,6 +76,7 @@ vcl::Surface Draw(const widen::Case& c) {
   pen.style = c.style;
   pen.miterLimit = c.miterLimit;
   pen.color = 0xFF000000u;
+  pen.geometric = true;  // the fixtures' pens are EXTCREATEPEN's geometric ones
   device.Stroke(path, pen);
   return device.TakeResult();
 }
@@ -101,14 +102,7 @@ void ExpectGdisPixels(const std::string& prefix, const std::string& leftOut) {
 }
 
 TEST(WidePens, DrawGdisPixels) {
-  ExpectGdisPixels("", "thin_dash");
-}
-
-// GDI dashes a geometric pen one pixel wide by the geometric pattern (3 on, 1 off for a
-// dash), where a cosmetic pen takes 18 on, 6 off; the device is not told which kind of pen
-// it has, and draws the cosmetic pattern.
-TEST(WidePens, DISABLED_OnePixelGeometricDashes) {
-  ExpectGdisPixels("thin_dash", "");
+  ExpectGdisPixels("", "");
 }
 
 vcl::meta::Path Zigzag(int points, double x0, double y0, double size) {

@@ -61,33 +61,42 @@ inline constexpr std::size_t kMaxClipWork = std::size_t{1} << 25;
 // is charged before it is done; the first record that does not fit ends the play, and the
 // picture keeps what was drawn before it. The most any file can cost is about a second.
 inline constexpr double kMaxPlayWork = 8e8;
-// What each kind of work costs, in those units, as measured with the toolkit's rasteriser.
+// What each kind of work costs, in those units, as measured with the library's raster.
 // Any record: reading and dispatching it.
 inline constexpr double kWorkPerRecord = 50;
 // A point or count read from a record (reading, mapping, cutting and handing it on). Every
 // point is charged before any is read, which also bounds the memory points take: at most
 // kMaxPlayWork / kWorkPerPoint of them in one play.
-inline constexpr double kWorkPerPoint = 300;
+inline constexpr double kWorkPerPoint = 100;
 // An object created (pens, brushes, fonts, palettes, regions).
 inline constexpr double kWorkPerObject = 500;
-// Output pixels covered by a fill, a blit, a wide pen or a character's cell; brushes with a
-// pattern or hatch and scaled bitmaps cost more than a plain colour.
+// Estimates, before a call is drawn, of what it may touch: output pixels covered by a fill,
+// a blit, a wide pen or a character's cell; brushes with a pattern or hatch and scaled
+// bitmaps cost more than a plain colour. A device that counts what it touches is charged
+// that instead, and the estimate only has to fit in what is left.
 inline constexpr double kWorkPerPixel = 0.3;
 inline constexpr double kWorkPerPatternPixel = 3;
 inline constexpr double kWorkPerImagePixel = 2;
 // Pixels a flood fill may reach: each is read about three times while walking, on both layers.
+// On a device that counts, what a flood fills is charged that many times over what the same
+// spans cost drawn plainly.
 inline constexpr double kWorkPerFloodPixel = 40;
+inline constexpr double kFloodOverPlain = 8;
 // Source pixels of an embedded bitmap, decoded and copied.
 inline constexpr double kWorkPerSourcePixel = 3;
-// The rasteriser's cells: one per row (and column) an edge crosses. Past about
-// kRasterBandCells cells in one shape it works in bands, and walks every edge again in each
-// band it crosses, so long edges in a crowded shape cost about their rows times the bands.
-inline constexpr double kWorkPerCell = 10;
-inline constexpr double kRasterBandCells = 340;
-inline constexpr double kWorkPerBandRow = 10;
+// A polygon's edges: one per row (and column) each crosses, what scanning and sorting
+// their crossings takes; a one-pixel line's steps, one per pixel.
+inline constexpr double kWorkPerCell = 30;
+inline constexpr double kWorkPerLineStep = 10;
 // A dash or dot of a styled pen, each a shape of its own; a character laid out and drawn.
 inline constexpr double kWorkPerDash = 100;
 inline constexpr double kWorkPerGlyph = 2000;
+// What the raster reports it touched: spans and their pixels (per layer), glyphs laid on
+// (their coverage counted as pixels), face names matched through fontconfig.
+inline constexpr double kWorkPerSpan = 10;
+inline constexpr double kWorkPerTouchedPixel = 0.5;
+inline constexpr double kWorkPerGlyphDrawn = 300;
+inline constexpr double kWorkPerFontMatch = 100000;
 // A span of a clip region handed to the device, including every restore and reset.
 inline constexpr double kWorkPerClipSpan = 60;
 

@@ -31,6 +31,12 @@ struct DevPen {
   double miterLimit = 10;
   Mix mix = Mix::CopyPen;                 // how the pen's colour meets what lies below
   std::shared_ptr<const DevBrush> brush;  // fills the stroke's area instead of color
+  // An extended pen made geometric: it keeps its dashes at any width, and one pixel wide
+  // dashes by the geometric pattern (3 on, 1 off) instead of the cosmetic one (18 on, 6 off).
+  bool geometric = false;
+  // What a one-pixel dashed or dotted line puts in its gaps: the background colour when the
+  // background mode is opaque and the pen is not an extended geometric one.
+  std::optional<Pixel> gapColor;
 };
 
 enum class BrushStyle { Solid, Null, Hatched, Pattern };
@@ -114,6 +120,10 @@ class Device {
   // How many times over the device now draws each call (a device that keeps two layers
   // pays twice); the player charges its work budget by it.
   virtual double DrawCost() const { return 1; }
+  // What the device has drawn so far, in the player's work units, counted from what it
+  // touched (DrawCost included); negative when it does not count, and the player charges
+  // its own estimates instead.
+  virtual double WorkDone() const { return -1; }
   // Fills with brush the pixels a flood from pixel (x, y) reaches, as GDI's ExtFloodFill:
   // those of color (surface), or those up to a border of color. It reads what is drawn; a
   // device that only measures leaves it out.

@@ -735,4 +735,21 @@ const std::vector<int>& CosmeticDashes(meta::PenStyle style) {
   }
 }
 
+const std::vector<int>& GeometricDashes(meta::PenStyle style) {
+  static const std::vector<int> kSolid, kDash{3, 1}, kDot{1, 1}, kDashDot{3, 1, 1, 1},
+      kDashDotDot{3, 1, 1, 1, 1, 1};
+  switch (style) {
+    case meta::PenStyle::Dash:
+      return kDash;
+    case meta::PenStyle::Dot:
+      return kDot;
+    case meta::PenStyle::DashDot:
+      return kDashDot;
+    case meta::PenStyle::DashDotDot:
+      return kDashDotDot;
+    default:
+      return kSolid;
+  }
+}
+
 }  // namespace vcl::raster

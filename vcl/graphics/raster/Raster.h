@@ -237,5 +237,7 @@ void FlattenCubic(IPoint p0, IPoint p1, IPoint p2, IPoint p3, std::vector<IPoint
 
 // GDI's cosmetic dash patterns, in pixels along a line's major axis.
 const std::vector<int>& CosmeticDashes(meta::PenStyle style);
+// The same styles for a geometric pen one pixel wide.
+const std::vector<int>& GeometricDashes(meta::PenStyle style);
 
 }  // namespace vcl::raster

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 #include <tuple>
 
+#include "vcl/graphics/Limits.h"
 #include "vcl/graphics/metafile/Stretch.h"
 #include "vcl/graphics/raster/Outline.h"
 
@@ -59,14 +61,30 @@ void RasterPaintDevice::Stroke(const Path& path, const DevPen& pen) {
   const Ink ink = pen.brush ? Ink(*pen.brush, pen.mix) : Ink::Solid(pen.color, pen.mix);
   if (!ink.Draws()) return;
   if (OnePixelPen(pen.width)) {
-    if (ink.ReadsBelow()) raster_.Split();
-    const std::vector<int>& dash = CosmeticDashes(pen.style);
+    const std::vector<int>& dash =
+        pen.geometric ? GeometricDashes(pen.style) : CosmeticDashes(pen.style);
+    // The gaps are the pattern turned by its first dash: drawn with it, at the same phase
+    // less that dash, they take exactly the pixels the dashes leave.
+    std::vector<int> gaps;
+    int gapShift = 0;
+    std::optional<Ink> gapInk;
+    if (pen.gapColor && !dash.empty()) {
+      gaps.assign(dash.begin() + 1, dash.end());
+      gaps.push_back(dash.front());
+      for (const int d : dash) gapShift += d;
+      gapShift -= dash.front();
+      gapInk = Ink::Solid(*pen.gapColor, pen.mix);
+    }
+    if (ink.ReadsBelow() || (gapInk && gapInk->ReadsBelow())) raster_.Split();
+    auto line = [&](IPoint a, IPoint b, int phase) {
+      if (gapInk) raster_.Line(a, b, *gapInk, gaps, phase + gapShift);
+      return raster_.Line(a, b, ink, dash, phase);
+    };
     for (const Figure& f : Flatten(path)) {
       int phase = 0;
       const std::size_t n = f.points.size();
-      for (std::size_t i = 0; i + 1 < n; ++i)
-        phase = raster_.Line(f.points[i], f.points[i + 1], ink, dash, phase);
-      if (f.closed && n > 1) raster_.Line(f.points[n - 1], f.points[0], ink, dash, phase);
+      for (std::size_t i = 0; i + 1 < n; ++i) phase = line(f.points[i], f.points[i + 1], phase);
+      if (f.closed && n > 1) line(f.points[n - 1], f.points[0], phase);
     }
     return;
   }
@@ -255,6 +273,19 @@ Touched RasterPaintDevice::Cost() const {
   cost.glyphPixels += work.coveragePixels;
   cost.fontMatches += work.fontMatches;
   return cost;
+}
+
+double RasterPaintDevice::WorkDone() const {
+  using namespace limits;
+  const Touched t = Cost();
+  // Spans and pixels are written on both layers once split; the split itself the player
+  // charges when it asks for it.
+  const double drawn = static_cast<double>(t.spans) * kWorkPerSpan +
+                       static_cast<double>(t.pixels) * kWorkPerTouchedPixel;
+  const double text = static_cast<double>(t.glyphs) * kWorkPerGlyphDrawn +
+                      static_cast<double>(t.glyphPixels) * kWorkPerTouchedPixel +
+                      static_cast<double>(t.fontMatches) * kWorkPerFontMatch;
+  return (drawn + text) * DrawCost();
 }
 
 Surface RasterPaintDevice::TakeResult() {

@@ -23,6 +23,7 @@ class RasterPaintDevice final : public meta::RasterDevice {
   void Image(const Surface& image, const meta::Affine& srcToDevice, meta::BlitOp op,
              int constantAlpha) override;
   double DrawCost() const override { return raster_.IsSplit() ? 2 : 1; }
+  double WorkDone() const override;
   Surface TakeResult() override;
   void FloodFill(int x, int y, Pixel color, bool surface, const meta::DevBrush& brush) override;
 

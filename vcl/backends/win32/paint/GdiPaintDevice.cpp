@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -115,6 +116,10 @@ HPEN CreatePen(const DevPen& p) {
       style |= PS_SOLID;
       break;
   }
+  // A pen that was not made geometric dashes one pixel wide by the cosmetic pattern, which
+  // only a pen of CreatePen's kind gives.
+  if (!p.geometric && !p.brush && std::max(1, Round(p.width)) == 1)
+    return ::CreatePen(static_cast<int>(style & PS_STYLE_MASK), 1, ColorOf(p.color));
   style |= p.cap == PenCap::Flat     ? PS_ENDCAP_FLAT
            : p.cap == PenCap::Square ? PS_ENDCAP_SQUARE
                                      : PS_ENDCAP_ROUND;
@@ -265,14 +270,17 @@ void GdiPaintDevice::Stroke(const Path& path, const DevPen& pen) {
   if (pen.style == PenStyle::Null || path.Empty()) return;
   const HPEN p = CreatePen(pen);
   if (!p) return;
-  // A hatch's gaps take the background colour when it is opaque, as in a fill.
-  const bool opaqueGaps =
-      pen.brush && pen.brush->style == BrushStyle::Hatched && pen.brush->background;
+  // A hatch's gaps take the background colour when it is opaque, as in a fill; so do a
+  // dashed line's.
+  std::optional<Pixel> gaps = pen.gapColor;
+  if (pen.brush && pen.brush->style == BrushStyle::Hatched && pen.brush->background)
+    gaps = pen.brush->background;
+  const bool opaqueGaps = gaps.has_value();
   ForEachLayer([&](HDC dc, bool) {
     SetROP2(dc, static_cast<int>(pen.mix));
     SetMiterLimit(dc, static_cast<FLOAT>(pen.miterLimit), nullptr);
     SetBkMode(dc, opaqueGaps ? OPAQUE : TRANSPARENT);
-    if (opaqueGaps) SetBkColor(dc, ColorOf(*pen.brush->background));
+    if (opaqueGaps) SetBkColor(dc, ColorOf(*gaps));
     if (pen.brush) SetBrushOrgEx(dc, pen.brush->originX, pen.brush->originY, nullptr);
     const HGDIOBJ old = SelectObject(dc, p);
     TracePath(dc, path);

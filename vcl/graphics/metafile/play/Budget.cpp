@@ -11,21 +11,19 @@ namespace {
 
 using namespace limits;
 
-// The rasteriser's view of a shape: cells its edges cross, the sum of each edge's rows
-// squared (what re-walking long edges band by band costs), and the rows and area it spans.
+// The raster's view of a shape: the rows (and columns) its edges cross, which scanning it
+// walks once each, and the area it spans.
 struct Outline {
   double cells = 0;
-  double rowsSquared = 0;
   RectF box{1e300, 1e300, -1e300, -1e300};
   double dashes = 0;
 
   bool Any() const { return box.left <= box.right; }
   double Area() const { return Any() ? (box.right - box.left) * (box.bottom - box.top) : 0; }
-  double Work(double pixels, double pixelWork) const {
-    const double rows = Any() ? std::max(1.0, box.bottom - box.top) : 1;
-    const double bands = std::max(1.0, cells / kRasterBandCells);
-    return cells * kWorkPerCell + rowsSquared * bands / rows * kWorkPerBandRow +
-           pixels * pixelWork + dashes * kWorkPerDash;
+  double Scan() const { return cells * kWorkPerCell + dashes * kWorkPerDash; }
+  double Work(double pixels, double pixelWork, double* scan) const {
+    if (scan) *scan = Scan();
+    return Scan() + pixels * pixelWork;
   }
 };
 
@@ -40,7 +38,6 @@ void AddEdge(Outline& o, PointF a, PointF b, const PixelRect& out, double reach,
   const double y0 = clampY(std::min(a.y, b.y)), y1 = clampY(std::max(a.y, b.y));
   const double rows = y1 - y0, cols = x1 - x0;
   o.cells += rows + cols + 1;
-  o.rowsSquared += rows * rows;
   o.box.left = std::min(o.box.left, x0);
   o.box.top = std::min(o.box.top, y0);
   o.box.right = std::max(o.box.right, x1);
@@ -99,17 +96,32 @@ double CoveredPixels(const RectF& b, const PixelRect& out) {
   return r > l && d > t ? (r - l) * (d - t) : 0;
 }
 
-double FillWork(const Path& path, const PixelRect& out, bool patterned) {
+double FillWork(const Path& path, const PixelRect& out, bool patterned, double* scan) {
   Outline o;
   ForEachEdge(path, true, [&](PointF a, PointF b) { AddEdge(o, a, b, out, 0); });
-  return o.Work(o.Area(), patterned ? kWorkPerPatternPixel : kWorkPerPixel);
+  return o.Work(o.Area(), patterned ? kWorkPerPatternPixel : kWorkPerPixel, scan);
 }
 
-double StrokeWork(const Path& path, const DevPen& pen, const PixelRect& out) {
-  const double width = std::max(1.0, pen.width);
-  const double reach = width / 2 + 1;
+double StrokeWork(const Path& path, const DevPen& pen, const PixelRect& out, double* scan) {
   const bool dashed = pen.style != PenStyle::Solid && pen.style != PenStyle::Null;
   Outline o;
+  if (pen.width <= 1) {
+    // A one-pixel line steps once per pixel along its longer axis, cheaper than an edge.
+    ForEachEdge(path, false, [&](PointF a, PointF b) {
+      Outline edge;
+      AddEdge(edge, a, b, out, 1);
+      if (!edge.Any()) return;
+      const double steps =
+          std::max(edge.box.right - edge.box.left, edge.box.bottom - edge.box.top) + 1;
+      o.cells += steps;
+      if (dashed) o.dashes += steps / 2;
+    });
+    // Its steps are the spans a counting device reports: none of it is a scan of its own.
+    if (scan) *scan = 0;
+    return o.cells * kWorkPerLineStep + o.dashes * kWorkPerDash;
+  }
+  const double width = pen.width;
+  const double reach = width / 2 + 1;
   double area = 0;
   ForEachEdge(path, false, [&](PointF a, PointF b) {
     // Each segment is outlined on both sides, with a cap or join at each end.
@@ -123,17 +135,34 @@ double StrokeWork(const Path& path, const DevPen& pen, const PixelRect& out) {
     if (dashed) o.dashes += length / (2 * width) + 1;
   });
   o.cells += 4 * o.dashes;
-  return o.Work(area, kWorkPerPixel);
+  return o.Work(area, kWorkPerPixel, scan);
 }
 
-bool PlayBudget::ChargeDrawing(double units, bool readsBelow, double drawCost) {
+bool PlayBudget::ChargeDrawing(double units, bool readsBelow, double drawCost, bool counted,
+                               double scan) {
   if (readsBelow && !layered_) {
     layered_ = true;
     if (!work_.Charge(outputArea_ * limits::kWorkPerPixel * 4)) return false;
   }
   // Reading and writing both layers costs about three plain fills (measured on the XOR flood).
   const double cost = readsBelow ? 3.0 : drawCost;
+  // What a counting device draws is charged once it is drawn: beyond the scan, which it does
+  // not count, the estimate (an upper bound) only keeps one call from running far past the
+  // budget.
+  if (counted) return work_.Charge(scan * cost) && Affords((units - scan) * cost);
   return work_.Charge(units * cost);
+}
+
+bool PlayBudget::Affords(double units) {
+  if (units >= 0 && units <= work_.Left()) return true;
+  return work_.Charge(units);  // spends everything, as a charge that does not fit does
+}
+
+void PlayBudget::Settle(double done) {
+  if (done < 0 || done <= settled_) return;
+  const double spent = done - settled_;
+  settled_ = done;
+  work_.Charge(spent);
 }
 
 bool PlayBudget::ChargeBitmapPixels(std::int64_t pixels) {

@@ -30,10 +30,14 @@ class WorkBudget {
 };
 
 // What handing a shape to a raster device of the given output costs, estimated from its
-// outline in output pixels (cubics by their control polygons, which hold them). Only what
-// falls on the output counts: the device draws nothing beyond it.
-double FillWork(const Path& path, const PixelRect& output, bool patterned);
-double StrokeWork(const Path& path, const DevPen& pen, const PixelRect& output);
+// outline in output pixels (cubics by their control polygons, which hold them): linear in
+// the rows its edges cross and the pixels it may cover. Only what falls on the output
+// counts: the device draws nothing beyond it.
+// scan, when given, receives the part that walks the edges, which is all a one-pixel line
+// costs.
+double FillWork(const Path& path, const PixelRect& output, bool patterned, double* scan = nullptr);
+double StrokeWork(const Path& path, const DevPen& pen, const PixelRect& output,
+                  double* scan = nullptr);
 // Pixels of the output inside box (which need not be ordered).
 double CoveredPixels(const RectF& box, const PixelRect& output);
 
@@ -71,7 +75,15 @@ class PlayBudget {
   // Drawing work as the device will do it, at drawCost per unit. What reads what lies below
   // has the device draw on two layers from then on, made once from the one it had and read
   // back at the end: about as much as a few fills of all.
-  bool ChargeDrawing(double units, bool readsBelow, double drawCost);
+  // counted: the device reports the pixels and spans it draws (Device::WorkDone), which
+  // Settle charges; then only scan, the part of units that walks edges, is charged here, and
+  // the rest only has to fit in what is left.
+  bool ChargeDrawing(double units, bool readsBelow, double drawCost, bool counted, double scan = 0);
+  // Whether units fit in what is left, charging nothing; when they do not, everything is
+  // spent.
+  bool Affords(double units);
+  // Charges what a counting device has done since the last settling; done is its total.
+  void Settle(double done);
   // Decoding a bitmap of that many pixels, within the play's total of bitmap pixels.
   bool ChargeBitmapPixels(std::int64_t pixels);
   // The spans of clip regions made so far, the count Region::FromPath adds to; past
@@ -92,6 +104,7 @@ class PlayBudget {
   WorkBudget work_{limits::kMaxPlayWork};
   double outputArea_;
   bool layered_ = false;  // the split into two layers is paid for
+  double settled_ = 0;    // the device's work charged so far
   std::int64_t bitmapPixels_ = 0;
   std::size_t clipWork_ = 0;
   BudgetKind reached_ = BudgetKind::None;

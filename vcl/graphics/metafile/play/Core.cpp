@@ -67,11 +67,27 @@ DevPen Core::MakePen() const {
   pen.join = p.join;
   pen.miterLimit = dc_.state.miterLimit;
   pen.mix = dc_.state.mix;
-  // Lines are never thinner than a pixel, however far the picture is scaled down.
-  pen.width = p.cosmetic ? 1 : std::max(1.0, std::abs(p.width) * ToDevice().Scale());
+  // GDI's width in device pixels: both ends of the logical width along x mapped to device
+  // points and rounded, and the distance between them cut to whole pixels; never below one,
+  // however far the picture is scaled down. A turned or offset pen gets a pixel less or more
+  // than its width times the scale.
+  pen.width = 1;
+  if (!p.cosmetic) {
+    const Affine t = ToDevice();
+    const auto round = [](double v) { return std::floor(v + 0.5); };
+    const PointF a = t.Map({0, 0}), b = t.Map({std::abs(p.width), 0});
+    pen.width =
+        std::max(1.0, std::floor(std::hypot(round(b.x) - round(a.x), round(b.y) - round(a.y))));
+  }
   if (!std::isfinite(pen.width) || pen.width > 1e5) pen.width = 1;
-  // Dashes exist only for thin pens; wider ones draw solid.
-  if (pen.width > 1 && p.style != PenStyle::Null) pen.style = PenStyle::Solid;
+  pen.geometric = p.geometric;
+  // A pen of CREATEPEN dashes only when thin; wider it draws solid. EXTCREATEPEN's
+  // geometric pens keep their dashes at any width.
+  if (pen.width > 1 && !p.geometric && p.style != PenStyle::Null) pen.style = PenStyle::Solid;
+  // Only a pen not made geometric fills its gaps; an extended geometric one leaves them.
+  if (dc_.state.backOpaque && !p.geometric && pen.style != PenStyle::Solid &&
+      pen.style != PenStyle::Null)
+    pen.gapColor = dc_.state.backColor;
   // Only geometric pens take a brush other than a colour.
   if (p.brush && !p.cosmetic && p.brush->style != BrushStyle::Solid)
     pen.brush = std::make_shared<const DevBrush>(MakeBrush(*p.brush));
@@ -103,37 +119,46 @@ void Core::StrokeDevice(const Path& device) {
   DeviceStroke(device, MakePen());
 }
 
-bool Core::ChargeDrawing(double units, bool readsBelow) {
-  return budget_.ChargeDrawing(units, readsBelow, device_.DrawCost());
+bool Core::ChargeDrawing(double units, bool readsBelow, double scan) {
+  const double done = device_.WorkDone();
+  budget_.Settle(done);
+  return budget_.ChargeDrawing(units, readsBelow, device_.DrawCost(), done >= 0, scan);
+}
+
+bool Core::ChargeFill(const Path& path, bool patterned, Mix mix) {
+  double scan = 0;
+  const double units = FillWork(path, outputRect_, patterned, &scan);
+  return ChargeDrawing(units, MixReadsDestination(mix), scan);
+}
+
+bool Core::ChargeStroke(const Path& path, const DevPen& pen) {
+  double scan = 0;
+  const double units = StrokeWork(path, pen, outputRect_, &scan);
+  return ChargeDrawing(units, MixReadsDestination(pen.mix), scan);
 }
 
 void Core::DeviceFill(const Path& device, const DevBrush& brush, bool winding) {
   if (brush.style == BrushStyle::Null) return;
   const bool patterned = brush.style != BrushStyle::Solid;
   if (mode_ == Mode::Measure) {
-    if (ChargeDrawing(FillWork(device, outputRect_, patterned), MixReadsDestination(brush.mix)))
-      device_.Fill(device, brush, winding);
+    if (ChargeFill(device, patterned, brush.mix)) device_.Fill(device, brush, winding);
     return;
   }
   // Two pixels of margin keep anti-aliased edges as they were.
   const RectF box{-2.0, -2.0, outputRect_.right + 2.0, outputRect_.bottom + 2.0};
   if (PathInside(device, box)) {
-    if (ChargeDrawing(FillWork(device, outputRect_, patterned), MixReadsDestination(brush.mix)))
-      device_.Fill(device, brush, winding);
+    if (ChargeFill(device, patterned, brush.mix)) device_.Fill(device, brush, winding);
     return;
   }
   if (!budget_.Charge(CutPoints(device) * limits::kWorkPerPoint)) return;
   const Path cut = CutForFill(device, box);
-  if (!cut.Empty() &&
-      ChargeDrawing(FillWork(cut, outputRect_, patterned), MixReadsDestination(brush.mix)))
-    device_.Fill(cut, brush, winding);
+  if (!cut.Empty() && ChargeFill(cut, patterned, brush.mix)) device_.Fill(cut, brush, winding);
 }
 
 void Core::DeviceStroke(const Path& device, const DevPen& pen) {
   if (pen.style == PenStyle::Null) return;
   if (mode_ == Mode::Measure) {
-    if (ChargeDrawing(StrokeWork(device, pen, outputRect_), MixReadsDestination(pen.mix)))
-      device_.Stroke(device, pen);
+    if (ChargeStroke(device, pen)) device_.Stroke(device, pen);
     return;
   }
   // Beyond half the pen's width (and its joins) nothing outside can reach the output; a pen
@@ -141,15 +166,12 @@ void Core::DeviceStroke(const Path& device, const DevPen& pen) {
   const double reach = std::min(pen.width, 2.0 * (outputRect_.right + outputRect_.bottom)) + 4;
   const RectF box{-reach, -reach, outputRect_.right + reach, outputRect_.bottom + reach};
   if (PathInside(device, box)) {
-    if (ChargeDrawing(StrokeWork(device, pen, outputRect_), MixReadsDestination(pen.mix)))
-      device_.Stroke(device, pen);
+    if (ChargeStroke(device, pen)) device_.Stroke(device, pen);
     return;
   }
   if (!budget_.Charge(CutPoints(device) * limits::kWorkPerPoint)) return;
   const Path cut = CutForStroke(device, box);
-  if (!cut.Empty() &&
-      ChargeDrawing(StrokeWork(cut, pen, outputRect_), MixReadsDestination(pen.mix)))
-    device_.Stroke(cut, pen);
+  if (!cut.Empty() && ChargeStroke(cut, pen)) device_.Stroke(cut, pen);
 }
 
 std::optional<Core::BudgetedImage> Core::DecodeBudgeted(std::span<const std::uint8_t> info,

@@ -39,6 +39,8 @@ class Core {
   DcState& State() { return dc_.state; }
   ObjectTable& Objects() { return objects_; }
   PlayBudget& Budget() { return budget_; }
+  // Charges what the device has drawn since the last time, if it counts.
+  void SettleWork() { budget_.Settle(device_.WorkDone()); }
   Mode PlayMode() const { return mode_; }
 
   // Mapping from logical units to output pixels.
@@ -141,7 +143,10 @@ class Core {
   void DeviceFill(const Path& device, const DevBrush& brush, bool winding);
   void DeviceStroke(const Path& device, const DevPen& pen);
   // Drawing work as the device will do it.
-  bool ChargeDrawing(double units, bool readsBelow = false);
+  // scan: the part of units that walks edges (see PlayBudget::ChargeDrawing).
+  bool ChargeDrawing(double units, bool readsBelow = false, double scan = 0);
+  bool ChargeFill(const Path& path, bool patterned, Mix mix);
+  bool ChargeStroke(const Path& path, const DevPen& pen);
   // A cropped source onto the device, reduced first when it shrinks (not when it blends).
   void DrawImage(const Surface& image, const Affine& srcToDevice, const BlitOp& op,
                  int constantAlpha);

@@ -169,11 +169,22 @@ void Core::FloodFill(PointF logical, Pixel color, bool surface) {
   // A start outside the output or the clip's box fills nothing, as GDI; the device finds
   // the rest of the clip.
   if (!(fx >= reach.left && fx < reach.right && fy >= reach.top && fy < reach.bottom)) return;
-  // The flood may reach every pixel it could paint: that is charged before it is painted.
+  // A device that counts its work is charged the spans the flood fills, after it fills them:
+  // at most the output once over. Otherwise the flood may reach every pixel it could paint,
+  // and that is charged before it is painted.
+  const double done = device_.WorkDone();
+  budget_.Settle(done);
   const double pixels =
       static_cast<double>(reach.right - reach.left) * static_cast<double>(reach.bottom - reach.top);
-  if (!budget_.Charge(pixels * limits::kWorkPerFloodPixel)) return;
+  if (done >= 0 ? budget_.Exhausted() : !budget_.Charge(pixels * limits::kWorkPerFloodPixel))
+    return;
   device_.FloodFill(static_cast<int>(fx), static_cast<int>(fy), color, surface, MakeBrush());
+  if (done >= 0) {
+    // It read what it filled and the pixels beside it: more than the spans it reports.
+    const double flooded = device_.WorkDone();
+    budget_.Settle(flooded);
+    budget_.Charge((flooded - done) * (limits::kFloodOverPlain - 1));
+  }
 }
 
 }  // namespace vcl::meta

@@ -43,6 +43,9 @@ LogPen MakeLogPen(unsigned style, double width, Pixel color, bool geometric) {
   pen.style = PenStyleOf(style);
   pen.width = width;
   pen.cosmetic = !geometric || width == 0;
+  // CREATEPEN never sets the bit, whatever its width; only EXTCREATEPEN's pens keep dashes
+  // when wide.
+  pen.geometric = (style & penstyle::kGeometric) != 0;
   pen.color = color;
   const unsigned cap = style & penstyle::kCapMask, join = style & penstyle::kJoinMask;
   pen.cap = cap == penstyle::kCapSquare ? PenCap::Square

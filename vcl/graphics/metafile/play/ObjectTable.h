@@ -22,6 +22,7 @@ struct LogPen {
   PenStyle style = PenStyle::Solid;
   double width = 0;  // logical units; 0 draws one pixel wide
   bool cosmetic = true;
+  bool geometric = false;  // made by EXTCREATEPEN with PS_GEOMETRIC
   Pixel color = clBlack;
   PenCap cap = PenCap::Round;
   PenJoin join = PenJoin::Round;

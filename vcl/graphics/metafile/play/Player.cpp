@@ -18,6 +18,7 @@ void Player::Run() {
         emf_.Play(r, record.type);
       else
         wmf_.Play(r, record.type);
+      core_.SettleWork();
     }
     if (budget_.Exhausted()) return budget_.Reached(BudgetKind::Work);
   }

@@ -1,0 +1,34 @@
+// play_budget FILE SIDE: plays a metafile on the raster at SIDE x SIDE pixels and prints which
+// budget the play ran into and at which record type ("None" when it drew whole), for timing
+// plays with /usr/bin/time.
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+#include "vcl/graphics/metafile/MetafileData.h"
+#include "vcl/graphics/metafile/Player.h"
+#include "vcl/graphics/raster/RasterPaintDevice.h"
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: play_budget FILE SIDE\n";
+    return 2;
+  }
+  std::ifstream in(argv[1], std::ios::binary);
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+  const int side = std::stoi(argv[2]);
+  auto parsed = vcl::meta::ParseEmf(bytes);
+  if (!parsed) parsed = vcl::meta::ParseWmf(bytes);
+  if (!parsed) {
+    std::cerr << "not a metafile\n";
+    return 1;
+  }
+  vcl::raster::RasterPaintDevice device(side, side);
+  vcl::meta::Player player(**parsed, device, side, side);
+  player.Run();
+  static const char* const kinds[] = {"None", "Work", "BitmapPixels", "ClipWork"};
+  std::cout << kinds[static_cast<int>(player.BudgetReached())] << " " << player.BudgetRecord()
+            << "\n";
+  return device.TakeResult().Width() == side ? 0 : 1;
+}
