@@ -62,13 +62,28 @@ TEST(StretchReduction, CombinesWhatFallsOnEachOutputPixel) {
        0,
        meta::StretchMode::WhiteOnBlack,
        {kWhite, kBlack}},
-      // Three pixels onto two: each output pixel averages one and a half source pixels.
-      {"average by area",
+      // Halftone steps over the source by its size over the output's from the first source
+      // pixel and interpolates between the two it falls between, rounding each level.
+      {"halftone shrinking takes where the steps land",
        {kBlack, kWhite, kWhite},
        2.0 / 3,
        0,
        meta::StretchMode::Halftone,
-       {MakePixel(85, 85, 85), kWhite}},
+       {kBlack, kWhite}},
+      {"halftone growing interpolates",
+       {kBlack, kWhite},
+       1.5,
+       0,
+       meta::StretchMode::Halftone,
+       {kBlack, MakePixel(170, 170, 170), kWhite}},
+      // Mirrored, it starts on the last source pixel and still reads its right neighbour;
+      // GDI puts it one pixel on from the rectangle it covers (here 0 to 3, not -1 to 2).
+      {"halftone mirrored",
+       {kBlack, kWhite},
+       -1.5,
+       2,
+       meta::StretchMode::Halftone,
+       {kWhite, MakePixel(85, 85, 85), kBlack}},
       // Mirrored: the output runs right to left over the source, each source pixel used once.
       {"mirrored",
        {kBlack, kWhite, kRed, kWhite},
@@ -76,6 +91,21 @@ TEST(StretchReduction, CombinesWhatFallsOnEachOutputPixel) {
        2,
        meta::StretchMode::BlackOnWhite,
        {kRed, kBlack}},
+      // Three source pixels onto two: the middle one's centre is on the edge between the
+      // output pixels and goes with the first, as GDI's walk gives it.
+      {"and: a centre on an edge goes with the pixel before",
+       {kWhite, kRed, kWhite},
+       2.0 / 3,
+       0,
+       meta::StretchMode::BlackOnWhite,
+       {kRed, kWhite}},
+      // Along a row GDI copies each source pixel over the one before: the last stays.
+      {"color on color keeps the last across",
+       {kRed, kWhite, kBlack},
+       2.0 / 3,
+       0,
+       meta::StretchMode::ColorOnColor,
+       {kWhite, kBlack}},
       // Only what lands on the output is reduced: a wide source onto a three-pixel output.
       {"cut to the output",
        std::vector<Pixel>(1000, kRed),
@@ -103,10 +133,8 @@ TEST(StretchReduction, CombinesWhatFallsOnEachOutputPixel) {
 TEST(StretchReduction, LeavesAlonePlainCopiesTurnsAndGrowingAxes) {
   const Surface source = Row({kBlack, kWhite, kBlack, kWhite});
   const meta::PixelRect output{0, 0, 10, 10};
-  const meta::Affine half = meta::ScaleBy(0.5, 1);
   meta::Affine turned;  // a quarter turn shrunk by half
   turned.m11 = 0, turned.m12 = 0.5, turned.m21 = -0.5, turned.m22 = 0, turned.dx = 5;
-  EXPECT_FALSE(meta::ReduceShrinking(source, half, meta::StretchMode::ColorOnColor, output));
   EXPECT_FALSE(
       meta::ReduceShrinking(source, meta::ScaleBy(2, 3), meta::StretchMode::BlackOnWhite, output));
   EXPECT_FALSE(meta::ReduceShrinking(source, turned, meta::StretchMode::BlackOnWhite, output));
@@ -126,14 +154,14 @@ TEST(StretchReduction, ReadsOnlyWhatLandsOnTheOutput) {
   const Surface wide(1000, 1000, vcl::clBlack);
   const meta::PixelRect output{0, 0, 4, 4};
   const meta::Affine half = meta::ScaleBy(0.5, 0.5).Then(meta::Translate(-100, -100));
-  for (auto mode : {meta::StretchMode::BlackOnWhite, meta::StretchMode::Halftone}) {
+  for (auto mode : {meta::StretchMode::BlackOnWhite, meta::StretchMode::ColorOnColor,
+                    meta::StretchMode::Halftone}) {
     EXPECT_LT(meta::ReductionReads(wide, half, mode, output), 100);
     const auto reduced = meta::ReduceShrinking(wide, half, mode, output);
     ASSERT_TRUE(reduced);
     EXPECT_EQ(reduced->image.Width(), 4);
     EXPECT_EQ(reduced->image.Height(), 4);
   }
-  EXPECT_EQ(meta::ReductionReads(wide, half, meta::StretchMode::ColorOnColor, output), 0);
 }
 
 // A source shrunk onto a place billions of pixels away, on either side of either axis, lands
@@ -201,7 +229,8 @@ void WmfStretchDib(WmfBuilder& b, const Writer& dib, int w, int h) {
 }
 
 // What the stripes leave on one output pixel under a mode; ColorOnColor keeps either colour.
-enum class Expect { Black, White, Grey, Kept };
+// Halftone shrinking by two lands on every other source pixel: the black stripes.
+enum class Expect { Black, White, Kept };
 
 void ExpectPixel(Pixel p, Expect e) {
   switch (e) {
@@ -210,12 +239,6 @@ void ExpectPixel(Pixel p, Expect e) {
       break;
     case Expect::White:
       EXPECT_EQ(Hex(p), Hex(kWhite));
-      break;
-    case Expect::Grey:
-      EXPECT_EQ(vcl::PixelA(p), 255);
-      EXPECT_NEAR(vcl::PixelR(p), 128, 1) << Hex(p);
-      EXPECT_NEAR(vcl::PixelG(p), 128, 1) << Hex(p);
-      EXPECT_NEAR(vcl::PixelB(p), 128, 1) << Hex(p);
       break;
     case Expect::Kept:
       EXPECT_TRUE(p == kBlack || p == kWhite) << Hex(p);
@@ -233,7 +256,7 @@ const ModeCase kModeCases[] = {
     {"black on white", {1}, Expect::Black},
     {"white on black", {2}, Expect::White},
     {"color on color", {3}, Expect::Kept},
-    {"halftone", {4}, Expect::Grey},
+    {"halftone", {4}, Expect::Black},
     {"an unknown mode keeps the one in force", {2, 0, 7}, Expect::White},
 };
 
@@ -267,8 +290,8 @@ TEST(StretchModes, WmfShrunkByTheOutputSize) {
   }
 }
 
-TEST(StretchModes, GrowingIsTheSameInEveryMode) {
-  for (unsigned mode : {1u, 2u, 4u}) {
+TEST(StretchModes, GrowingIsTheSameInEveryModeButHalftone) {
+  for (unsigned mode : {1u, 2u, 3u}) {
     SCOPED_TRACE(mode);
     EmfBuilder b;
     b.Record(emr::kSetStretchBltMode, Writer().U32(mode));
@@ -280,15 +303,16 @@ TEST(StretchModes, GrowingIsTheSameInEveryMode) {
 }
 
 TEST(StretchModes, SavedAndRestoredWithTheState) {
-  // Halftone saved, AND set, the saved state restored: the blit averages.
+  // Halftone saved, AND set, the saved state restored: four stripes onto three interpolate,
+  // the second output pixel a third of the way from white to black.
   EmfBuilder e;
   e.Record(emr::kSetStretchBltMode, Writer().U32(4));
   e.Record(emr::kSaveDc, {});
   e.Record(emr::kSetStretchBltMode, Writer().U32(1));
   e.Record(emr::kRestoreDc, Writer().S32(-1));
-  e.Record(emr::kStretchDiBits, EmfStretchDib(Stripes(true), 2, 4));
-  ExpectPixel(TMetafile::FromEmf(e.Finish(40, 40)).Render(40, 40, PaintDevices()).At(10, 10),
-              Expect::Grey);
+  e.Record(emr::kStretchDiBits, EmfStretchDib(Stripes(true), 3, 4));
+  EXPECT_EQ(Hex(TMetafile::FromEmf(e.Finish(40, 40)).Render(40, 40, PaintDevices()).At(11, 10)),
+            Hex(MakePixel(170, 170, 170)));
 
   WmfBuilder w;
   w.Record(wmf::kSetStretchBltMode, {2});

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "vcl/graphics/Limits.h"
+#include "vcl/graphics/metafile/Stretch.h"
 #include "vcl/graphics/raster/Outline.h"
 
 namespace vcl::raster {
@@ -93,8 +94,39 @@ void RasterPaintDevice::Text(const TextRun& run) {
   text_.Draw(run);
 }
 
-void RasterPaintDevice::Image(const Surface& image, const Affine& t, BlitOp op, int constantAlpha) {
-  if (image.Empty() || !t.Invertible()) return;
+namespace {
+
+// The source pixel an output pixel's centre maps into at u. GDI stretches like a line walks
+// (Bresenham): a centre that falls on the edge between two source pixels takes the first.
+// Ties are told from rounding by a margin well under one output pixel's step in the source.
+double SourcePixel(double u, double margin) {
+  return std::ceil(u - margin) - 1;
+}
+
+// GDI stretches onto whole device pixels: an upright destination's ends are rounded half up
+// before the walk, so a scale a hair off one still copies pixel for pixel. Far off, where
+// rounding no longer tells, the transform is kept.
+Affine OnWholePixels(const Affine& t, int w, int h) {
+  if (t.m12 != 0 || t.m21 != 0) return MirroredAsGdi(t);
+  const double x0 = std::floor(t.dx + 0.5), x1 = std::floor(t.dx + t.m11 * w + 0.5);
+  const double y0 = std::floor(t.dy + 0.5), y1 = std::floor(t.dy + t.m22 * h + 0.5);
+  for (const double v : {x0, x1, y0, y1})
+    if (!(std::abs(v) < 1e8)) return MirroredAsGdi(t);
+  if (x0 == x1 || y0 == y1) return MirroredAsGdi(t);
+  Affine r = t;
+  r.m11 = (x1 - x0) / w;
+  r.dx = x0;
+  r.m22 = (y1 - y0) / h;
+  r.dy = y0;
+  return MirroredAsGdi(r);
+}
+
+}  // namespace
+
+void RasterPaintDevice::Image(const Surface& image, const Affine& given, BlitOp op,
+                              int constantAlpha) {
+  if (image.Empty() || !given.Invertible()) return;
+  const Affine t = op.blend ? given : OnWholePixels(given, image.Width(), image.Height());
   const double det = t.Determinant();
   // Back from an output pixel's centre to the source.
   const Affine back{t.m22 / det,
@@ -133,6 +165,8 @@ void RasterPaintDevice::Image(const Surface& image, const Affine& t, BlitOp op, 
   if (rop && Rop3ReadsDestination(op.rop)) raster_.Split();
   const Ink pattern(op.brush, Mix::CopyPen);
   const double du = back.m11, dv = back.m12;
+  const double marginU = std::min(1e-9, 1e-3 * (std::abs(back.m11) + std::abs(back.m21)));
+  const double marginV = std::min(1e-9, 1e-3 * (std::abs(back.m12) + std::abs(back.m22)));
   for (int y = y0; y < y1; ++y) {
     const PointF start = back.Map({x0 + 0.5, y + 0.5});
     // An affine image covers one stretch of each row: found from the line's equations, then
@@ -150,8 +184,8 @@ void RasterPaintDevice::Image(const Surface& image, const Affine& t, BlitOp op, 
     }
     if (none || lo >= hi) continue;
     auto sample = [&](int x, int* u, int* v) {
-      const double fu = std::floor(start.x + du * (x - x0)),
-                   fv = std::floor(start.y + dv * (x - x0));
+      const double fu = SourcePixel(start.x + du * (x - x0), marginU),
+                   fv = SourcePixel(start.y + dv * (x - x0), marginV);
       *u = static_cast<int>(std::clamp(fu, 0.0, double(w - 1)));
       *v = static_cast<int>(std::clamp(fv, 0.0, double(h - 1)));
       return fu >= 0 && fu < w && fv >= 0 && fv < h;
@@ -170,7 +204,7 @@ void RasterPaintDevice::Image(const Surface& image, const Affine& t, BlitOp op, 
           // Upright: one source row, and the column found from the same equation.
           sample(a, &u, &v);
           const Pixel* line = image.Row(v);
-          auto column = [&](int x) { return std::floor(start.x + du * (x - x0)); };
+          auto column = [&](int x) { return SourcePixel(start.x + du * (x - x0), marginU); };
           // A bitmap stretched up repeats each source pixel over a run of output pixels:
           // the run's end is guessed from the slope and settled by the same equation.
           for (int x = a; x < b;) {
