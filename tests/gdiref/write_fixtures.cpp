@@ -401,41 +401,42 @@ std::vector<std::uint8_t> UnknownMode(std::uint32_t type, std::uint32_t valid,
   b.Record(emr::kSelectObject, Writer().U32(2));
   b.Record(emr::kRectangle, Box(30, 30, 40, 40));
   return b.Finish(100, 100);
+}
 
-  // STRETCHDIBITS of a 6 x 6 DIB of distinct colours in each of the four stretch modes (a row
-  // each): grown by 1.5, 2 and 3, shrunk to 2/3 and 1/2, and mirrored both ways grown and shrunk.
-  std::vector<std::uint8_t> StretchModes() {
-    constexpr int kSide = 6, kStride = (kSide * 3 + 3) / 4 * 4;
-    Writer dib;
-    dib.U32(40).S32(kSide).S32(kSide).U16(1).U16(24).U32(0).U32(kStride * kSide);
-    dib.S32(0).S32(0).U32(0).U32(0);
-    for (int y = kSide - 1; y >= 0; --y) {
-      for (int x = 0; x < kSide; ++x)
-        dib.U8((x + y) % 2 ? 255 : 0)
-            .U8(static_cast<std::uint8_t>(40 * y))
-            .U8(static_cast<std::uint8_t>(40 * x));
-      for (int pad = kSide * 3; pad < kStride; ++pad) dib.U8(0);
-    }
-    const int sizes[] = {9, 12, 18, 4, 3, -9, -4};
-    EmfBuilder b;
-    for (unsigned mode = 1; mode <= 4; ++mode) {
-      b.Record(emr::kSetStretchBltMode, Writer().U32(mode));
-      const int y = 2 + 20 * static_cast<int>(mode - 1);
-      int x = 2;
-      for (const int size : sizes) {
-        // A negative size runs from the far corner back.
-        const int at = size < 0 ? -size : 0;
-        const std::uint32_t offBmi = 8 + 72, offBits = offBmi + 40;
-        Writer r = Box(0, 0, 0, 0);
-        r.S32(x + at).S32(y + at).S32(0).S32(0).S32(kSide).S32(kSide);
-        r.U32(offBmi).U32(40).U32(offBits).U32(static_cast<std::uint32_t>(dib.bytes.size() - 40));
-        r.U32(0).U32(0x00CC0020).S32(size).S32(size);
-        b.Record(emr::kStretchDiBits, r.Put(dib.bytes));
-        x += 20;
-      }
-    }
-    return b.Finish(142, 80);
+// STRETCHDIBITS of a 6 x 6 DIB of distinct colours in each of the four stretch modes (a row
+// each): grown by 1.5, 2 and 3, shrunk to 2/3 and 1/2, and mirrored both ways grown and shrunk.
+std::vector<std::uint8_t> StretchModes() {
+  constexpr int kSide = 6, kStride = (kSide * 3 + 3) / 4 * 4;
+  Writer dib;
+  dib.U32(40).S32(kSide).S32(kSide).U16(1).U16(24).U32(0).U32(kStride * kSide);
+  dib.S32(0).S32(0).U32(0).U32(0);
+  for (int y = kSide - 1; y >= 0; --y) {
+    for (int x = 0; x < kSide; ++x)
+      dib.U8((x + y) % 2 ? 255 : 0)
+          .U8(static_cast<std::uint8_t>(40 * y))
+          .U8(static_cast<std::uint8_t>(40 * x));
+    for (int pad = kSide * 3; pad < kStride; ++pad) dib.U8(0);
   }
+  const int sizes[] = {9, 12, 18, 4, 3, -9, -4};
+  EmfBuilder b;
+  for (unsigned mode = 1; mode <= 4; ++mode) {
+    b.Record(emr::kSetStretchBltMode, Writer().U32(mode));
+    const int y = 2 + 20 * static_cast<int>(mode - 1);
+    int x = 2;
+    for (const int size : sizes) {
+      // A negative size runs from the far corner back.
+      const int at = size < 0 ? -size : 0;
+      const std::uint32_t offBmi = 8 + 72, offBits = offBmi + 40;
+      Writer r = Box(0, 0, 0, 0);
+      r.S32(x + at).S32(y + at).S32(0).S32(0).S32(kSide).S32(kSide);
+      r.U32(offBmi).U32(40).U32(offBits).U32(static_cast<std::uint32_t>(dib.bytes.size() - 40));
+      r.U32(0).U32(0x00CC0020).S32(size).S32(size);
+      b.Record(emr::kStretchDiBits, r.Put(dib.bytes));
+      x += 20;
+    }
+  }
+  return b.Finish(142, 80);
+}
 
 }  // namespace
 
