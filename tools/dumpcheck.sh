@@ -20,7 +20,8 @@ if [[ ($mode != make && $mode != check) || -z $baseline ]]; then
   sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
 fi
-testdata=${TESTDATA:-/work/shared/testdata}
+# The public pictures stand beside the repository, as the tests expect them.
+testdata=${TESTDATA:-$(cd "$(dirname "$0")/../.." && pwd)/shared/testdata}
 jobs=${DUMPCHECK_JOBS:-6}
 picdump=$(realpath "$build/bin/picdump")
 hostile=$(realpath "$build/bin/write_hostile")
