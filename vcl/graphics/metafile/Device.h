@@ -131,9 +131,9 @@ class Device {
                          const DevBrush& /*brush*/) {}
 };
 
-// A device that paints into a width x height raster, transparent where nothing was drawn.
-// The window-system backend provides it (it owns fonts and the rasteriser); this library
-// only plays records into it.
+// A device that paints into a width x height raster, transparent where nothing was drawn:
+// the library's own GDI raster (vcl/graphics/raster) on Linux, GDI itself on Windows. The
+// player only plays records into it.
 class RasterDevice : public Device {
  public:
   // The painted pixels, straight alpha. Called once, after the last drawing call.
