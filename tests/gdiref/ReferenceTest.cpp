@@ -152,6 +152,23 @@ TEST(GdiReference, LetsABitmapsBottomLeftColourThrough) {
   EXPECT_EQ(*px, (std::vector<std::uint32_t>{kGreen, 0, 0, kGreen}));
 }
 
+TEST(GdiReference, ShowsPixelsAnRleBitmapSkipsAsItsFirstColour) {
+  // 4 x 2, RLE8, colours blue, green, red. Bottom row: red (the key), a delta over one
+  // pixel, green, then the end of the line skips the last one; the end of the bitmap skips
+  // the top row whole.
+  constexpr std::uint32_t kRed = 0xFF0000;
+  const std::uint8_t data[] = {1, 2, 0, 2, 1, 0, 1, 1, 0, 0, 0, 1};
+  Writer bmp;
+  bmp.U8('B').U8('M').U32(14 + 40 + 12 + sizeof data).U32(0).U32(14 + 40 + 12);
+  bmp.U32(40).S32(4).S32(2).U16(1).U16(8).U32(1).U32(sizeof data).S32(0).S32(0).U32(3).U32(0);
+  for (const std::uint32_t colour : {kBlue, kGreen, kRed}) bmp.U32(colour);
+  for (const std::uint8_t byte : data) bmp.U8(byte);
+  const auto px = gdiref::Draw(bmp.bytes, 4, 2, kWhite);
+  ASSERT_TRUE(px);
+  EXPECT_EQ(*px,
+            (std::vector<std::uint32_t>{kBlue, kBlue, kBlue, kBlue, kWhite, kBlue, kGreen, kBlue}));
+}
+
 TEST(GdiReference, LeavesOutWhatWineCannotJudge) {
   EmfBuilder metric;
   metric.Record(emr::kSetMapMode, Writer().U32(2));  // MM_LOMETRIC

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "vcl/backends/win32/Win.h"
+#include "vcl/graphics/codecs/BmpLayout.h"
 #include "vcl/graphics/metafile/AverageWidth.h"
 
 namespace gdiref {
@@ -310,6 +312,46 @@ bool DrawIcon(HDC dc, const Bytes& file, int w, int h) {
   return true;
 }
 
+namespace fh = vcl::codec::bmp::file_header;
+namespace ih = vcl::codec::bmp::info_header;
+
+void PutU32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+// Our loader keeps an RLE picture as the platform keeps a loaded bitmap: decoded into a
+// bitmap of the file's own depth whose bits start at zero, so each pixel the data skips or
+// never reaches shows palette entry 0. GDI decodes it into such a bitmap here; played
+// straight onto the output, those pixels would keep whatever lay below instead.
+bool DrawRleBmp(HDC dc, const Bytes& file, int w, int h, int bw, int bh) {
+  const std::uint32_t headerSize = U32(file, fh::kSize + ih::kHeaderSize);
+  const std::uint32_t depth = U16(file, fh::kSize + ih::kBitCount);
+  if (headerSize < ih::kSize || (depth != 4 && depth != 8)) return false;
+  std::uint32_t colours = U32(file, fh::kSize + ih::kColoursUsed);
+  if (colours == 0 || colours > (1u << depth)) colours = 1u << depth;
+  const std::uint64_t infoEnd = fh::kSize + std::uint64_t{headerSize} + 4 * colours;
+  const std::uint32_t bitsAt = U32(file, fh::kDataOffset);
+  if (infoEnd > file.size() || bitsAt >= file.size()) return false;
+  std::vector<std::uint8_t> rle(file.begin() + fh::kSize,
+                                file.begin() + static_cast<std::ptrdiff_t>(infoEnd));
+  // The data is what the file holds, whatever the header claims.
+  PutU32(rle, ih::kImageSize, static_cast<std::uint32_t>(file.size() - bitsAt));
+  std::vector<std::uint8_t> plain = rle;
+  PutU32(plain, ih::kCompression, BI_RGB);
+  PutU32(plain, ih::kImageSize, 0);
+  const auto* plainInfo = reinterpret_cast<const BITMAPINFO*>(plain.data());
+  void* pixels = nullptr;
+  HBITMAP decoded = CreateDIBSection(dc, plainInfo, DIB_RGB_COLORS, &pixels, nullptr, 0);
+  if (!decoded) return false;
+  const bool ok =
+      SetDIBits(dc, decoded, 0, static_cast<UINT>(bh), file.data() + bitsAt,
+                reinterpret_cast<const BITMAPINFO*>(rle.data()), DIB_RGB_COLORS) != 0 &&
+      GdiFlush() &&
+      StretchDIBits(dc, 0, 0, w, h, 0, 0, bw, bh, pixels, plainInfo, DIB_RGB_COLORS, SRCCOPY) != 0;
+  DeleteObject(decoded);
+  return ok;
+}
+
 // Straight from the file's header and bits: LoadImage draws top-down files black.
 bool DrawBmp(HDC dc, const Bytes& file, int w, int h) {
   if (file.size() < 14 + 12) return false;
@@ -325,6 +367,10 @@ bool DrawBmp(HDC dc, const Bytes& file, int w, int h) {
     bh = std::abs(static_cast<std::int32_t>(U32(file, 22)));
   }
   SetStretchBltMode(dc, COLORONCOLOR);
+  if (U32(file, 14) >= ih::kSize) {
+    const std::uint32_t compression = U32(file, fh::kSize + ih::kCompression);
+    if (compression == BI_RLE8 || compression == BI_RLE4) return DrawRleBmp(dc, file, w, h, bw, bh);
+  }
   return StretchDIBits(dc, 0, 0, w, h, 0, 0, bw, bh, file.data() + bitsAt, info, DIB_RGB_COLORS,
                        SRCCOPY) != 0;
 }

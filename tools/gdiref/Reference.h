@@ -9,7 +9,8 @@
 // MM_ANISOTROPIC (window from its placeable header or its own window records), an icon with
 // DrawIconEx, a BMP with StretchDIBits. Where our program makes a deliberate choice of its
 // own (a WMF drawn outside its box is fitted to it, a bitmap's bottom-left colour is
-// transparent), the same choice is made here, so a comparison judges only the drawing.
+// transparent, the pixels an RLE bitmap skips show its first colour), the same choice is
+// made here, so a comparison judges only the drawing.
 namespace gdiref {
 
 using Bytes = std::vector<std::uint8_t>;
