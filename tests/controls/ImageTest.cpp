@@ -141,8 +141,8 @@ TEST_F(ImageTest, CanvasOfAnIconRefusesWithTheLibraryMessage) {
 // be painted opaque by the image itself, and a plain bitmap must say it hides something.
 TEST_F(ImageTest, OpaqueAreaIsExactlyWhatThePaintCovers) {
   constexpr vcl::Pixel kUnpainted = 0x00ABCDEFu;
-  TBitmap alpha =
-      TBitmap::FromPixels(vcl::Surface(10, 6, 0x80FF0000u), TPixelFormat::pf32bit, {}, true);
+  // Pixels that carry alpha are drawn opaque all the same.
+  TBitmap alpha = TBitmap::FromPixels(vcl::Surface(10, 6, 0x80FF0000u), TPixelFormat::pf32bit);
   vcl::TPicture icon;
   icon.LoadFromBytes(TinyIco(), "tiny.ico");
   struct Case {
@@ -154,7 +154,7 @@ TEST_F(ImageTest, OpaqueAreaIsExactlyWhatThePaintCovers) {
       {"stretched", true, false, false, false, false, true},
       {"centred", false, true, false, false, false, true},
       {"transparent", false, false, true, false, false, false},
-      {"alpha", false, false, false, true, false, false},
+      {"alpha", false, false, false, true, false, true},
       {"icon", false, false, false, false, true, false},
   };
   for (const Case& c : cases) {

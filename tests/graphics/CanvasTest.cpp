@@ -158,7 +158,7 @@ TEST(CanvasCopyRect, SameSizeCopiesMatchThePixelRuleAtEveryEdge) {
 }
 
 TEST(CanvasCopyRect, PlainCopyKeepsAlpha) {
-  TBitmap src = TBitmap::FromPixels(Surface(1, 1, 0x00123456u), TPixelFormat::pf32bit, {}, true);
+  TBitmap src = TBitmap::FromPixels(Surface(1, 1, 0x00123456u), TPixelFormat::pf32bit);
   TBitmap dst(1, 1, TPixelFormat::pf32bit, clWhite);
   TBitmapCanvas from(src), to(dst);
   to.CopyRect(Rect(0, 0, 1, 1), from, Rect(0, 0, 1, 1));

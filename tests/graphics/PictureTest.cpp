@@ -59,33 +59,43 @@ TEST(PictureDraw, ClipsToClipAndToTheSurface) {
       EXPECT_EQ(dst.At(x, y), (y >= 1 && x < 2) ? kRed : kBlue) << x << "," << y;
 }
 
-TEST(PictureDraw, AlphaBitmapBlends) {
-  struct Case {
-    const char* name;
-    Pixel source;
-    bool hasAlpha;
-    bool transparent;
-    Pixel under;
-    Pixel expected;
+// 3 x 1, 32 bits with an alpha mask: green (the key), clear red, half-clear red.
+std::vector<std::uint8_t> BmpWithAlpha() {
+  std::vector<std::uint8_t> b;
+  const auto u32 = [&b](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
   };
-  const Case table[] = {
-      {"half red over opaque blue", 0x80FF0000u, true, false, kBlue, 0xFF80007Fu},
-      {"anything over clear keeps the source", 0x80FF0000u, true, false, 0, 0x80FF0000u},
-      {"clear source keeps what lies beneath", 0x00FF0000u, true, false, kBlue, kBlue},
-      {"no alpha channel: opaque", 0x80FF0000u, false, false, kBlue, kRed},
-      {"alpha and key colour together", 0x80FF0000u, true, true, kBlue, 0xFF80007Fu},
+  const auto u16 = [&b](unsigned v) {
+    b.push_back(static_cast<std::uint8_t>(v));
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
   };
-  for (const auto& c : table) {
-    Surface s(1, 2, c.source);
-    s.Set(0, 1, kGreen);  // the key colour, bottom left
-    TPicture p;
-    p.SetBitmap(TBitmap::FromPixels(std::move(s), TPixelFormat::pf32bit, {}, c.hasAlpha));
-    Surface dst(1, 2, c.under);
-    p.Draw(dst, Rect(0, 0, 1, 2), c.transparent, Rect(0, 0, 1, 2));
-    EXPECT_EQ(dst.At(0, 0), c.expected) << c.name;
-    if (c.transparent) {
-      EXPECT_EQ(dst.At(0, 1), c.under) << c.name;
-    }
+  b = {'B', 'M'};
+  u32(14 + 56 + 12);
+  u32(0);
+  u32(14 + 56);
+  u32(56);  // header with the alpha mask
+  u32(3);
+  u32(1);
+  u16(1);
+  u16(32);
+  u32(3);  // bit fields
+  u32(12);
+  for (int i = 0; i < 4; ++i) u32(0);
+  for (const std::uint32_t mask : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u}) u32(mask);
+  for (const std::uint32_t pixel : {0xFF00FF00u, 0x00FF0000u, 0x80FF0000u}) u32(pixel);
+  return b;
+}
+
+TEST(PictureDraw, BitmapAlphaIsNotShown) {
+  // GDI's blits draw a bitmap's colours whatever alpha its file gives them.
+  TPicture p;
+  p.LoadFromBytes(BmpWithAlpha(), "alpha.bmp");
+  for (const bool transparent : {false, true}) {
+    Surface dst(3, 1, kBlue);
+    p.Draw(dst, Rect(0, 0, 3, 1), transparent, Rect(0, 0, 3, 1));
+    EXPECT_EQ(dst.At(0, 0), transparent ? kBlue : kGreen) << transparent;
+    EXPECT_EQ(dst.At(1, 0), kRed) << transparent;
+    EXPECT_EQ(dst.At(2, 0), kRed) << transparent;
   }
 }
 

@@ -94,9 +94,9 @@ void TImage::SetBounds(int left, int top, int width, int height) {
 }
 
 TRect TImage::OpaqueArea() const {
-  // Only a bitmap drawn without its key colour and without alpha covers all it lands on.
+  // Only a bitmap drawn without its key colour covers all it lands on.
   const TBitmap* bitmap = picture_.Bitmap();
-  if (bitmap == nullptr || bitmap->Empty() || transparent_ || bitmap->HasAlpha()) return {};
+  if (bitmap == nullptr || bitmap->Empty() || transparent_) return {};
   return DestRect().Intersect(Bounds(0, 0, Width(), Height()));
 }
 

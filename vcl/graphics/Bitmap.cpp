@@ -13,7 +13,6 @@ struct TBitmap::Data {
   Surface pixels;
   TPixelFormat format = TPixelFormat::pf24bit;
   std::vector<Pixel> palette;
-  bool hasAlpha = false;
 };
 
 namespace {
@@ -126,9 +125,6 @@ TPixelFormat TBitmap::PixelFormat() const {
 const std::vector<Pixel>& TBitmap::Palette() const {
   return data_->palette;
 }
-bool TBitmap::HasAlpha() const {
-  return data_->hasAlpha;
-}
 const Surface& TBitmap::Pixels() const {
   return data_->pixels;
 }
@@ -198,11 +194,10 @@ TBitmap TBitmap::FromBmp(std::span<const std::uint8_t> file, const std::stop_tok
   }
   auto& image = *result;
   return FromPixels(std::move(image.pixels), PixelFormatForBits(image.bitsPerPixel),
-                    std::move(image.palette), image.hasAlpha);
+                    std::move(image.palette));
 }
 
-TBitmap TBitmap::FromPixels(Surface pixels, TPixelFormat pf, std::vector<Pixel> palette,
-                            bool hasAlpha) {
+TBitmap TBitmap::FromPixels(Surface pixels, TPixelFormat pf, std::vector<Pixel> palette) {
   TBitmap b;
   b.data_->pixels = std::move(pixels);
   b.data_->format = pf;
@@ -211,7 +206,6 @@ TBitmap TBitmap::FromPixels(Surface pixels, TPixelFormat pf, std::vector<Pixel> 
     for (auto& p : palette) p = Opaque(p);
     b.data_->palette = std::move(palette);
   }
-  b.data_->hasAlpha = hasAlpha;
   return b;
 }
 

@@ -36,8 +36,6 @@ class TBitmap {
   // Colour table for formats of 8 bits or fewer (entries opaque); empty otherwise.
   const std::vector<Pixel>& Palette() const;
   void SetPalette(std::vector<Pixel> palette);  // keeps pixels; detaches
-  // True when the pixels carry a meaningful alpha channel (32-bit files with an alpha mask).
-  bool HasAlpha() const;
 
   const Surface& Pixels() const;
   // The pixels for drawing on: takes a private copy first when they are shared. After
@@ -55,8 +53,7 @@ class TBitmap {
   // nobody waits for) ends the decode early, as an invalid file.
   static TBitmap FromBmp(std::span<const std::uint8_t> file, const std::stop_token& stop = {});
   // Builds a bitmap from decoded parts (used by the codecs).
-  static TBitmap FromPixels(Surface pixels, TPixelFormat pf, std::vector<Pixel> palette = {},
-                            bool hasAlpha = false);
+  static TBitmap FromPixels(Surface pixels, TPixelFormat pf, std::vector<Pixel> palette = {});
   // Encodes as an uncompressed BMP file at this bitmap's bit depth.
   std::vector<std::uint8_t> ToBmp() const;
 

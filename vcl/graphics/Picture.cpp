@@ -217,15 +217,12 @@ void TPicture::Draw(Surface& dst, const TRect& dest, bool transparent, const TRe
                     const std::optional<TRect>& shown) const {
   if (const auto* bitmap = std::get_if<TBitmap>(&graphic_)) {
     const Surface& src = bitmap->Pixels();
-    const bool alpha = bitmap->HasAlpha();
+    // As GDI blits a bitmap: an alpha channel its file carries is not shown, so each pixel
+    // covers what lies below unless it has the key colour.
     if (transparent) {
       const Pixel key = bitmap->TransparentColor() & 0xFFFFFFu;
-      DrawScaled(dst, dest, clip, src, [key, alpha](Pixel s, Pixel d) {
-        if ((s & 0xFFFFFFu) == key) return d;
-        return alpha ? BlendOver(s, d) : Opaque(s);
-      });
-    } else if (alpha) {
-      DrawScaled(dst, dest, clip, src, BlendOver);
+      DrawScaled(dst, dest, clip, src,
+                 [key](Pixel s, Pixel d) { return (s & 0xFFFFFFu) == key ? d : Opaque(s); });
     } else {
       DrawScaled(dst, dest, clip, src, [](Pixel s, Pixel) { return Opaque(s); });
     }

@@ -57,7 +57,7 @@ class TPicture {
   // metafile is painted on metafiles' devices (transparent without any).
   // With transparent on, a bitmap leaves out its TransparentColor; icons and metafiles
   // always keep their own transparency (and an icon may XOR colours into what lies below,
-  // see TIcon). A bitmap with alpha is blended by it.
+  // see TIcon). A bitmap's alpha channel is not shown: its pixels are opaque.
   // A metafile renders only the part of dest within shown (what can show at all, such as
   // its control's bounds; all of dst when not given) and keeps it, so later paints of any
   // clip inside it copy pixels; where that part is too large to render, only the part
