@@ -176,6 +176,23 @@ TEST(GdiReference, LeavesOutWhatWineCannotJudge) {
   EmfBuilder plain;
   plain.Record(emr::kSetMapMode, Writer().U32(8));  // MM_ANISOTROPIC
   EXPECT_FALSE(gdiref::Unjudged(plain.Finish(10, 10)));
+  // A 1 x 1 16-bit bitmap with bit fields of these masks (red, green, blue).
+  struct Fields {
+    std::uint32_t red, green, blue;
+    bool unjudged;
+  } const fields[] = {
+      {0x7C00, 0x03E0, 0x001F, false},  // 5-5-5
+      {0x0E00, 0x01F8, 0x0007, false},  // 3 bits widen within a step
+      {0x0030, 0x000E, 0x0001, true},   // 2-3-1
+      {0x0800, 0x01FF, 0x0600, true},   // 1-9-2
+  };
+  for (const Fields& f : fields) {
+    Writer bmp;
+    bmp.U8('B').U8('M').U32(14 + 40 + 12 + 4).U32(0).U32(14 + 40 + 12);
+    bmp.U32(40).S32(1).S32(1).U16(1).U16(16).U32(3).U32(4).S32(0).S32(0).U32(0).U32(0);
+    bmp.U32(f.red).U32(f.green).U32(f.blue).U32(0xFFFF);
+    EXPECT_EQ(gdiref::Unjudged(bmp.bytes).has_value(), f.unjudged) << std::hex << f.red;
+  }
 }
 
 }  // namespace

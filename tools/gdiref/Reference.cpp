@@ -1,6 +1,7 @@
 #include "tools/gdiref/Reference.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,9 @@
 namespace gdiref {
 
 namespace {
+
+namespace fh = vcl::codec::bmp::file_header;
+namespace ih = vcl::codec::bmp::info_header;
 
 std::uint32_t U16(const Bytes& b, std::size_t at) {
   return at + 2 <= b.size() ? b[at] | (std::uint32_t{b[at + 1]} << 8) : 0;
@@ -312,9 +316,6 @@ bool DrawIcon(HDC dc, const Bytes& file, int w, int h) {
   return true;
 }
 
-namespace fh = vcl::codec::bmp::file_header;
-namespace ih = vcl::codec::bmp::info_header;
-
 void PutU32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
@@ -420,6 +421,21 @@ bool DrawKeyedBmp(const DibDc& target, const Bytes& file, int w, int h) {
   return true;
 }
 
+// Wine widens a colour bit field to 8 bits by one round of bit replication, which falls
+// short of full scale below 3 bits (a set 1-bit field gives 0xC0), and Windows documents
+// no widening of its own: files with such a field have no judge here.
+bool HasNarrowColourField(const Bytes& file) {
+  if (U32(file, fh::kSize + ih::kHeaderSize) < ih::kSize) return false;
+  const std::uint32_t compression = U32(file, fh::kSize + ih::kCompression);
+  if (compression != BI_BITFIELDS && compression != vcl::codec::bmp::kBiAlphaBitFields)
+    return false;
+  for (const std::size_t at : {ih::kRedMask, ih::kGreenMask, ih::kBlueMask}) {
+    const int bits = std::popcount(U32(file, fh::kSize + at));
+    if (bits == 1 || bits == 2) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::optional<std::string> Unjudged(const Bytes& file) {
@@ -427,6 +443,8 @@ std::optional<std::string> Unjudged(const Bytes& file) {
     return "metric mapping mode, which Wine does not draw";
   if (KindOf(file) == Kind::Icon && ShowsRgbPng(file))
     return "PNG entry without alpha, which Wine draws red for blue";
+  if (KindOf(file) == Kind::Bmp && HasNarrowColourField(file))
+    return "colour bit field of 1 or 2 bits, which Wine widens short of full scale";
   return std::nullopt;
 }
 
