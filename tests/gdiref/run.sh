@@ -18,7 +18,8 @@ done
 
 corpora=(fixtures="$work/fixtures" program="$work/program")
 if [[ -d $testdata/ico ]]; then
-  for c in emf/libemf2svg emf/pillow wmf/libwmf wmf/pillow ico/image-rs ico/pillow bmpsuite/g; do
+  for c in emf/libemf2svg emf/pillow wmf/libwmf wmf/pillow ico/image-rs ico/pillow bmpsuite/g \
+    bmpsuite/q bmpsuite/b; do
     corpora+=("$c=$testdata/$c")
   done
 else
