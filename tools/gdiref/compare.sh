@@ -111,10 +111,11 @@ while [[ -s $todo ]]; do
 done
 "$root/tests/wine/run.sh" "$prefix" --stop
 
-# Pictures GDI did not draw are not compared.
+# Pictures GDI did not draw are not compared; those it leaves unjudged say why.
 manifest=$work/manifest
-awk -F'\t' -v OFS='\t' 'NR == FNR { if ($1 == "ok") drawn[$2] = 1; next }
-  { if (!drawn[$2]) $4 = "-"; if ($5 == "") NF = 4; print }' "$log" "$rows" >"$manifest"
+awk -F'\t' -v OFS='\t' 'NR == FNR { if ($1 == "ok") drawn[$2] = 1; if ($1 == "skip") why[$2] = $3
+    next }
+  { if (!drawn[$2]) $4 = "-" why[$2]; if ($5 == "") NF = 4; print }' "$log" "$rows" >"$manifest"
 grep -v '^ok' "$log" >&2 || true
 # Where each picture is off, for looking at: diffs/CORPUS-NAME.ppm.
 rm -rf "$work/diffs"

@@ -4,8 +4,9 @@
 //   CORPUS <tab> PICTURE <tab> OURS <tab> REFERENCE [<tab> LIMIT]
 // with OURS.black.pam and OURS.white.pam our renderings over black and over white, and
 // REFERENCE.black.ppm and REFERENCE.white.ppm the reference's; OURS or
-// REFERENCE is "-" where that side refused the picture. A picture we refuse and GDI draws
-// counts as wholly off; one GDI cannot draw is not compared. With a LIMIT (in percent) the
+// REFERENCE is "-" where that side refused the picture ("-WHY" where the reference leaves
+// it unjudged, for that reason). A picture we refuse and GDI draws counts as wholly off; one
+// GDI cannot draw or judge is not compared. With a LIMIT (in percent) the
 // picture must be compared and be within it, or the exit status is 1. With --diffs, a PPM per
 // picture not wholly alike shows where the pixels are off.
 #include <algorithm>
@@ -76,8 +77,8 @@ int main(int argc, char** argv) {
     ++c.files;
     std::optional<double> off;
     std::string note;
-    if (ref == "-") {
-      note = "not compared: GDI did not draw it";
+    if (ref.starts_with("-")) {
+      note = ref.size() > 1 ? "not judged: " + ref.substr(1) : "not compared: GDI did not draw it";
     } else if (ours == "-") {
       off = 1;
       note = "we refuse it";
