@@ -142,10 +142,20 @@ void Core::PolyPolyline(const CountView& counts, const PointView& points) {
   }
 }
 
+void Core::Ellipse(RectF box) {
+  DrawTraced({DevShape::Kind::Ellipse, box, {}, {}, {}, {}}, EllipsePath(box));
+}
+
+void Core::RoundRect(RectF box, double cornerW, double cornerH) {
+  DrawTraced({DevShape::Kind::RoundRect, box, {cornerW, cornerH}, {}, {}, {}},
+             RoundRectPath(box, cornerW, cornerH));
+}
+
 void Core::Arc(RectF box, PointF start, PointF end, ArcKind kind, bool arcTo) {
   // ArcTo also draws from and moves the current position.
+  const PointF from = dc_.state.current;
   Path path;
-  if (arcTo) path.MoveTo(dc_.state.current);
+  if (arcTo) path.MoveTo(from);
   AddArc(path, box, start, end, dc_.state.clockwise, kind, arcTo);
   if (arcTo) dc_.state.current = ArcEndPoint(box, end);
   if (arcTo && recording_) {
@@ -155,7 +165,71 @@ void Core::Arc(RectF box, PointF start, PointF end, ArcKind kind, bool arcTo) {
     path_.Append(joined.Mapped(ToDevice()));
     return;
   }
-  Shape(path, kind != ArcKind::Open, true);
+  const DevShape::Kind traced = kind == ArcKind::Chord ? DevShape::Kind::Chord
+                                : kind == ArcKind::Pie ? DevShape::Kind::Pie
+                                                       : DevShape::Kind::Arc;
+  TracedShape shape{traced, box, {}, start, end, {}};
+  if (arcTo) shape.from = from;
+  DrawTraced(shape, std::move(path));
+}
+
+void Core::DrawTraced(const TracedShape& shape, Path logical) {
+  const Affine t = ToDevice();
+  if (!Finite(t)) return;
+  Path device = std::move(logical);
+  device.MapInPlace(t);
+  if (recording_) {
+    path_.Append(device);
+    return;
+  }
+  const bool closed = shape.kind != DevShape::Kind::Arc;
+  // GDI traces a shape itself on the box's corners in device points, which a turn or a
+  // shear of the mapping would not keep: it draws those as a path, as the curves are.
+  if (mode_ == Mode::Paint && t.m12 == 0 && t.m21 == 0) {
+    // Mapped and rounded as GDI maps points, within what an int holds.
+    auto point = [&](PointF p) {
+      const PointF d = t.Map(p);
+      return DevShape::Point{static_cast<int>(std::floor(std::clamp(d.x, -1e9, 1e9) + 0.5)),
+                             static_cast<int>(std::floor(std::clamp(d.y, -1e9, 1e9) + 0.5))};
+    };
+    DevShape s;
+    s.kind = shape.kind;
+    const DevShape::Point a = point({shape.box.left, shape.box.top});
+    const DevShape::Point b = point({shape.box.right, shape.box.bottom});
+    s.box = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    const DevShape::Point origin = point({0, 0}), corner = point(shape.corner);
+    s.cornerWidth = std::abs(corner.x - origin.x);
+    s.cornerHeight = std::abs(corner.y - origin.y);
+    s.start = point(shape.start);
+    s.end = point(shape.end);
+    if (shape.from) s.from = point(*shape.from);
+    // The arc turns the set way in logical units, the other way on the device where the
+    // mapping mirrors one axis.
+    s.clockwise = dc_.state.clockwise != (t.m11 * t.m22 < 0);
+    const int w = s.box.right - s.box.left, h = s.box.bottom - s.box.top;
+    const bool round = s.kind == DevShape::Kind::Ellipse || s.kind == DevShape::Kind::RoundRect;
+    const int cornerW = s.kind == DevShape::Kind::Ellipse ? w : std::min(w, s.cornerWidth);
+    const int cornerH = s.kind == DevShape::Kind::Ellipse ? h : std::min(h, s.cornerHeight);
+    // Corners of two pixels or less round nothing: GDI draws the rectangle.
+    if (round && (cornerW <= 2 || cornerH <= 2)) return Shape(RectPath(shape.box), true, true);
+    const DevPen pen = MakePen();
+    const DevBrush brush = MakeBrush();
+    bool strokes = pen.style != PenStyle::Null;
+    bool fills = closed && brush.style != BrushStyle::Null;
+    // Near the output: a shape far out of it goes as curves, cut to the output.
+    const double reach = std::min(pen.width, 2.0 * (outputRect_.right + outputRect_.bottom)) + 4;
+    const RectF reachable{-reach, -reach, outputRect_.right + reach, outputRect_.bottom + reach};
+    if (PathInside(device, reachable)) {
+      if (fills && !ChargeFill(device, brush.style != BrushStyle::Solid, brush.mix)) fills = false;
+      if (strokes && !ChargeStroke(device, pen)) strokes = false;
+      if (!fills && !strokes) return;
+      s.path = std::move(device);
+      device_.Shape(s, fills ? &brush : nullptr, strokes ? &pen : nullptr);
+      return;
+    }
+  }
+  if (closed) FillDevice(device);
+  StrokeDevice(device);
 }
 
 void Core::AngleArc(PointF c, double radius, double startDegrees, double sweepDegrees) {

@@ -123,10 +123,10 @@ void WmfPlayer::Play(const ByteReader& r, std::uint32_t function) {
       return;
     case wmf::kRoundRect:
       if (const auto e = WmfRoundRect::Read(r))
-        core_.Shape(RoundRectPath(e->box, e->cornerWidth, e->cornerHeight), true, true);
+        core_.RoundRect(e->box, e->cornerWidth, e->cornerHeight);
       return;
     case wmf::kEllipse:
-      if (const auto e = WmfRect::Read(r)) core_.Shape(EllipsePath(e->box), true, true);
+      if (const auto e = WmfRect::Read(r)) core_.Ellipse(e->box);
       return;
     case wmf::kArc:
     case wmf::kChord:
