@@ -154,9 +154,13 @@ void Core::RoundRect(RectF box, double cornerW, double cornerH) {
 void Core::Arc(RectF box, PointF start, PointF end, ArcKind kind, bool arcTo) {
   // ArcTo also draws from and moves the current position.
   const PointF from = dc_.state.current;
+  // GDI turns the arc the set way on the device: in logical units the other way where the
+  // mapping mirrors an axis.
+  const Affine t = ToDevice();
+  const bool mirrored = t.m11 * t.m22 - t.m12 * t.m21 < 0;
   Path path;
   if (arcTo) path.MoveTo(from);
-  AddArc(path, box, start, end, dc_.state.clockwise, kind, arcTo);
+  AddArc(path, box, start, end, dc_.state.clockwise != mirrored, kind, arcTo);
   if (arcTo) dc_.state.current = ArcEndPoint(box, end);
   if (arcTo && recording_) {
     // Without its move: the arc continues the figure under construction.
@@ -203,9 +207,7 @@ void Core::DrawTraced(const TracedShape& shape, Path logical) {
     s.start = point(shape.start);
     s.end = point(shape.end);
     if (shape.from) s.from = point(*shape.from);
-    // The arc turns the set way in logical units, the other way on the device where the
-    // mapping mirrors one axis.
-    s.clockwise = dc_.state.clockwise != (t.m11 * t.m22 < 0);
+    s.clockwise = dc_.state.clockwise;
     const int w = s.box.right - s.box.left, h = s.box.bottom - s.box.top;
     const bool round = s.kind == DevShape::Kind::Ellipse || s.kind == DevShape::Kind::RoundRect;
     const int cornerW = s.kind == DevShape::Kind::Ellipse ? w : std::min(w, s.cornerWidth);
