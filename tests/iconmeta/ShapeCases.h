@@ -13,7 +13,7 @@ namespace shapes {
 
 inline constexpr int kSize = 64;  // each case's picture, square
 
-enum class Kind { Ellipse, RoundRect, Arc, ArcTo, Chord, Pie };
+enum class Kind { Ellipse, RoundRect, Arc, ArcTo, Chord, Pie, Rectangle };
 enum class Mirror { None, X, Y };
 
 struct Case {
@@ -25,6 +25,7 @@ struct Case {
   bool brush = true;
   bool clockwise = false;
   Mirror mirror = Mirror::None;
+  bool wmf = false;  // a WMF's record, played in GDI's compatible mode, instead of an EMF's
 };
 
 inline const char* KindName(Kind k) {
@@ -41,6 +42,8 @@ inline const char* KindName(Kind k) {
       return "chord";
     case Kind::Pie:
       return "pie";
+    case Kind::Rectangle:
+      return "rectangle";
   }
   return "";
 }
@@ -127,12 +130,73 @@ inline std::vector<Case> Cases() {
       }
     }
   }
+  // The same shapes from a WMF, whose rectangle outline GDI draws inside the box, and an
+  // EMF's rectangles, whose outline GDI draws on it.
+  for (std::size_t i : {std::size_t{0}, std::size_t{2}, std::size_t{5}, std::size_t{6}}) {
+    const Box& r = boxes[i];
+    for (const int pen : {1, 3, 4, 0}) {
+      for (const Kind kind : {Kind::Rectangle, Kind::Ellipse, Kind::RoundRect, Kind::Pie}) {
+        for (const bool wmf : {false, true}) {
+          if (!wmf && kind != Kind::Rectangle) continue;
+          Case c;
+          c.kind = kind;
+          c.left = r.left;
+          c.top = r.top;
+          c.right = r.right;
+          c.bottom = r.bottom;
+          c.a = kind == Kind::RoundRect ? 9 : 50;
+          c.b = kind == Kind::RoundRect ? 6 : 20;
+          c.c = 10;
+          c.d = 25;
+          c.pen = pen;
+          c.wmf = wmf;
+          c.name = name(c, i, wmf ? "_wmf" : "");
+          out.push_back(c);
+        }
+      }
+    }
+  }
   return out;
+}
+
+// The case as a WMF: pen in slot 0, brush in slot 1, then the shape (its words last
+// parameter first, as WMF records hold them).
+inline std::vector<std::uint8_t> WmfPicture(const Case& c) {
+  namespace wmf = vcl::meta::wmf;
+  iconmeta::WmfBuilder b;
+  b.Record(wmf::kCreatePenIndirect, {c.pen > 0 ? 0 : 5, c.pen, 0, 0x0000, 0x0000});
+  b.Record(wmf::kCreateBrushIndirect, {c.brush ? 0 : 1, 0x00FF, 0x0000, 0});
+  b.Record(wmf::kSelectObject, {0});
+  b.Record(wmf::kSelectObject, {1});
+  const std::vector<int> box = {c.bottom, c.right, c.top, c.left};
+  auto with = [&](std::vector<int> first) {
+    first.insert(first.end(), box.begin(), box.end());
+    return first;
+  };
+  switch (c.kind) {
+    case Kind::Rectangle:
+      b.Record(wmf::kRectangle, box);
+      break;
+    case Kind::Ellipse:
+      b.Record(wmf::kEllipse, box);
+      break;
+    case Kind::RoundRect:
+      b.Record(wmf::kRoundRect, with({c.b, c.a}));
+      break;
+    default:
+      b.Record(c.kind == Kind::Arc     ? wmf::kArc
+               : c.kind == Kind::Chord ? wmf::kChord
+                                       : wmf::kPie,
+               with({c.d, c.c, c.b, c.a}));
+      break;
+  }
+  return b.Finish(kSize, kSize);
 }
 
 // The case as an EMF: pen in slot 1 (or none), red brush in slot 2 (or none), the arc
 // direction, the mapping, then the shape.
 inline std::vector<std::uint8_t> Picture(const Case& c) {
+  if (c.wmf) return WmfPicture(c);
   namespace emr = vcl::meta::emr;
   using iconmeta::Writer;
   iconmeta::EmfBuilder b;
@@ -160,6 +224,9 @@ inline std::vector<std::uint8_t> Picture(const Case& c) {
   switch (c.kind) {
     case Kind::Ellipse:
       b.Record(emr::kEllipse, box);
+      break;
+    case Kind::Rectangle:
+      b.Record(emr::kRectangle, box);
       break;
     case Kind::RoundRect:
       b.Record(emr::kRoundRect, box.S32(c.a).S32(c.b));

@@ -70,8 +70,10 @@ TEST(ShapePixels, AsGdiDrawsThem) {
     const auto want = Gdi().find(c.name);
     ASSERT_NE(want, Gdi().end()) << c.name << " has no GDI pixels: make the table again";
     ++compared;
-    const vcl::Surface drawn = vcl::TMetafile::FromEmf(shapes::Picture(c))
-                                   .Render(shapes::kSize, shapes::kSize, iconmeta::PaintDevices());
+    const auto bytes = shapes::Picture(c);
+    const vcl::Surface drawn =
+        (c.wmf ? vcl::TMetafile::FromWmf(bytes) : vcl::TMetafile::FromEmf(bytes))
+            .Render(shapes::kSize, shapes::kSize, iconmeta::PaintDevices());
     int pixels = 0;
     const std::string rows = Rows(drawn, &pixels);
     EXPECT_TRUE(pixels == want->second.pixels && Fnv(rows) == want->second.hash)

@@ -5,7 +5,7 @@ ShapePixelsTest.cpp includes (ShapeExpected.inc): per case its drawn pixels and 
 its rows, each run of one colour written "X0-X1C" (C: k pen black, r brush red, x other);
 with --rows, the rows themselves. The table is made again with
     build/release/bin/write_shape_fixtures W/fix
-    for f in W/fix/*.emf; do n=$(basename "$f" .emf)
+    for f in W/fix/*; do n=$(basename "${f%.*}")
       printf '64\t64\t%s\t%s\n' "$f" "W/gdi/$n"; done >W/list
     tests/wine/run.sh W/prefix build/win64/bin/gdiref.exe W/list
     tests/iconmeta/shape_spans.py W/gdi >tests/iconmeta/ShapeExpected.inc

@@ -1,4 +1,4 @@
-// write_shape_fixtures DIR: writes each case of ShapeCases.h as DIR/NAME.emf for GDI to
+// write_shape_fixtures DIR: writes each case of ShapeCases.h as DIR/NAME.emf (or .wmf) for GDI to
 // draw (tools/gdiref); shape_spans.py turns GDI's pixels into the table ShapePixelsTest.cpp
 // checks the player against.
 #include <fstream>
@@ -13,7 +13,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   for (const shapes::Case& c : shapes::Cases()) {
-    std::ofstream out(std::string(argv[1]) + "/" + c.name + ".emf", std::ios::binary);
+    std::ofstream out(std::string(argv[1]) + "/" + c.name + (c.wmf ? ".wmf" : ".emf"),
+                      std::ios::binary);
     const auto bytes = shapes::Picture(c);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));

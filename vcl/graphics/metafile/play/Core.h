@@ -72,6 +72,7 @@ class Core {
   void PolyPolyline(const CountView& counts, const PointView& points);
   // Ellipses, rounded rectangles and arcs: traced by the device as GDI traces them where
   // they lie upright on it, drawn as curves where the mapping turns or shears them.
+  void Rectangle(RectF box);
   void Ellipse(RectF box);
   void RoundRect(RectF box, double cornerW, double cornerH);
   void Arc(RectF box, PointF start, PointF end, ArcKind kind, bool arcTo);

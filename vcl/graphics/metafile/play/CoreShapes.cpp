@@ -142,6 +142,36 @@ void Core::PolyPolyline(const CountView& counts, const PointView& points) {
   }
 }
 
+void Core::Rectangle(RectF box) {
+  const Affine t = ToDevice();
+  if (data_.emf || recording_ || mode_ != Mode::Paint || !Finite(t) || t.m12 != 0 || t.m21 != 0)
+    return Shape(RectPath(box), true, true);
+  // A WMF plays in GDI's compatible mode: the outline runs along the box's last column and
+  // row instead of past them, and the inside stops short of them too; with a one-pixel pen
+  // it starts inside the outline's first column and row. An EMF's rectangle is the polygon
+  // of its corners.
+  auto device = [](double v) { return std::floor(std::clamp(v, -1e9, 1e9) + 0.5); };
+  const PointF a = t.Map({box.left, box.top}), b = t.Map({box.right, box.bottom});
+  const double l = std::min(device(a.x), device(b.x)), r = std::max(device(a.x), device(b.x));
+  const double top = std::min(device(a.y), device(b.y)),
+               bottom = std::max(device(a.y), device(b.y));
+  if (l == r || top == bottom) return;
+  const DevPen pen = MakePen();
+  const bool onePixel = pen.style != PenStyle::Null && !(std::round(pen.width) > 1);
+  const double in = onePixel ? 1 : 0;
+  if (l + in < r - 1 && top + in < bottom - 1)
+    FillDevice(RectPath({l + in, top + in, r - 1, bottom - 1}));
+  Path outline;
+  const double y0 = dc_.state.clockwise ? bottom - 1 : top,
+               y1 = dc_.state.clockwise ? top : bottom - 1;
+  outline.MoveTo({r - 1, y0});
+  outline.LineTo({l, y0});
+  outline.LineTo({l, y1});
+  outline.LineTo({r - 1, y1});
+  outline.Close();
+  DeviceStroke(outline, pen);
+}
+
 void Core::Ellipse(RectF box) {
   DrawTraced({DevShape::Kind::Ellipse, box, {}, {}, {}, {}}, EllipsePath(box));
 }
@@ -213,7 +243,7 @@ void Core::DrawTraced(const TracedShape& shape, Path logical) {
     const int cornerW = s.kind == DevShape::Kind::Ellipse ? w : std::min(w, s.cornerWidth);
     const int cornerH = s.kind == DevShape::Kind::Ellipse ? h : std::min(h, s.cornerHeight);
     // Corners of two pixels or less round nothing: GDI draws the rectangle.
-    if (round && (cornerW <= 2 || cornerH <= 2)) return Shape(RectPath(shape.box), true, true);
+    if (round && (cornerW <= 2 || cornerH <= 2)) return Rectangle(shape.box);
     const DevPen pen = MakePen();
     const DevBrush brush = MakeBrush();
     bool strokes = pen.style != PenStyle::Null;

@@ -171,7 +171,7 @@ void EmfPlayer::Play(const ByteReader& r, std::uint32_t type) {
       if (const auto e = EmrRect::Read(r)) core_.Ellipse(e->box);
       return;
     case emr::kRectangle:
-      if (const auto e = EmrRect::Read(r)) core_.Shape(RectPath(e->box), true, true);
+      if (const auto e = EmrRect::Read(r)) core_.Rectangle(e->box);
       return;
     case emr::kRoundRect:
       if (const auto e = EmrRoundRect::Read(r))

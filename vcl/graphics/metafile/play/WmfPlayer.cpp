@@ -119,7 +119,7 @@ void WmfPlayer::Play(const ByteReader& r, std::uint32_t function) {
         core_.PolyPoly(e->counts, e->points, true);
       return;
     case wmf::kRectangle:
-      if (const auto e = WmfRect::Read(r)) core_.Shape(RectPath(e->box), true, true);
+      if (const auto e = WmfRect::Read(r)) core_.Rectangle(e->box);
       return;
     case wmf::kRoundRect:
       if (const auto e = WmfRoundRect::Read(r))
