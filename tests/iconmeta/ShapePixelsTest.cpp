@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -81,6 +83,35 @@ TEST(ShapePixels, AsGdiDrawsThem) {
         << "\n  ours " << rows;
   }
   EXPECT_GT(compared, 0);
+}
+
+// A picture drawn in parts (as a large one is) gives each part the whole picture's pixels,
+// shapes that run across the parts' edges included.
+TEST(ShapePixels, PartsMeetAsTheWholeIsDrawn) {
+  const char* names[] = {"ellipse_b8_p3",     "roundrect_b8_p1_c9x6",
+                         "pie_b8_p4_r1_cw",   "chord_b8_p1_r4_ccw",
+                         "ellipse_b6_p1_wmf", "arcto_b6_p1_r9_cw_mirror_y"};
+  std::size_t found = 0;
+  for (const shapes::Case& c : shapes::Cases()) {
+    if (std::find(std::begin(names), std::end(names), c.name) == std::end(names)) continue;
+    ++found;
+    const auto bytes = shapes::Picture(c);
+    const vcl::TMetafile m =
+        c.wmf ? vcl::TMetafile::FromWmf(bytes) : vcl::TMetafile::FromEmf(bytes);
+    const vcl::Surface whole = m.Render(shapes::kSize, shapes::kSize, iconmeta::PaintDevices());
+    for (const vcl::TRect part : {vcl::Rect(0, 0, 29, 35), vcl::Rect(29, 0, 64, 35),
+                                  vcl::Rect(0, 35, 29, 64), vcl::Rect(29, 35, 64, 64)}) {
+      const vcl::Surface drawn =
+          m.Render(part, shapes::kSize, shapes::kSize, iconmeta::PaintDevices());
+      ASSERT_EQ(drawn.Width(), part.Right - part.Left) << c.name;
+      int off = 0;
+      for (int y = part.Top; y < part.Bottom; ++y)
+        for (int x = part.Left; x < part.Right; ++x)
+          off += drawn.At(x - part.Left, y - part.Top) != whole.At(x, y);
+      EXPECT_EQ(off, 0) << c.name << " in the part from " << part.Left << ", " << part.Top;
+    }
+  }
+  EXPECT_EQ(found, std::size(names)) << "a case named here is no longer in the table";
 }
 
 }  // namespace

@@ -248,10 +248,18 @@ void Core::DrawTraced(const TracedShape& shape, Path logical) {
     const DevBrush brush = MakeBrush();
     bool strokes = pen.style != PenStyle::Null;
     bool fills = closed && brush.style != BrushStyle::Null;
-    // Near the output: a shape far out of it goes as curves, cut to the output.
+    // GDI's points cost in proportion to the shape's size: one that reaches the output and
+    // is not far larger than any output is traced (also where it runs out of a part of the
+    // picture, which must meet the next part's pixels); others go as curves, cut to the
+    // output.
+    constexpr int kTraced = 1 << 17;
     const double reach = std::min(pen.width, 2.0 * (outputRect_.right + outputRect_.bottom)) + 4;
-    const RectF reachable{-reach, -reach, outputRect_.right + reach, outputRect_.bottom + reach};
-    if (PathInside(device, reachable)) {
+    const PixelRect& box = s.box;
+    const bool small =
+        box.left > -kTraced && box.top > -kTraced && box.right < kTraced && box.bottom < kTraced;
+    const bool meets = box.left < outputRect_.right + reach && box.right > -reach &&
+                       box.top < outputRect_.bottom + reach && box.bottom > -reach;
+    if (small && meets) {
       if (fills && !ChargeFill(device, brush.style != BrushStyle::Solid, brush.mix)) fills = false;
       if (strokes && !ChargeStroke(device, pen)) strokes = false;
       if (!fills && !strokes) return;
