@@ -25,7 +25,8 @@ struct Case {
   bool brush = true;
   bool clockwise = false;
   Mirror mirror = Mirror::None;
-  bool wmf = false;  // a WMF's record, played in GDI's compatible mode, instead of an EMF's
+  bool wmf = false;          // a WMF's record, played in GDI's compatible mode, instead of an EMF's
+  bool insideFrame = false;  // the pen drawn inside the box
 };
 
 inline const char* KindName(Kind k) {
@@ -156,6 +157,32 @@ inline std::vector<Case> Cases() {
       }
     }
   }
+  // Pens drawn inside the box, from thin to wider than a small box.
+  for (std::size_t i : {std::size_t{2}, std::size_t{4}, std::size_t{6}}) {
+    const Box& r = boxes[i];
+    for (const int pen : {1, 4, 5, 9}) {
+      for (const Kind kind :
+           {Kind::Rectangle, Kind::Ellipse, Kind::RoundRect, Kind::Pie, Kind::Arc}) {
+        for (const bool wmf : {false, true}) {
+          Case c;
+          c.kind = kind;
+          c.left = r.left;
+          c.top = r.top;
+          c.right = r.right;
+          c.bottom = r.bottom;
+          c.a = kind == Kind::RoundRect ? 9 : 50;
+          c.b = kind == Kind::RoundRect ? 6 : 20;
+          c.c = 10;
+          c.d = 25;
+          c.pen = pen;
+          c.wmf = wmf;
+          c.insideFrame = true;
+          c.name = name(c, i, std::string("_inside") + (wmf ? "_wmf" : ""));
+          out.push_back(c);
+        }
+      }
+    }
+  }
   return out;
 }
 
@@ -164,7 +191,8 @@ inline std::vector<Case> Cases() {
 inline std::vector<std::uint8_t> WmfPicture(const Case& c) {
   namespace wmf = vcl::meta::wmf;
   iconmeta::WmfBuilder b;
-  b.Record(wmf::kCreatePenIndirect, {c.pen > 0 ? 0 : 5, c.pen, 0, 0x0000, 0x0000});
+  b.Record(wmf::kCreatePenIndirect,
+           {c.pen > 0 ? (c.insideFrame ? 6 : 0) : 5, c.pen, 0, 0x0000, 0x0000});
   b.Record(wmf::kCreateBrushIndirect, {c.brush ? 0 : 1, 0x00FF, 0x0000, 0});
   b.Record(wmf::kSelectObject, {0});
   b.Record(wmf::kSelectObject, {1});
@@ -201,7 +229,8 @@ inline std::vector<std::uint8_t> Picture(const Case& c) {
   using iconmeta::Writer;
   iconmeta::EmfBuilder b;
   if (c.pen > 0) {
-    b.Record(emr::kCreatePen, Writer().U32(1).U32(0).S32(c.pen).S32(0).U32(0x000000));
+    b.Record(emr::kCreatePen,
+             Writer().U32(1).U32(c.insideFrame ? 6 : 0).S32(c.pen).S32(0).U32(0x000000));
     b.Record(emr::kSelectObject, Writer().U32(1));
   } else {
     b.Record(emr::kSelectObject, Writer().U32(0x80000008));  // the null pen

@@ -152,6 +152,8 @@ class Core {
     std::optional<PointF> from;
   };
   void DrawTraced(const TracedShape& shape, Path logical);
+  // A shape's box in device points as the selected pen draws in it.
+  PixelRect InsideFrame(PixelRect box, const DevPen& pen) const;
   void FillDevice(const Path& device);
   void StrokeDevice(const Path& device);
   // Every shape reaches the device through these two, cut to a box around the output.

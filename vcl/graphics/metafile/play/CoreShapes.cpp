@@ -142,6 +142,14 @@ void Core::PolyPolyline(const CountView& counts, const PointView& points) {
   }
 }
 
+PixelRect Core::InsideFrame(PixelRect box, const DevPen& pen) const {
+  // Moved in by half the pen, the odd pixel of an even pen on the left and top, and left in
+  // whatever order that gives.
+  if (!dc_.state.pen.insideFrame || pen.style == PenStyle::Null) return box;
+  const int w = static_cast<int>(pen.width);
+  return {box.left + w / 2, box.top + w / 2, box.right - (w - 1) / 2, box.bottom - (w - 1) / 2};
+}
+
 void Core::Rectangle(RectF box) {
   const Affine t = ToDevice();
   if (data_.emf || recording_ || mode_ != Mode::Paint || !Finite(t) || t.m12 != 0 || t.m21 != 0)
@@ -150,17 +158,27 @@ void Core::Rectangle(RectF box) {
   // row instead of past them, and the inside stops short of them too; with a one-pixel pen
   // it starts inside the outline's first column and row. An EMF's rectangle is the polygon
   // of its corners.
-  auto device = [](double v) { return std::floor(std::clamp(v, -1e9, 1e9) + 0.5); };
+  auto device = [](double v) {
+    return static_cast<int>(std::floor(std::clamp(v, -1e9, 1e9) + 0.5));
+  };
   const PointF a = t.Map({box.left, box.top}), b = t.Map({box.right, box.bottom});
-  const double l = std::min(device(a.x), device(b.x)), r = std::max(device(a.x), device(b.x));
-  const double top = std::min(device(a.y), device(b.y)),
-               bottom = std::max(device(a.y), device(b.y));
-  if (l == r || top == bottom) return;
+  const PixelRect ordered{std::min(device(a.x), device(b.x)), std::min(device(a.y), device(b.y)),
+                          std::max(device(a.x), device(b.x)), std::max(device(a.y), device(b.y))};
+  if (ordered.left == ordered.right || ordered.top == ordered.bottom) return;
   const DevPen pen = MakePen();
+  // An inside-frame pen wider than the box turns it inside out; the outline follows its
+  // corners as they are, a wide pen's inside is the rectangle between them.
+  const PixelRect frame = InsideFrame(ordered, pen);
+  const double l = frame.left, top = frame.top, r = frame.right, bottom = frame.bottom;
   const bool onePixel = pen.style != PenStyle::Null && !(std::round(pen.width) > 1);
-  const double in = onePixel ? 1 : 0;
-  if (l + in < r - 1 && top + in < bottom - 1)
-    FillDevice(RectPath({l + in, top + in, r - 1, bottom - 1}));
+  if (onePixel || pen.style == PenStyle::Null) {
+    const double in = onePixel ? 1 : 0;
+    if (l + in < r - 1 && top + in < bottom - 1)
+      FillDevice(RectPath({l + in, top + in, r - 1, bottom - 1}));
+  } else {
+    FillDevice(RectPath({std::min(l, r - 1), std::min(top, bottom - 1), std::max(l, r - 1),
+                         std::max(top, bottom - 1)}));
+  }
   Path outline;
   const double y0 = dc_.state.clockwise ? bottom - 1 : top,
                y1 = dc_.state.clockwise ? top : bottom - 1;
@@ -238,13 +256,19 @@ void Core::DrawTraced(const TracedShape& shape, Path logical) {
     s.end = point(shape.end);
     if (shape.from) s.from = point(*shape.from);
     s.clockwise = dc_.state.clockwise;
+    // GDI draws nothing in a box without area, and an inside-frame pen's shape in the box
+    // moved in by half the pen.
+    if (s.box.left == s.box.right || s.box.top == s.box.bottom) return;
+    const DevPen pen = MakePen();
+    s.box = InsideFrame(s.box, pen);
     const int w = s.box.right - s.box.left, h = s.box.bottom - s.box.top;
     const bool round = s.kind == DevShape::Kind::Ellipse || s.kind == DevShape::Kind::RoundRect;
     const int cornerW = s.kind == DevShape::Kind::Ellipse ? w : std::min(w, s.cornerWidth);
     const int cornerH = s.kind == DevShape::Kind::Ellipse ? h : std::min(h, s.cornerHeight);
     // Corners of two pixels or less round nothing: GDI draws the rectangle.
     if (round && (cornerW <= 2 || cornerH <= 2)) return Rectangle(shape.box);
-    const DevPen pen = MakePen();
+    // An arc in a box the pen has turned inside out has no points.
+    if (w <= 0 || h <= 0) return;
     const DevBrush brush = MakeBrush();
     bool strokes = pen.style != PenStyle::Null;
     bool fills = closed && brush.style != BrushStyle::Null;
