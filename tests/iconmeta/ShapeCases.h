@@ -27,6 +27,7 @@ struct Case {
   Mirror mirror = Mirror::None;
   bool wmf = false;          // a WMF's record, played in GDI's compatible mode, instead of an EMF's
   bool insideFrame = false;  // the pen drawn inside the box
+  int dashes = 0;            // the pen's style: 1 dashed, 2 dotted
 };
 
 inline const char* KindName(Kind k) {
@@ -183,6 +184,31 @@ inline std::vector<Case> Cases() {
       }
     }
   }
+  // Dashed and dotted outlines, their pattern running on around the shape.
+  for (std::size_t i : {std::size_t{4}, std::size_t{6}, std::size_t{8}}) {
+    const Box& r = boxes[i];
+    for (const int dashes : {1, 2}) {
+      for (const Kind kind : {Kind::Ellipse, Kind::RoundRect, Kind::Pie, Kind::Arc}) {
+        for (const bool wmf : {false, true}) {
+          Case c;
+          c.kind = kind;
+          c.left = r.left;
+          c.top = r.top;
+          c.right = r.right;
+          c.bottom = r.bottom;
+          c.a = kind == Kind::RoundRect ? 15 : 50;
+          c.b = kind == Kind::RoundRect ? 11 : 20;
+          c.c = 10;
+          c.d = 25;
+          c.brush = false;
+          c.wmf = wmf;
+          c.dashes = dashes;
+          c.name = name(c, i, std::string(dashes == 1 ? "_dash" : "_dot") + (wmf ? "_wmf" : ""));
+          out.push_back(c);
+        }
+      }
+    }
+  }
   return out;
 }
 
@@ -192,10 +218,11 @@ inline std::vector<std::uint8_t> WmfPicture(const Case& c) {
   namespace wmf = vcl::meta::wmf;
   iconmeta::WmfBuilder b;
   b.Record(wmf::kCreatePenIndirect,
-           {c.pen > 0 ? (c.insideFrame ? 6 : 0) : 5, c.pen, 0, 0x0000, 0x0000});
+           {c.pen > 0 ? (c.insideFrame ? 6 : c.dashes) : 5, c.pen, 0, 0x0000, 0x0000});
   b.Record(wmf::kCreateBrushIndirect, {c.brush ? 0 : 1, 0x00FF, 0x0000, 0});
   b.Record(wmf::kSelectObject, {0});
   b.Record(wmf::kSelectObject, {1});
+  if (c.dashes) b.Record(wmf::kSetBkMode, {1});  // the gaps left as they are
   const std::vector<int> box = {c.bottom, c.right, c.top, c.left};
   auto with = [&](std::vector<int> first) {
     first.insert(first.end(), box.begin(), box.end());
@@ -230,7 +257,7 @@ inline std::vector<std::uint8_t> Picture(const Case& c) {
   iconmeta::EmfBuilder b;
   if (c.pen > 0) {
     b.Record(emr::kCreatePen,
-             Writer().U32(1).U32(c.insideFrame ? 6 : 0).S32(c.pen).S32(0).U32(0x000000));
+             Writer().U32(1).U32(c.insideFrame ? 6 : c.dashes).S32(c.pen).S32(0).U32(0x000000));
     b.Record(emr::kSelectObject, Writer().U32(1));
   } else {
     b.Record(emr::kSelectObject, Writer().U32(0x80000008));  // the null pen
@@ -242,6 +269,7 @@ inline std::vector<std::uint8_t> Picture(const Case& c) {
     b.Record(emr::kSelectObject, Writer().U32(0x80000005));  // the hollow brush
   }
   b.Record(emr::kSetArcDirection, Writer().U32(c.clockwise ? 2 : 1));
+  if (c.dashes) b.Record(emr::kSetBkMode, Writer().U32(1));  // the gaps left as they are
   if (c.mirror != Mirror::None) {
     const bool x = c.mirror == Mirror::X;
     b.Record(emr::kSetMapMode, Writer().U32(8));  // anisotropic
