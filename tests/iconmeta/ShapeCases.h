@@ -14,7 +14,9 @@ namespace shapes {
 inline constexpr int kSize = 64;  // each case's picture, square
 
 enum class Kind { Ellipse, RoundRect, Arc, ArcTo, Chord, Pie, Rectangle };
-enum class Mirror { None, X, Y };
+// The page as it lands on the picture: one to one, mirrored on an axis, or scaled down by
+// 64/100 across and 64/90 down.
+enum class Mirror { None, X, Y, Scaled };
 
 struct Case {
   std::string name;
@@ -130,6 +132,27 @@ inline std::vector<Case> Cases() {
                                         : "");
         out.push_back(c);
       }
+    }
+  }
+  // Scaled pages: the box's corners, the corner ellipse and the pen each rounded on the
+  // device.
+  for (const Kind kind :
+       {Kind::Rectangle, Kind::Ellipse, Kind::RoundRect, Kind::Arc, Kind::Chord, Kind::Pie}) {
+    for (const int pen : {1, 5}) {
+      Case c;
+      c.kind = kind;
+      c.left = 14;
+      c.top = 19;
+      c.right = 77;
+      c.bottom = 58;
+      c.a = kind == Kind::RoundRect ? 23 : 90;
+      c.b = kind == Kind::RoundRect ? 17 : 30;
+      c.c = 15;
+      c.d = 40;
+      c.pen = pen;
+      c.mirror = Mirror::Scaled;
+      c.name = name(c, boxes.size(), "_scaled");
+      out.push_back(c);
     }
   }
   // The same shapes from a WMF, whose rectangle outline GDI draws inside the box, and an
@@ -270,7 +293,11 @@ inline std::vector<std::uint8_t> Picture(const Case& c) {
   }
   b.Record(emr::kSetArcDirection, Writer().U32(c.clockwise ? 2 : 1));
   if (c.dashes) b.Record(emr::kSetBkMode, Writer().U32(1));  // the gaps left as they are
-  if (c.mirror != Mirror::None) {
+  if (c.mirror == Mirror::Scaled) {
+    b.Record(emr::kSetMapMode, Writer().U32(8));  // anisotropic
+    b.Record(emr::kSetWindowExtEx, Writer().S32(100).S32(90));
+    b.Record(emr::kSetViewportExtEx, Writer().S32(kSize).S32(kSize));
+  } else if (c.mirror != Mirror::None) {
     const bool x = c.mirror == Mirror::X;
     b.Record(emr::kSetMapMode, Writer().U32(8));  // anisotropic
     b.Record(emr::kSetWindowExtEx, Writer().S32(kSize).S32(kSize));
