@@ -103,10 +103,11 @@ struct BlitOp {
 };
 
 // An ellipse, a rounded rectangle or a piece of an ellipse as GDI traces it itself, in its
-// own terms: the box in device points (ordered, right and bottom on the box's edge), for a
-// rounded rectangle its corners' ellipse, for the arcs the two radial points and which way
-// the arc turns on the device. The player only sends shapes that lie upright on the device;
-// path holds the same shape as curves, for a device that draws paths only.
+// own terms: the box in device points (ordered and not empty; the shape keeps left of its
+// right edge and above its bottom one), for a rounded rectangle its corners' ellipse, for
+// the arcs the two radial points and which way the arc turns on the device. The player only
+// sends shapes that lie upright on the device; path holds the same shape as curves, for a
+// device that draws paths only.
 struct DevShape {
   enum class Kind { Ellipse, RoundRect, Arc, Chord, Pie };
   struct Point {
