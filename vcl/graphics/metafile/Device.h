@@ -102,6 +102,28 @@ struct BlitOp {
   }
 };
 
+// An ellipse, a rounded rectangle or a piece of an ellipse as GDI traces it itself, in its
+// own terms: the box in device points (ordered and not empty; the shape keeps left of its
+// right edge and above its bottom one), for a rounded rectangle its corners' ellipse, for
+// the arcs the two radial points and which way the arc turns on the device. The player only
+// sends shapes that lie upright on the device; path holds the same shape as curves, for a
+// device that draws paths only.
+struct DevShape {
+  enum class Kind { Ellipse, RoundRect, Arc, Chord, Pie };
+  struct Point {
+    int x = 0, y = 0;
+  };
+  Kind kind = Kind::Ellipse;
+  PixelRect box;
+  int cornerWidth = 0, cornerHeight = 0;  // in device pixels, not negative
+  Point start, end;
+  bool clockwise = false;
+  // ArcTo: the arc joins this point (the current position) by a line.
+  std::optional<Point> from;
+  Path path;
+  bool Closed() const { return kind != Kind::Arc; }
+};
+
 // What the player draws on. Every call is in output pixels; a device draws every call it
 // gets (text included) or, like the bounds probe, only measures.
 class Device {
@@ -112,6 +134,12 @@ class Device {
   virtual void SetClip(const Region* clip) = 0;
   virtual void Fill(const Path& path, const DevBrush& brush, bool winding) = 0;
   virtual void Stroke(const Path& path, const DevPen& pen) = 0;
+  // A shape filled with brush (when it is closed and brush is given), then outlined with
+  // pen (when given). A device that does not trace shapes itself draws their curves.
+  virtual void Shape(const DevShape& shape, const DevBrush* brush, const DevPen* pen) {
+    if (brush && shape.Closed()) Fill(shape.path, *brush, false);
+    if (pen) Stroke(shape.path, *pen);
+  }
   virtual void Text(const TextRun& run) = 0;
   // The source rectangle is cropped already, and srcToDevice maps the image's pixel
   // (0,0)-(w,h) square onto the output.

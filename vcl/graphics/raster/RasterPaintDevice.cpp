@@ -9,6 +9,7 @@
 #include "vcl/graphics/Limits.h"
 #include "vcl/graphics/metafile/Stretch.h"
 #include "vcl/graphics/raster/Outline.h"
+#include "vcl/graphics/raster/Shapes.h"
 
 namespace vcl::raster {
 
@@ -88,6 +89,42 @@ void RasterPaintDevice::Stroke(const Path& path, const DevPen& pen) {
     return;
   }
   FillFigures(Flatten(Widened(path, pen, raster_.Limit())), true, ink);
+}
+
+void RasterPaintDevice::Shape(const DevShape& shape, const DevBrush* brush, const DevPen* pen) {
+  // GDI's points for a shape cost in proportion to its size: one far larger than any output
+  // goes as curves, which cost what the output holds.
+  constexpr int kLargest = 1 << 19;
+  const PixelRect& r = shape.box;
+  const bool round =
+      shape.kind == DevShape::Kind::Ellipse || shape.kind == DevShape::Kind::RoundRect;
+  int cornerW = 0, cornerH = 0;
+  if (std::int64_t{r.right} - r.left > kLargest || std::int64_t{r.bottom} - r.top > kLargest ||
+      (round && !ShapeCorners(shape, &cornerW, &cornerH)))
+    return Device::Shape(shape, brush, pen);
+  const std::vector<IPoint> points = ShapeOutline(shape);
+  if (points.empty()) return;
+  // The inside first, the outline over it, as GDI paints them.
+  if (brush && shape.Closed()) {
+    const Ink ink(*brush, brush->mix);
+    if (ink.Draws()) {
+      if (ink.ReadsBelow()) raster_.Split();
+      if (round) {
+        for (const Row& row : RoundRectRows(r, cornerW, cornerH))
+          raster_.Span(row.y, row.x0, row.x1, ink);
+      } else {
+        raster_.Polygon({points}, true, ink);
+      }
+    }
+  }
+  if (!pen) return;
+  Path outline;
+  outline.Reserve(points.size(), points.size());
+  outline.MoveTo({double(points[0].x), double(points[0].y)});
+  for (std::size_t i = 1; i < points.size(); ++i)
+    outline.LineTo({double(points[i].x), double(points[i].y)});
+  if (shape.Closed()) outline.Close();
+  Stroke(outline, *pen);
 }
 
 void RasterPaintDevice::Text(const TextRun& run) {

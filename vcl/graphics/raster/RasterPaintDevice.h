@@ -19,6 +19,8 @@ class RasterPaintDevice final : public meta::RasterDevice {
   void SetClip(const meta::Region* clip) override;
   void Fill(const meta::Path& path, const meta::DevBrush& brush, bool winding) override;
   void Stroke(const meta::Path& path, const meta::DevPen& pen) override;
+  void Shape(const meta::DevShape& shape, const meta::DevBrush* brush,
+             const meta::DevPen* pen) override;
   void Text(const meta::TextRun& run) override;
   void Image(const Surface& image, const meta::Affine& srcToDevice, meta::BlitOp op,
              int constantAlpha) override;

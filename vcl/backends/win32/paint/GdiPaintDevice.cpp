@@ -292,6 +292,65 @@ void GdiPaintDevice::Stroke(const Path& path, const DevPen& pen) {
   DeleteObject(p);
 }
 
+void GdiPaintDevice::Shape(const meta::DevShape& shape, const DevBrush* brush, const DevPen* pen) {
+  const bool fills = brush && shape.Closed() && brush->style != BrushStyle::Null;
+  const bool strokes = pen && pen->style != PenStyle::Null;
+  if (!fills && !strokes) return;
+  const HPEN p = strokes ? CreatePen(*pen) : nullptr;
+  if (strokes && !p) return;
+  const HBRUSH b = fills ? CreateBrush(*brush) : nullptr;
+  // Pen and brush share the DC's mix mode and background, as in the metafile's own DC.
+  const meta::Mix mix = strokes ? pen->mix : brush->mix;
+  std::optional<Pixel> gaps;
+  if (strokes) gaps = pen->gapColor;
+  if (strokes && !gaps && pen->brush && pen->brush->style == BrushStyle::Hatched)
+    gaps = pen->brush->background;
+  if (fills && !gaps && brush->style == BrushStyle::Hatched) gaps = brush->background;
+  const DevBrush* origin = fills ? brush : strokes && pen->brush ? pen->brush.get() : nullptr;
+  const meta::PixelRect& r = shape.box;
+  ForEachLayer([&](HDC dc, bool) {
+    const int saved = SaveDC(dc);
+    // The traced shapes leave out their right and bottom edges as GDI's compatible mode
+    // draws them; the advanced mode would take those in.
+    ModifyWorldTransform(dc, nullptr, MWT_IDENTITY);
+    SetGraphicsMode(dc, GM_COMPATIBLE);
+    SetROP2(dc, static_cast<int>(mix));
+    if (strokes) SetMiterLimit(dc, static_cast<FLOAT>(pen->miterLimit), nullptr);
+    SetBkMode(dc, gaps ? OPAQUE : TRANSPARENT);
+    if (gaps) SetBkColor(dc, ColorOf(*gaps));
+    if (origin) SetBrushOrgEx(dc, origin->originX, origin->originY, nullptr);
+    SelectObject(dc, p ? static_cast<HGDIOBJ>(p) : GetStockObject(NULL_PEN));
+    SelectObject(dc, b ? static_cast<HGDIOBJ>(b) : GetStockObject(NULL_BRUSH));
+    SetArcDirection(dc, shape.clockwise ? AD_CLOCKWISE : AD_COUNTERCLOCKWISE);
+    const int sx = shape.start.x, sy = shape.start.y, ex = shape.end.x, ey = shape.end.y;
+    switch (shape.kind) {
+      case meta::DevShape::Kind::Ellipse:
+        Ellipse(dc, r.left, r.top, r.right, r.bottom);
+        break;
+      case meta::DevShape::Kind::RoundRect:
+        RoundRect(dc, r.left, r.top, r.right, r.bottom, shape.cornerWidth, shape.cornerHeight);
+        break;
+      case meta::DevShape::Kind::Arc:
+        if (shape.from) {
+          MoveToEx(dc, shape.from->x, shape.from->y, nullptr);
+          ArcTo(dc, r.left, r.top, r.right, r.bottom, sx, sy, ex, ey);
+        } else {
+          Arc(dc, r.left, r.top, r.right, r.bottom, sx, sy, ex, ey);
+        }
+        break;
+      case meta::DevShape::Kind::Chord:
+        Chord(dc, r.left, r.top, r.right, r.bottom, sx, sy, ex, ey);
+        break;
+      case meta::DevShape::Kind::Pie:
+        Pie(dc, r.left, r.top, r.right, r.bottom, sx, sy, ex, ey);
+        break;
+    }
+    RestoreDC(dc, saved);
+  });
+  if (p) DeleteObject(p);
+  if (b) DeleteObject(b);
+}
+
 void GdiPaintDevice::Text(const TextRun& run) {
   if (run.text.empty()) return;
   // GDI turns text counter-clockwise in tenths of a degree, as the run's angle reads. Grey

@@ -70,6 +70,11 @@ class Core {
   // they need more points than there are.
   void PolyPoly(const CountView& counts, const PointView& points, bool closed);
   void PolyPolyline(const CountView& counts, const PointView& points);
+  // Ellipses, rounded rectangles and arcs: traced by the device as GDI traces them where
+  // they lie upright on it, drawn as curves where the mapping turns or shears them.
+  void Rectangle(RectF box);
+  void Ellipse(RectF box);
+  void RoundRect(RectF box, double cornerW, double cornerH);
   void Arc(RectF box, PointF start, PointF end, ArcKind kind, bool arcTo);
   void AngleArc(PointF center, double radius, double startDegrees, double sweepDegrees);
   void PolyDraw(const PointView& points, std::span<const std::uint8_t> types);
@@ -138,6 +143,17 @@ class Core {
 
  private:
   static PixelRect OutputRect(int width, int height, PixelRect view);
+  // A shape GDI traces itself, in logical units, with its curves.
+  struct TracedShape {
+    DevShape::Kind kind = DevShape::Kind::Ellipse;
+    RectF box;
+    PointF corner;  // a rounded rectangle's corner ellipse, as a width and a height
+    PointF start, end;
+    std::optional<PointF> from;
+  };
+  void DrawTraced(const TracedShape& shape, Path logical);
+  // A shape's box in device points as the selected pen draws in it.
+  PixelRect InsideFrame(PixelRect box, const DevPen& pen) const;
   void FillDevice(const Path& device);
   void StrokeDevice(const Path& device);
   // Every shape reaches the device through these two, cut to a box around the output.

@@ -142,11 +142,73 @@ void Core::PolyPolyline(const CountView& counts, const PointView& points) {
   }
 }
 
+PixelRect Core::InsideFrame(PixelRect box, const DevPen& pen) const {
+  // Moved in by half the pen, the odd pixel of an even pen on the left and top, and left in
+  // whatever order that gives.
+  if (!dc_.state.pen.insideFrame || pen.style == PenStyle::Null) return box;
+  const int w = static_cast<int>(pen.width);
+  return {box.left + w / 2, box.top + w / 2, box.right - (w - 1) / 2, box.bottom - (w - 1) / 2};
+}
+
+void Core::Rectangle(RectF box) {
+  const Affine t = ToDevice();
+  if (data_.emf || recording_ || mode_ != Mode::Paint || !Finite(t) || t.m12 != 0 || t.m21 != 0)
+    return Shape(RectPath(box), true, true);
+  // A WMF plays in GDI's compatible mode: the outline runs along the box's last column and
+  // row instead of past them, and the inside stops short of them too; with a one-pixel pen
+  // it starts inside the outline's first column and row. An EMF's rectangle is the polygon
+  // of its corners.
+  auto device = [](double v) {
+    return static_cast<int>(std::floor(std::clamp(v, -1e9, 1e9) + 0.5));
+  };
+  const PointF a = t.Map({box.left, box.top}), b = t.Map({box.right, box.bottom});
+  const PixelRect ordered{std::min(device(a.x), device(b.x)), std::min(device(a.y), device(b.y)),
+                          std::max(device(a.x), device(b.x)), std::max(device(a.y), device(b.y))};
+  if (ordered.left == ordered.right || ordered.top == ordered.bottom) return;
+  const DevPen pen = MakePen();
+  // An inside-frame pen wider than the box turns it inside out; the outline follows its
+  // corners as they are, a wide pen's inside is the rectangle between them.
+  const PixelRect frame = InsideFrame(ordered, pen);
+  const double l = frame.left, top = frame.top, r = frame.right, bottom = frame.bottom;
+  const bool onePixel = pen.style != PenStyle::Null && !(std::round(pen.width) > 1);
+  if (onePixel || pen.style == PenStyle::Null) {
+    const double in = onePixel ? 1 : 0;
+    if (l + in < r - 1 && top + in < bottom - 1)
+      FillDevice(RectPath({l + in, top + in, r - 1, bottom - 1}));
+  } else {
+    FillDevice(RectPath({std::min(l, r - 1), std::min(top, bottom - 1), std::max(l, r - 1),
+                         std::max(top, bottom - 1)}));
+  }
+  Path outline;
+  const double y0 = dc_.state.clockwise ? bottom - 1 : top,
+               y1 = dc_.state.clockwise ? top : bottom - 1;
+  outline.MoveTo({r - 1, y0});
+  outline.LineTo({l, y0});
+  outline.LineTo({l, y1});
+  outline.LineTo({r - 1, y1});
+  outline.Close();
+  DeviceStroke(outline, pen);
+}
+
+void Core::Ellipse(RectF box) {
+  DrawTraced({DevShape::Kind::Ellipse, box, {}, {}, {}, {}}, EllipsePath(box));
+}
+
+void Core::RoundRect(RectF box, double cornerW, double cornerH) {
+  DrawTraced({DevShape::Kind::RoundRect, box, {cornerW, cornerH}, {}, {}, {}},
+             RoundRectPath(box, cornerW, cornerH));
+}
+
 void Core::Arc(RectF box, PointF start, PointF end, ArcKind kind, bool arcTo) {
   // ArcTo also draws from and moves the current position.
+  const PointF from = dc_.state.current;
+  // GDI turns the arc the set way on the device: in logical units the other way where the
+  // mapping mirrors an axis.
+  const Affine t = ToDevice();
+  const bool mirrored = t.m11 * t.m22 - t.m12 * t.m21 < 0;
   Path path;
-  if (arcTo) path.MoveTo(dc_.state.current);
-  AddArc(path, box, start, end, dc_.state.clockwise, kind, arcTo);
+  if (arcTo) path.MoveTo(from);
+  AddArc(path, box, start, end, dc_.state.clockwise != mirrored, kind, arcTo);
   if (arcTo) dc_.state.current = ArcEndPoint(box, end);
   if (arcTo && recording_) {
     // Without its move: the arc continues the figure under construction.
@@ -155,7 +217,83 @@ void Core::Arc(RectF box, PointF start, PointF end, ArcKind kind, bool arcTo) {
     path_.Append(joined.Mapped(ToDevice()));
     return;
   }
-  Shape(path, kind != ArcKind::Open, true);
+  const DevShape::Kind traced = kind == ArcKind::Chord ? DevShape::Kind::Chord
+                                : kind == ArcKind::Pie ? DevShape::Kind::Pie
+                                                       : DevShape::Kind::Arc;
+  TracedShape shape{traced, box, {}, start, end, {}};
+  if (arcTo) shape.from = from;
+  DrawTraced(shape, std::move(path));
+}
+
+void Core::DrawTraced(const TracedShape& shape, Path logical) {
+  const Affine t = ToDevice();
+  if (!Finite(t)) return;
+  Path device = std::move(logical);
+  device.MapInPlace(t);
+  if (recording_) {
+    path_.Append(device);
+    return;
+  }
+  const bool closed = shape.kind != DevShape::Kind::Arc;
+  // GDI traces a shape itself on the box's corners in device points, which a turn or a
+  // shear of the mapping would not keep: it draws those as a path, as the curves are.
+  if (mode_ == Mode::Paint && t.m12 == 0 && t.m21 == 0) {
+    // Mapped and rounded as GDI maps points, within what an int holds.
+    auto point = [&](PointF p) {
+      const PointF d = t.Map(p);
+      return DevShape::Point{static_cast<int>(std::floor(std::clamp(d.x, -1e9, 1e9) + 0.5)),
+                             static_cast<int>(std::floor(std::clamp(d.y, -1e9, 1e9) + 0.5))};
+    };
+    DevShape s;
+    s.kind = shape.kind;
+    const DevShape::Point a = point({shape.box.left, shape.box.top});
+    const DevShape::Point b = point({shape.box.right, shape.box.bottom});
+    s.box = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    const DevShape::Point origin = point({0, 0}), corner = point(shape.corner);
+    s.cornerWidth = std::abs(corner.x - origin.x);
+    s.cornerHeight = std::abs(corner.y - origin.y);
+    s.start = point(shape.start);
+    s.end = point(shape.end);
+    if (shape.from) s.from = point(*shape.from);
+    s.clockwise = dc_.state.clockwise;
+    // GDI draws nothing in a box without area, and an inside-frame pen's shape in the box
+    // moved in by half the pen.
+    if (s.box.left == s.box.right || s.box.top == s.box.bottom) return;
+    const DevPen pen = MakePen();
+    s.box = InsideFrame(s.box, pen);
+    const int w = s.box.right - s.box.left, h = s.box.bottom - s.box.top;
+    const bool round = s.kind == DevShape::Kind::Ellipse || s.kind == DevShape::Kind::RoundRect;
+    const int cornerW = s.kind == DevShape::Kind::Ellipse ? w : std::min(w, s.cornerWidth);
+    const int cornerH = s.kind == DevShape::Kind::Ellipse ? h : std::min(h, s.cornerHeight);
+    // Corners of two pixels or less round nothing: GDI draws the rectangle.
+    if (round && (cornerW <= 2 || cornerH <= 2)) return Rectangle(shape.box);
+    // An arc in a box the pen has turned inside out has no points.
+    if (w <= 0 || h <= 0) return;
+    const DevBrush brush = MakeBrush();
+    bool strokes = pen.style != PenStyle::Null;
+    bool fills = closed && brush.style != BrushStyle::Null;
+    // GDI's points cost in proportion to the shape's size: one that reaches the output and
+    // is not far larger than any output is traced (also where it runs out of a part of the
+    // picture, which must meet the next part's pixels); others go as curves, cut to the
+    // output.
+    constexpr int kTraced = 1 << 17;
+    const double reach = std::min(pen.width, 2.0 * (outputRect_.right + outputRect_.bottom)) + 4;
+    const PixelRect& box = s.box;
+    const bool small =
+        box.left > -kTraced && box.top > -kTraced && box.right < kTraced && box.bottom < kTraced;
+    const bool meets = box.left < outputRect_.right + reach && box.right > -reach &&
+                       box.top < outputRect_.bottom + reach && box.bottom > -reach;
+    if (small && meets) {
+      if (fills && !ChargeFill(device, brush.style != BrushStyle::Solid, brush.mix)) fills = false;
+      if (strokes && !ChargeStroke(device, pen)) strokes = false;
+      if (!fills && !strokes) return;
+      s.path = std::move(device);
+      device_.Shape(s, fills ? &brush : nullptr, strokes ? &pen : nullptr);
+      return;
+    }
+  }
+  if (closed) FillDevice(device);
+  StrokeDevice(device);
 }
 
 void Core::AngleArc(PointF c, double radius, double startDegrees, double sweepDegrees) {

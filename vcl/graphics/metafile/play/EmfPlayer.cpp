@@ -168,14 +168,14 @@ void EmfPlayer::Play(const ByteReader& r, std::uint32_t type) {
       if (const auto e = EmrPoint::Read(r)) core_.LineTo(e->point);
       return;
     case emr::kEllipse:
-      if (const auto e = EmrRect::Read(r)) core_.Shape(EllipsePath(e->box), true, true);
+      if (const auto e = EmrRect::Read(r)) core_.Ellipse(e->box);
       return;
     case emr::kRectangle:
-      if (const auto e = EmrRect::Read(r)) core_.Shape(RectPath(e->box), true, true);
+      if (const auto e = EmrRect::Read(r)) core_.Rectangle(e->box);
       return;
     case emr::kRoundRect:
       if (const auto e = EmrRoundRect::Read(r))
-        core_.Shape(RoundRectPath(e->box, e->cornerWidth, e->cornerHeight), true, true);
+        core_.RoundRect(e->box, e->cornerWidth, e->cornerHeight);
       return;
     case emr::kArc:
     case emr::kChord:

@@ -41,6 +41,7 @@ LogPen Pen(PenStyle style, Pixel color) {
 LogPen MakeLogPen(unsigned style, double width, Pixel color, bool geometric) {
   LogPen pen;
   pen.style = PenStyleOf(style);
+  pen.insideFrame = (style & penstyle::kStyleMask) == penstyle::kInsideFrame;
   pen.width = width;
   pen.cosmetic = !geometric || width == 0;
   // CREATEPEN never sets the bit, whatever its width; only EXTCREATEPEN's pens keep dashes

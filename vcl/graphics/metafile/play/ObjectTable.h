@@ -26,6 +26,7 @@ struct LogPen {
   Pixel color = clBlack;
   PenCap cap = PenCap::Round;
   PenJoin join = PenJoin::Round;
+  bool insideFrame = false;  // a wide one draws a shape's outline inside its box
   // A geometric pen's stroke filled with a hatch or pattern instead of its colour.
   std::shared_ptr<const LogBrush> brush;
 };

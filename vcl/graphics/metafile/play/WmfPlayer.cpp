@@ -119,14 +119,14 @@ void WmfPlayer::Play(const ByteReader& r, std::uint32_t function) {
         core_.PolyPoly(e->counts, e->points, true);
       return;
     case wmf::kRectangle:
-      if (const auto e = WmfRect::Read(r)) core_.Shape(RectPath(e->box), true, true);
+      if (const auto e = WmfRect::Read(r)) core_.Rectangle(e->box);
       return;
     case wmf::kRoundRect:
       if (const auto e = WmfRoundRect::Read(r))
-        core_.Shape(RoundRectPath(e->box, e->cornerWidth, e->cornerHeight), true, true);
+        core_.RoundRect(e->box, e->cornerWidth, e->cornerHeight);
       return;
     case wmf::kEllipse:
-      if (const auto e = WmfRect::Read(r)) core_.Shape(EllipsePath(e->box), true, true);
+      if (const auto e = WmfRect::Read(r)) core_.Ellipse(e->box);
       return;
     case wmf::kArc:
     case wmf::kChord:
