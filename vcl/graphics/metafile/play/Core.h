@@ -41,7 +41,6 @@ class Core {
   PlayBudget& Budget() { return budget_; }
   // Charges what the device has drawn since the last time, if it counts.
   void SettleWork() { budget_.Settle(device_.WorkDone()); }
-  Mode PlayMode() const { return mode_; }
 
   // Mapping from logical units to output pixels.
   Affine ToDevice() const {
