@@ -438,6 +438,29 @@ std::vector<std::uint8_t> StretchModes() {
   return b.Finish(142, 80);
 }
 
+// EXTSELECTCLIPRGN in each mode (AND, OR, XOR, DIFF, COPY, left to right) with the square
+// 10..28 of a panel, over a clip of the square 2..20 (top row) and over none (bottom row),
+// then the whole panel filled.
+std::vector<std::uint8_t> ClipModes() {
+  EmfBuilder b;
+  BrushAndPen(b, 0xC00000, 0);
+  b.Record(emr::kSelectObject, Writer().U32(kNullPen));
+  for (int row = 0; row < 2; ++row)
+    for (std::uint32_t mode = 1; mode <= 5; ++mode) {
+      const int x = 32 * static_cast<int>(mode - 1), y = 32 * row;
+      b.Record(emr::kSaveDc, Writer());
+      if (row == 0) b.Record(emr::kIntersectClipRect, Box(x + 2, y + 2, x + 20, y + 20));
+      const Writer region = RegionData({{x + 10, y + 10, x + 28, y + 28}});
+      b.Record(emr::kExtSelectClipRgn, Writer()
+                                           .U32(static_cast<std::uint32_t>(region.bytes.size()))
+                                           .U32(mode)
+                                           .Put(region.bytes));
+      b.Record(emr::kRectangle, Box(x, y, x + 31, y + 31));
+      b.Record(emr::kRestoreDc, Writer().S32(-1));
+    }
+  return b.Finish(160, 64);
+}
+
 }  // namespace
 
 // GDI's pixel rules one by one, each in a cell of its own: one-pixel lines in every
@@ -613,6 +636,7 @@ int main(int argc, char** argv) {
       {"scan_kinds.emf", ScanKinds},
       {"scans.wmf", WmfScans},
       {"mask_blits.emf", MaskBlits},
+      {"clip_modes.emf", ClipModes},
       {"mode_bk.emf", [] { return UnknownMode(emr::kSetBkMode, 2, 3); }},
       {"mode_fill.emf", [] { return UnknownMode(emr::kSetPolyFillMode, 2, 3); }},
       {"mode_arc.emf", [] { return UnknownMode(emr::kSetArcDirection, 2, 3); }},

@@ -21,7 +21,7 @@ namespace vcl::meta {
 
 // A change of the clip, in output pixels, as the records give it.
 struct ClipStep {
-  enum class Kind { Reset, Intersect, Unite, Exclude };
+  enum class Kind { Reset, Intersect, Unite, Exclude, Xor };
   Kind kind = Kind::Reset;
   Path area;
 };

@@ -43,6 +43,10 @@ void Core::AddClip(ClipStep step) {
       next = (dc_.state.clip ? *dc_.state.clip : Region(outputRect_))
                  .Combined(area, Region::Op::Subtract);
       break;
+    case ClipStep::Kind::Xor:
+      next =
+          (dc_.state.clip ? *dc_.state.clip : Region(outputRect_)).Combined(area, Region::Op::Xor);
+      break;
     case ClipStep::Kind::Reset:
       break;
   }
