@@ -461,6 +461,61 @@ std::vector<std::uint8_t> ClipModes() {
   return b.Finish(160, 64);
 }
 
+// A 6 x 4 bottom-up RLE DIB (RLE4 or RLE8) that leaves pixels out three ways: a delta, ends
+// of line before the row's end and the end of the bitmap before the last row's end.
+// Colours: 0 blue, 1 red, 2 green, 3 white.
+ScanDib RleGaps(bool rle4) {
+  ScanDib d;
+  auto run = [&](int n, int index) {
+    d.bits.U8(static_cast<std::uint8_t>(n))
+        .U8(static_cast<std::uint8_t>(rle4 ? index * 17 : index));
+  };
+  run(2, 1);
+  d.bits.U8(0).U8(2).U8(2).U8(1);  // delta: two across, one up
+  run(2, 2);
+  d.bits.U8(0).U8(0);
+  run(3, 3);
+  d.bits.U8(0).U8(0);
+  run(1, 1);
+  d.bits.U8(0).U8(1);
+  while (d.bits.bytes.size() % 4) d.bits.U8(0);  // records keep to whole words
+  d.info.U32(40).S32(6).S32(4).U16(1).U16(rle4 ? 4 : 8).U32(rle4 ? 2 : 1);
+  d.info.U32(static_cast<std::uint32_t>(d.bits.bytes.size())).S32(0).S32(0).U32(4).U32(0);
+  for (const std::uint32_t c : {0x0000FFu, 0xFF0000u, 0x00FF00u, 0xFFFFFFu}) d.info.U32(c);
+  return d;
+}
+
+// RLE DIBs over a grey ground: SETDIBITSTODEVICE, STRETCHDIBITS one to one, and with
+// SRCINVERT (which paints colour 0 where the data skips); RLE8 in the top row, RLE4 below.
+// (Wine stretching such a DIB paints colour 0 there too and widens RLE4's odd runs by a
+// pixel, so a stretch is left out here.)
+std::vector<std::uint8_t> RleBlits() {
+  EmfBuilder b;
+  BrushAndPen(b, 0x808080, 0x808080);
+  b.Record(emr::kRectangle, Box(0, 0, 32, 40));
+  for (int row = 0; row < 2; ++row) {
+    const ScanDib d = RleGaps(row == 1);
+    const auto bmi = static_cast<std::uint32_t>(d.info.bytes.size());
+    const auto bits = static_cast<std::uint32_t>(d.bits.bytes.size());
+    const int y = 2 + 20 * row;
+    Writer set = Box(0, 0, 0, 0);
+    set.S32(2).S32(y).S32(0).S32(0).S32(6).S32(4);
+    set.U32(76).U32(bmi).U32(76 + bmi).U32(bits).U32(0).U32(0).U32(4);
+    b.Record(emr::kSetDiBitsToDevice, set.Put(d.info.bytes).Put(d.bits.bytes));
+    const struct {
+      int x, size;
+      std::uint32_t rop;
+    } stretches[] = {{12, 1, 0x00CC0020}, {22, 1, 0x00660046}};
+    for (const auto& c : stretches) {
+      Writer r = Box(0, 0, 0, 0);
+      r.S32(c.x).S32(y).S32(0).S32(0).S32(6).S32(4);
+      r.U32(80).U32(bmi).U32(80 + bmi).U32(bits).U32(0).U32(c.rop).S32(6 * c.size).S32(4 * c.size);
+      b.Record(emr::kStretchDiBits, r.Put(d.info.bytes).Put(d.bits.bytes));
+    }
+  }
+  return b.Finish(32, 40);
+}
+
 }  // namespace
 
 // GDI's pixel rules one by one, each in a cell of its own: one-pixel lines in every
@@ -637,6 +692,7 @@ int main(int argc, char** argv) {
       {"scans.wmf", WmfScans},
       {"mask_blits.emf", MaskBlits},
       {"clip_modes.emf", ClipModes},
+      {"rle_blits.emf", RleBlits},
       {"mode_bk.emf", [] { return UnknownMode(emr::kSetBkMode, 2, 3); }},
       {"mode_fill.emf", [] { return UnknownMode(emr::kSetPolyFillMode, 2, 3); }},
       {"mode_arc.emf", [] { return UnknownMode(emr::kSetArcDirection, 2, 3); }},

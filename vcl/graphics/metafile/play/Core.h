@@ -117,8 +117,10 @@ class Core {
     codec::DecodedImage image;
     bool topDown = false;  // as the DIB stores its rows
   };
+  // rleGapsClear: as codec::DibOptions.
   std::optional<BudgetedImage> DecodeBudgeted(std::span<const std::uint8_t> info,
-                                              std::span<const std::uint8_t> bits = {});
+                                              std::span<const std::uint8_t> bits = {},
+                                              bool rleGapsClear = false);
   // Source coordinates count from the DIB's last row when sourceFromBottom is set and the
   // DIB is stored bottom-up (the DIB-to-device records). With transparent, source pixels of
   // that colour leave the destination as it was.
