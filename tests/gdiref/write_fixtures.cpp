@@ -516,6 +516,63 @@ std::vector<std::uint8_t> RleBlits() {
   return b.Finish(32, 40);
 }
 
+// Slot index: a font of that face (UTF-16, at most 31 letters), height, quality and pitch
+// and family, selected.
+void Font(EmfBuilder& b, std::uint32_t index, const std::string& face, int height,
+          std::uint32_t quality, std::uint32_t pitchAndFamily) {
+  Writer font;
+  font.U32(index).S32(height).S32(0).S32(0).S32(0).S32(400).U32(0);
+  font.U32(quality << 16 | pitchAndFamily << 24);
+  for (std::size_t i = 0; i < 32; ++i) font.U16(i < face.size() ? face[i] : 0);
+  b.Record(emr::kExtCreateFontIndirectW, font);
+  b.Record(emr::kSelectObject, Writer().U32(index));
+}
+
+// EXTTEXTOUTW of text with its top left at x, y.
+void TextAt(EmfBuilder& b, int x, int y, const std::u16string& text) {
+  const auto n = static_cast<std::uint32_t>(text.size());
+  Writer run = Box(0, 0, 0, 0);
+  run.U32(1).F32(1).F32(1);
+  run.S32(x).S32(y).U32(n).U32(76).U32(0).S32(0).S32(0).S32(0).S32(0).U32(0);
+  for (std::uint32_t i = 0; i < (n + 1) / 2 * 2; ++i) run.U16(i < n ? text[i] : 0);
+  b.Record(emr::kExtTextOutW, run);
+}
+
+// Arial at 12 and 40 pixels in each quality that GDI draws apart: default, NONANTIALIASED
+// (never grey edges) and ANTIALIASED (grey edges where the font's table of sizes asks).
+std::vector<std::uint8_t> TextQuality() {
+  EmfBuilder b;
+  std::uint32_t slot = 1;
+  int y = 2;
+  for (const int height : {-12, -40}) {
+    int x = 2;
+    for (const std::uint32_t quality : {0u, 3u, 4u}) {
+      Font(b, slot++, "Arial", height, quality, 0);
+      TextAt(b, x, y, u"Wave");
+      x += height == -12 ? 40 : 100;
+    }
+    y += 20;
+  }
+  return b.Finish(310, 70);
+}
+
+// Fonts without a face name in each pitch and family: GDI picks a face of that family.
+std::vector<std::uint8_t> FontFamilies() {
+  EmfBuilder b;
+  const struct {
+    const char* face;
+    std::uint32_t pitchAndFamily;
+  } cases[] = {{"", 0x00}, {"", 0x12}, {"", 0x22}, {"", 0x31}, {"", 0x01}, {"", 0x11}};
+  std::uint32_t slot = 1;
+  int y = 2;
+  for (const auto& c : cases) {
+    Font(b, slot++, c.face, -24, 0, c.pitchAndFamily);
+    TextAt(b, 2, y, u"Wave Hill");
+    y += 30;
+  }
+  return b.Finish(160, 182);
+}
+
 }  // namespace
 
 // GDI's pixel rules one by one, each in a cell of its own: one-pixel lines in every
@@ -693,6 +750,8 @@ int main(int argc, char** argv) {
       {"mask_blits.emf", MaskBlits},
       {"clip_modes.emf", ClipModes},
       {"rle_blits.emf", RleBlits},
+      {"text_quality.emf", TextQuality},
+      {"font_families.emf", FontFamilies},
       {"mode_bk.emf", [] { return UnknownMode(emr::kSetBkMode, 2, 3); }},
       {"mode_fill.emf", [] { return UnknownMode(emr::kSetPolyFillMode, 2, 3); }},
       {"mode_arc.emf", [] { return UnknownMode(emr::kSetArcDirection, 2, 3); }},

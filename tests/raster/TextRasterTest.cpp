@@ -89,6 +89,26 @@ TEST(FreeTypeText, EgWmfLettersKeepTheirWidth) {
   }
 }
 
+// A font that asks for no grey edges (NONANTIALIASED_QUALITY) is drawn in whole pixels even
+// at a size whose grey edges the font's table asks for.
+TEST(FreeTypeText, AFontAskingForNoGreyEdgesHasNone) {
+  for (const bool grey : {true, false}) {
+    SCOPED_TRACE(grey ? "grey edges" : "none");
+    TextRun run = MakeRun("Arial", 40, u"Wave");
+    run.color = kBlack;
+    run.font.greyEdges = grey;
+    const Surface s = DrawRun(run);
+    const auto ink = std::count(s.Data().begin(), s.Data().end(), kBlack);
+    const auto greys = std::count_if(s.Data().begin(), s.Data().end(),
+                                     [](Pixel p) { return p != kBlack && p != vcl::clWhite; });
+    EXPECT_GT(ink, 500) << "nothing drawn";
+    if (grey)
+      EXPECT_GT(greys, 50);
+    else
+      EXPECT_EQ(greys, 0);
+  }
+}
+
 // Where a run lies about its reference point: each alignment, each turn (counter-clockwise
 // on the screen; the player hands a mirrored mapping's text the other way already).
 TEST(FreeTypeText, RunsLieAboutTheirReferencePointAsAligned) {
