@@ -2,6 +2,7 @@
 // them. Each exercises drawing that GDI and our player must agree on pixel for pixel: fills
 // on GDI's fill rule, one-pixel and wide pens, clipping, a world transform, WMF mapping,
 // regions, wide pens that stroke with a hatch or a pattern, and the raster's pixel rules.
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -573,6 +574,19 @@ std::vector<std::uint8_t> FontFamilies() {
   return b.Finish(160, 182);
 }
 
+// A header whose bounds hold only a corner of the drawing: GDI plays the frame and draws
+// everything, the bounds being only what the writer said was drawn.
+std::vector<std::uint8_t> UnderstatedBounds() {
+  EmfBuilder b;
+  BrushAndPen(b, 0x0000C0, 0x000000);
+  b.Record(emr::kRectangle, Box(10, 10, 70, 50));
+  b.Record(emr::kEllipse, Box(40, 30, 78, 58));
+  std::vector<std::uint8_t> file = b.Finish(80, 60);
+  Writer bounds = Box(0, 0, 9, 9);
+  std::copy(bounds.bytes.begin(), bounds.bytes.end(), file.begin() + 8);
+  return file;
+}
+
 }  // namespace
 
 // GDI's pixel rules one by one, each in a cell of its own: one-pixel lines in every
@@ -752,6 +766,7 @@ int main(int argc, char** argv) {
       {"rle_blits.emf", RleBlits},
       {"text_quality.emf", TextQuality},
       {"font_families.emf", FontFamilies},
+      {"understated_bounds.emf", UnderstatedBounds},
       {"mode_bk.emf", [] { return UnknownMode(emr::kSetBkMode, 2, 3); }},
       {"mode_fill.emf", [] { return UnknownMode(emr::kSetPolyFillMode, 2, 3); }},
       {"mode_arc.emf", [] { return UnknownMode(emr::kSetArcDirection, 2, 3); }},
