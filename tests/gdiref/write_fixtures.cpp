@@ -462,6 +462,26 @@ std::vector<std::uint8_t> ClipModes() {
   return b.Finish(160, 64);
 }
 
+// The same with SELECTCLIPPATH of a rectangle's path.
+std::vector<std::uint8_t> PathClipModes() {
+  EmfBuilder b;
+  BrushAndPen(b, 0xC00000, 0);
+  b.Record(emr::kSelectObject, Writer().U32(kNullPen));
+  for (int row = 0; row < 2; ++row)
+    for (std::uint32_t mode = 1; mode <= 5; ++mode) {
+      const int x = 32 * static_cast<int>(mode - 1), y = 32 * row;
+      b.Record(emr::kSaveDc, Writer());
+      if (row == 0) b.Record(emr::kIntersectClipRect, Box(x + 2, y + 2, x + 20, y + 20));
+      b.Record(emr::kBeginPath, Writer());
+      b.Record(emr::kRectangle, Box(x + 10, y + 10, x + 28, y + 28));
+      b.Record(emr::kEndPath, Writer());
+      b.Record(emr::kSelectClipPath, Writer().U32(mode));
+      b.Record(emr::kRectangle, Box(x, y, x + 31, y + 31));
+      b.Record(emr::kRestoreDc, Writer().S32(-1));
+    }
+  return b.Finish(160, 64);
+}
+
 // A 6 x 4 bottom-up RLE DIB (RLE4 or RLE8) that leaves pixels out three ways: a delta, ends
 // of line before the row's end and the end of the bitmap before the last row's end.
 // Colours: 0 blue, 1 red, 2 green, 3 white.
@@ -763,6 +783,7 @@ int main(int argc, char** argv) {
       {"scans.wmf", WmfScans},
       {"mask_blits.emf", MaskBlits},
       {"clip_modes.emf", ClipModes},
+      {"path_clip_modes.emf", PathClipModes},
       {"rle_blits.emf", RleBlits},
       {"text_quality.emf", TextQuality},
       {"font_families.emf", FontFamilies},

@@ -68,10 +68,11 @@ void Core::SelectClipRects(const std::vector<RectF>* deviceRects) {
 
 void Core::SelectClipPath(std::uint32_t mode) {
   recording_ = false;
-  // RGN_XOR is taken as RGN_AND, as is any mode GDI does not know.
+  // A mode GDI does not know is taken as RGN_AND.
   if (mode == rgn::kCopy) AddClip({ClipStep::Kind::Reset, {}});
   const auto kind = mode == rgn::kOr     ? ClipStep::Kind::Unite
                     : mode == rgn::kDiff ? ClipStep::Kind::Exclude
+                    : mode == rgn::kXor  ? ClipStep::Kind::Xor
                                          : ClipStep::Kind::Intersect;
   AddClip({kind, std::move(path_)});
   path_ = Path{};
