@@ -2,6 +2,7 @@
 // them. Each exercises drawing that GDI and our player must agree on pixel for pixel: fills
 // on GDI's fill rule, one-pixel and wide pens, clipping, a world transform, WMF mapping,
 // regions, wide pens that stroke with a hatch or a pattern, and the raster's pixel rules.
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -438,6 +439,174 @@ std::vector<std::uint8_t> StretchModes() {
   return b.Finish(142, 80);
 }
 
+// EXTSELECTCLIPRGN in each mode (AND, OR, XOR, DIFF, COPY, left to right) with the square
+// 10..28 of a panel, over a clip of the square 2..20 (top row) and over none (bottom row),
+// then the whole panel filled.
+std::vector<std::uint8_t> ClipModes() {
+  EmfBuilder b;
+  BrushAndPen(b, 0xC00000, 0);
+  b.Record(emr::kSelectObject, Writer().U32(kNullPen));
+  for (int row = 0; row < 2; ++row)
+    for (std::uint32_t mode = 1; mode <= 5; ++mode) {
+      const int x = 32 * static_cast<int>(mode - 1), y = 32 * row;
+      b.Record(emr::kSaveDc, Writer());
+      if (row == 0) b.Record(emr::kIntersectClipRect, Box(x + 2, y + 2, x + 20, y + 20));
+      const Writer region = RegionData({{x + 10, y + 10, x + 28, y + 28}});
+      b.Record(emr::kExtSelectClipRgn, Writer()
+                                           .U32(static_cast<std::uint32_t>(region.bytes.size()))
+                                           .U32(mode)
+                                           .Put(region.bytes));
+      b.Record(emr::kRectangle, Box(x, y, x + 31, y + 31));
+      b.Record(emr::kRestoreDc, Writer().S32(-1));
+    }
+  return b.Finish(160, 64);
+}
+
+// The same with SELECTCLIPPATH of a rectangle's path.
+std::vector<std::uint8_t> PathClipModes() {
+  EmfBuilder b;
+  BrushAndPen(b, 0xC00000, 0);
+  b.Record(emr::kSelectObject, Writer().U32(kNullPen));
+  for (int row = 0; row < 2; ++row)
+    for (std::uint32_t mode = 1; mode <= 5; ++mode) {
+      const int x = 32 * static_cast<int>(mode - 1), y = 32 * row;
+      b.Record(emr::kSaveDc, Writer());
+      if (row == 0) b.Record(emr::kIntersectClipRect, Box(x + 2, y + 2, x + 20, y + 20));
+      b.Record(emr::kBeginPath, Writer());
+      b.Record(emr::kRectangle, Box(x + 10, y + 10, x + 28, y + 28));
+      b.Record(emr::kEndPath, Writer());
+      b.Record(emr::kSelectClipPath, Writer().U32(mode));
+      b.Record(emr::kRectangle, Box(x, y, x + 31, y + 31));
+      b.Record(emr::kRestoreDc, Writer().S32(-1));
+    }
+  return b.Finish(160, 64);
+}
+
+// A 6 x 4 bottom-up RLE DIB (RLE4 or RLE8) that leaves pixels out three ways: a delta, ends
+// of line before the row's end and the end of the bitmap before the last row's end.
+// Colours: 0 blue, 1 red, 2 green, 3 white.
+ScanDib RleGaps(bool rle4) {
+  ScanDib d;
+  auto run = [&](int n, int index) {
+    d.bits.U8(static_cast<std::uint8_t>(n))
+        .U8(static_cast<std::uint8_t>(rle4 ? index * 17 : index));
+  };
+  run(2, 1);
+  d.bits.U8(0).U8(2).U8(2).U8(1);  // delta: two across, one up
+  run(2, 2);
+  d.bits.U8(0).U8(0);
+  run(3, 3);
+  d.bits.U8(0).U8(0);
+  run(1, 1);
+  d.bits.U8(0).U8(1);
+  while (d.bits.bytes.size() % 4) d.bits.U8(0);  // records keep to whole words
+  d.info.U32(40).S32(6).S32(4).U16(1).U16(rle4 ? 4 : 8).U32(rle4 ? 2 : 1);
+  d.info.U32(static_cast<std::uint32_t>(d.bits.bytes.size())).S32(0).S32(0).U32(4).U32(0);
+  for (const std::uint32_t c : {0x0000FFu, 0xFF0000u, 0x00FF00u, 0xFFFFFFu}) d.info.U32(c);
+  return d;
+}
+
+// RLE DIBs over a grey ground: SETDIBITSTODEVICE, STRETCHDIBITS one to one, and with
+// SRCINVERT (which paints colour 0 where the data skips); RLE8 in the top row, RLE4 below.
+// (Wine stretching such a DIB paints colour 0 there too and widens RLE4's odd runs by a
+// pixel, so a stretch is left out here.)
+std::vector<std::uint8_t> RleBlits() {
+  EmfBuilder b;
+  BrushAndPen(b, 0x808080, 0x808080);
+  b.Record(emr::kRectangle, Box(0, 0, 32, 40));
+  for (int row = 0; row < 2; ++row) {
+    const ScanDib d = RleGaps(row == 1);
+    const auto bmi = static_cast<std::uint32_t>(d.info.bytes.size());
+    const auto bits = static_cast<std::uint32_t>(d.bits.bytes.size());
+    const int y = 2 + 20 * row;
+    Writer set = Box(0, 0, 0, 0);
+    set.S32(2).S32(y).S32(0).S32(0).S32(6).S32(4);
+    set.U32(76).U32(bmi).U32(76 + bmi).U32(bits).U32(0).U32(0).U32(4);
+    b.Record(emr::kSetDiBitsToDevice, set.Put(d.info.bytes).Put(d.bits.bytes));
+    const struct {
+      int x, size;
+      std::uint32_t rop;
+    } stretches[] = {{12, 1, 0x00CC0020}, {22, 1, 0x00660046}};
+    for (const auto& c : stretches) {
+      Writer r = Box(0, 0, 0, 0);
+      r.S32(c.x).S32(y).S32(0).S32(0).S32(6).S32(4);
+      r.U32(80).U32(bmi).U32(80 + bmi).U32(bits).U32(0).U32(c.rop).S32(6 * c.size).S32(4 * c.size);
+      b.Record(emr::kStretchDiBits, r.Put(d.info.bytes).Put(d.bits.bytes));
+    }
+  }
+  return b.Finish(32, 40);
+}
+
+// Slot index: a font of that face (UTF-16, at most 31 letters), height, quality and pitch
+// and family, selected.
+void Font(EmfBuilder& b, std::uint32_t index, const std::string& face, int height,
+          std::uint32_t quality, std::uint32_t pitchAndFamily) {
+  Writer font;
+  font.U32(index).S32(height).S32(0).S32(0).S32(0).S32(400).U32(0);
+  font.U32(quality << 16 | pitchAndFamily << 24);
+  for (std::size_t i = 0; i < 32; ++i) font.U16(i < face.size() ? face[i] : 0);
+  b.Record(emr::kExtCreateFontIndirectW, font);
+  b.Record(emr::kSelectObject, Writer().U32(index));
+}
+
+// EXTTEXTOUTW of text with its top left at x, y.
+void TextAt(EmfBuilder& b, int x, int y, const std::u16string& text) {
+  const auto n = static_cast<std::uint32_t>(text.size());
+  Writer run = Box(0, 0, 0, 0);
+  run.U32(1).F32(1).F32(1);
+  run.S32(x).S32(y).U32(n).U32(76).U32(0).S32(0).S32(0).S32(0).S32(0).U32(0);
+  for (std::uint32_t i = 0; i < (n + 1) / 2 * 2; ++i) run.U16(i < n ? text[i] : 0);
+  b.Record(emr::kExtTextOutW, run);
+}
+
+// Arial at 12 and 40 pixels in each quality that GDI draws apart: default, NONANTIALIASED
+// (never grey edges) and ANTIALIASED (grey edges where the font's table of sizes asks).
+std::vector<std::uint8_t> TextQuality() {
+  EmfBuilder b;
+  std::uint32_t slot = 1;
+  int y = 2;
+  for (const int height : {-12, -40}) {
+    int x = 2;
+    for (const std::uint32_t quality : {0u, 3u, 4u}) {
+      Font(b, slot++, "Arial", height, quality, 0);
+      TextAt(b, x, y, u"Wave");
+      x += height == -12 ? 40 : 100;
+    }
+    y += 20;
+  }
+  return b.Finish(310, 70);
+}
+
+// Fonts without a face name in each pitch and family: GDI picks a face of that family.
+std::vector<std::uint8_t> FontFamilies() {
+  EmfBuilder b;
+  const struct {
+    const char* face;
+    std::uint32_t pitchAndFamily;
+  } cases[] = {{"", 0x00}, {"", 0x12}, {"", 0x22}, {"", 0x31}, {"", 0x01}, {"", 0x11}};
+  std::uint32_t slot = 1;
+  int y = 2;
+  for (const auto& c : cases) {
+    Font(b, slot++, c.face, -24, 0, c.pitchAndFamily);
+    TextAt(b, 2, y, u"Wave Hill");
+    y += 30;
+  }
+  return b.Finish(160, 182);
+}
+
+// A header whose bounds hold only a corner of the drawing: GDI plays the frame and draws
+// everything, the bounds being only what the writer said was drawn.
+std::vector<std::uint8_t> UnderstatedBounds() {
+  EmfBuilder b;
+  BrushAndPen(b, 0x0000C0, 0x000000);
+  b.Record(emr::kRectangle, Box(10, 10, 70, 50));
+  b.Record(emr::kEllipse, Box(40, 30, 78, 58));
+  std::vector<std::uint8_t> file = b.Finish(80, 60);
+  Writer bounds = Box(0, 0, 9, 9);
+  std::copy(bounds.bytes.begin(), bounds.bytes.end(), file.begin() + 8);
+  return file;
+}
+
 }  // namespace
 
 // GDI's pixel rules one by one, each in a cell of its own: one-pixel lines in every
@@ -613,6 +782,12 @@ int main(int argc, char** argv) {
       {"scan_kinds.emf", ScanKinds},
       {"scans.wmf", WmfScans},
       {"mask_blits.emf", MaskBlits},
+      {"clip_modes.emf", ClipModes},
+      {"path_clip_modes.emf", PathClipModes},
+      {"rle_blits.emf", RleBlits},
+      {"text_quality.emf", TextQuality},
+      {"font_families.emf", FontFamilies},
+      {"understated_bounds.emf", UnderstatedBounds},
       {"mode_bk.emf", [] { return UnknownMode(emr::kSetBkMode, 2, 3); }},
       {"mode_fill.emf", [] { return UnknownMode(emr::kSetPolyFillMode, 2, 3); }},
       {"mode_arc.emf", [] { return UnknownMode(emr::kSetArcDirection, 2, 3); }},

@@ -8,7 +8,6 @@
 #include "PaintDevices.h"
 #include "TestFiles.h"
 #include "vcl/graphics/Graphic.h"
-#include "vcl/graphics/metafile/FloodFill.h"
 #include "vcl/graphics/metafile/RasterOps.h"
 #include "vcl/graphics/metafile/Records.h"
 
@@ -32,91 +31,6 @@ namespace wmf = vcl::meta::wmf;
 constexpr Pixel kRed = MakePixel(255, 0, 0), kGreen = MakePixel(0, 255, 0),
                 kBlue = MakePixel(0, 0, 255);
 constexpr Pixel kBlackBg = 0xFF000000u, kWhiteBg = 0xFFFFFFFFu;
-
-// A raster from rows of characters: '#' black, anything else white.
-Surface Raster(const std::vector<std::string>& rows) {
-  Surface s(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()), 0);
-  for (int y = 0; y < s.Height(); ++y)
-    for (int x = 0; x < s.Width(); ++x)
-      s.Row(y)[x] = rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == '#'
-                        ? kBlackBg
-                        : kWhiteBg;
-  return s;
-}
-
-// The spans drawn back as rows: 'x' where filled, '.' elsewhere; each pixel at most once.
-std::vector<std::string> Filled(const std::vector<meta::FloodSpan>& spans, int w, int h) {
-  std::vector<std::string> rows(static_cast<std::size_t>(h),
-                                std::string(static_cast<std::size_t>(w), '.'));
-  for (const auto& s : spans)
-    for (int x = s.x0; x < s.x1; ++x) {
-      char& c = rows[static_cast<std::size_t>(s.y)][static_cast<std::size_t>(x)];
-      EXPECT_EQ(c, '.') << "filled twice: " << x << "," << s.y;
-      c = 'x';
-    }
-  return rows;
-}
-
-TEST(FloodSpans, ReachOnlyConnectedPixelsInsideTheClip) {
-  // A walled pocket whose only openings are diagonal, and a wall pixel joined diagonally only.
-  const Surface raster = Raster({
-      "........",
-      ".######.",
-      ".#....#.",
-      ".#.##.#.",
-      ".#.#..#.",
-      ".###.##.",
-      "....#...",
-      "........",
-  });
-  const meta::Region clipLeft(meta::PixelRect{0, 0, 4, 8});
-  const std::vector<std::string> pocket = {"........", "........", "..xxxx..", "..x..x..",
-                                           "..x.xx..", "....x...", "........", "........"};
-  const std::vector<std::string> nothing(8, "........");
-  const struct {
-    const char* what;
-    int x, y;
-    Pixel color;
-    bool surface;
-    const meta::Region* clip;
-    std::vector<std::string> want;
-  } cases[] = {
-      {"white surface from the pocket's foot: up, across and back down", 4, 5, kWhiteBg, true,
-       nullptr, pocket},
-      {"up to a black border: the same pixels", 4, 5, kBlackBg, false, nullptr, pocket},
-      {"the black walls as a surface: a diagonal neighbour does not join",
-       1,
-       1,
-       kBlackBg,
-       true,
-       nullptr,
-       {"........", ".xxxxxx.", ".x....x.", ".x.xx.x.", ".x.x..x.", ".xxx.xx.", "........",
-        "........"}},
-      {"a clip cuts the flood",
-       2,
-       2,
-       kWhiteBg,
-       true,
-       &clipLeft,
-       {"........", "........", "..xx....", "..x.....", "..x.....", "........", "........",
-        "........"}},
-      {"a start outside the clip fills nothing", 6, 0, kWhiteBg, true, &clipLeft, nothing},
-      {"a start on the border fills nothing", 1, 1, kBlackBg, false, nullptr, nothing},
-      {"a start outside the raster fills nothing", 8, 2, kWhiteBg, true, nullptr, nothing},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(Filled(meta::FloodSpans(raster, c.x, c.y, c.color, c.surface, c.clip), 8, 8), c.want);
-  }
-}
-
-TEST(FloodSpans, OnlyTheColourBitsCount) {
-  Surface raster(3, 1, MakePixel(10, 20, 30));
-  raster.Row(0)[1] = MakePixel(10, 20, 30) & 0x00FFFFFFu;  // same colour, no alpha
-  const auto spans = meta::FloodSpans(raster, 0, 0, MakePixel(10, 20, 30), true, nullptr);
-  ASSERT_EQ(spans.size(), 1u);
-  EXPECT_EQ(spans[0].x1 - spans[0].x0, 3);
-}
 
 // A red square 20..60 holding a blue one 30..40, drawn without a pen; the rest untouched.
 EmfBuilder Scene() {

@@ -1,6 +1,7 @@
 #include "HostileMetafiles.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "ClipRegions.h"
@@ -16,7 +17,9 @@ namespace emr = vcl::meta::emr;
 constexpr std::uint32_t kSrcCopy = 0x00CC0020;
 
 // An 8-bit RLE DIB (header, two colours, data) of side x side pixels, each row ended at
-// once, padded to the size the reader demands for that many pixels (512 per byte).
+// once but for a band of colour 1 through the middle (what a blit of it shows: the pixels
+// the data skips leave the destination), padded to the size the reader demands for that
+// many pixels (512 per byte).
 struct RleDib {
   std::vector<std::uint8_t> info;
   std::vector<std::uint8_t> bits;
@@ -25,8 +28,13 @@ struct RleDib {
 RleDib MakeRleDib(int side) {
   RleDib dib;
   Writer bits;
-  for (int y = 0; y < side; ++y) bits.U8(0).U8(0);  // end of line
-  bits.U8(0).U8(1);                                 // end of bitmap
+  for (int y = 0; y < side; ++y) {
+    if (std::abs(y - side / 2) < 64)
+      for (int x = 0; x < side; x += 255)
+        bits.U8(static_cast<std::uint8_t>(std::min(255, side - x))).U8(1);
+    bits.U8(0).U8(0);  // end of line
+  }
+  bits.U8(0).U8(1);  // end of bitmap
   const std::size_t need = static_cast<std::size_t>(side) * side / 512;
   while (bits.bytes.size() < need) bits.U8(0);
   Writer info;

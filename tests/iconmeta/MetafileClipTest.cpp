@@ -166,6 +166,59 @@ TEST(MetafileClipRegion, CraftedCombFilesDrawNothingOutsideTheComb) {
   }
 }
 
+// EXTSELECTCLIPRGN, and SELECTCLIPPATH of a path around the same pixels, combine the square
+// 4..12 with the clip in each mode, over a clip of the square 0..8 and over none (then the
+// whole picture stands for it), as GDI does.
+TEST(MetafileClipRegion, ARegionCombinesWithTheClipInEveryMode) {
+  // Where a black fill of the whole 12 x 12 picture lands, seen at one pixel of each part:
+  // only the clip's square (2, 2), both (6, 6), only the region's (10, 10), neither (2, 10).
+  const struct {
+    const char* what;
+    std::uint32_t mode;
+    bool clipFirst;
+    const char* drawn;             // at the four points, '#' drawn
+    const char* byPath = nullptr;  // where the path's clip differs
+  } cases[] = {
+      {"AND", 1, true, ".#.."},
+      {"OR", 2, true, "###."},
+      {"XOR", 3, true, "#.#."},
+      {"DIFF", 4, true, "#..."},
+      {"COPY", 5, true, ".##."},
+      {"AND, no clip", 1, false, ".##."},
+      {"OR, no clip", 2, false, "####"},
+      {"XOR, no clip", 3, false, "#..#"},
+      {"DIFF, no clip", 4, false, "#..#"},
+      {"a mode GDI does not know: the region is ignored, the path taken as AND", 6, true, "##..",
+       ".#.."},
+  };
+  for (const auto& c : cases)
+    for (const bool path : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.what << (path ? ", path" : ", region"));
+      EmfBuilder b;
+      if (c.clipFirst) b.Record(emr::kIntersectClipRect, Writer().S32(0).S32(0).S32(8).S32(8));
+      if (path) {
+        b.Record(emr::kBeginPath, Writer());
+        b.Record(emr::kRectangle, Writer().S32(4).S32(4).S32(12).S32(12));
+        b.Record(emr::kEndPath, Writer());
+        b.Record(emr::kSelectClipPath, Writer().U32(c.mode));
+      } else {
+        Writer region;
+        region.U32(48).U32(c.mode);
+        region.U32(32).U32(1).U32(1).U32(16).S32(4).S32(4).S32(12).S32(12);
+        region.S32(4).S32(4).S32(12).S32(12);
+        b.Record(emr::kExtSelectClipRgn, region);
+      }
+      b.Record(emr::kSelectObject, Writer().U32(0x80000004));  // BLACK_BRUSH
+      b.Record(emr::kSelectObject, Writer().U32(0x80000008));  // NULL_PEN
+      b.Record(emr::kRectangle, Writer().S32(0).S32(0).S32(13).S32(13));
+      const Surface out = TMetafile::FromEmf(b.Finish(12, 12)).Render(12, 12, PaintDevices());
+      std::string drawn;
+      for (const auto& [x, y] : {std::pair{2, 2}, {6, 6}, {10, 10}, {2, 10}})
+        drawn += out.At(x, y) == kOpaqueBlack ? '#' : '.';
+      EXPECT_EQ(drawn, path && c.byPath ? c.byPath : c.drawn);
+    }
+}
+
 // Fills, wide strokes, text and bitmaps, each drawn once through the region and once
 // without: inside the region the pixels are the same, outside nothing is drawn.
 TEST(MetafileClipRegion, EveryDrawingCallStaysInsideTheRegion) {

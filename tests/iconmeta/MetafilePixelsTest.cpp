@@ -217,8 +217,8 @@ TEST(MetafileFonts, WindowsFontsDrawWithTheirOwnAdvances) {
 
 // A positive height is the character cell, ascent plus descent: GDI draws the em that the
 // font's own ascent and descent (OS/2 winAscent and winDescent, shared by the stand-ins)
-// give for it, rounded. The 205-pixel em's letter H measures the same by either height
-// (a pixel is allowed).
+// give for it, rounded. The 205-pixel em's letter H comes out the same by either height,
+// and a pixel's em less tells apart.
 TEST(MetafileFonts, APositiveHeightIsTheCharacterCell) {
 #ifdef _WIN32
   GTEST_SKIP() << "GDI maps the height itself, by the metrics of Wine's own stand-ins here";
@@ -238,11 +238,12 @@ TEST(MetafileFonts, APositiveHeightIsTheCharacterCell) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.face);
-    const auto [width, height] = size(DrawText({c.face, c.cell}, u"H"));
+    const Surface cell = DrawText({c.face, c.cell}, u"H");
+    const auto [width, height] = size(cell);
     ASSERT_GT(width, 10) << "nothing drawn";
-    const auto [emWidth, emHeight] = size(DrawText({c.face, -205}, u"H"));
-    EXPECT_NEAR(width, emWidth, 1);
-    EXPECT_NEAR(height, emHeight, 1);
+    EXPECT_EQ(cell, DrawText({c.face, -205}, u"H")) << "the same em, the same pixels";
+    EXPECT_NE(size(DrawText({c.face, -204}, u"H")), std::pair(width, height))
+        << "the measure tells a pixel's em apart";
   }
 }
 

@@ -272,6 +272,72 @@ TEST(EmfPlayer, SetDibitsToDeviceDrawsTheScansTheRecordCarries) {
   }
 }
 
+// Where an RLE DIB's data jumps over pixels (a delta, an end of line or of the bitmap early)
+// GDI leaves the destination as it was, for SETDIBITSTODEVICE and STRETCHDIBITS alike, at any
+// size (tests/gdiref's rle_blits.emf); a code other than a copy combines colour 0 there.
+TEST(EmfPlayer, RleDibsLeaveTheDestinationWhereTheirDataSkips) {
+  constexpr Pixel kGrey = MakePixel(128, 128, 128), kGreen = MakePixel(0, 255, 0);
+  // 4 x 2, bottom-up: a red pixel, a delta to the top row's third pixel, two green, the end.
+  // Colour 0 is blue.
+  auto dib = [](bool rle4) {
+    Writer bits;
+    bits.U8(1).U8(rle4 ? 0x11 : 1).U8(0).U8(2).U8(1).U8(1);
+    bits.U8(2).U8(rle4 ? 0x22 : 2).U8(0).U8(1).U8(0).U8(0);
+    Writer info;
+    info.U32(40).S32(4).S32(2).U16(1).U16(rle4 ? 4 : 8).U32(rle4 ? 2 : 1);
+    info.U32(static_cast<std::uint32_t>(bits.bytes.size())).S32(0).S32(0).U32(3).U32(0);
+    info.U32(0x0000FF).U32(0xFF0000).U32(0x00FF00);
+    return std::pair{info, bits};
+  };
+  const Pixel inverted = MakePixel(128, 128, 127), redInverted = MakePixel(127, 128, 128);
+  const struct {
+    const char* what;
+    bool stretch;
+    int scale;
+    std::uint32_t rop;
+    // At 10, 10 and one source pixel on: the top row's first and third pixels, the bottom
+    // row's first and second.
+    Pixel expected[4];
+  } cases[] = {
+      {"SETDIBITSTODEVICE", false, 1, 0x00CC0020, {kGrey, kGreen, kRed, kGrey}},
+      {"STRETCHDIBITS", true, 1, 0x00CC0020, {kGrey, kGreen, kRed, kGrey}},
+      {"STRETCHDIBITS to twice the size", true, 2, 0x00CC0020, {kGrey, kGreen, kRed, kGrey}},
+      {"STRETCHDIBITS, SRCINVERT",
+       true,
+       1,
+       0x00660046,
+       {inverted, MakePixel(128, 127, 128), redInverted, inverted}},
+  };
+  for (const bool rle4 : {false, true})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << (rle4 ? ", RLE4" : ", RLE8"));
+      const auto [info, bits] = dib(rle4);
+      const auto bmi = static_cast<std::uint32_t>(info.bytes.size());
+      const auto size = static_cast<std::uint32_t>(bits.bytes.size());
+      const std::uint32_t offBmi = c.stretch ? 8 + 72 : 8 + 68;
+      Writer r = Rect(0, 0, 0, 0);
+      r.S32(10).S32(10).S32(0).S32(0).S32(4).S32(2);
+      r.U32(offBmi).U32(bmi).U32(offBmi + bmi).U32(size).U32(0);
+      if (c.stretch)
+        r.U32(c.rop).S32(4 * c.scale).S32(2 * c.scale);
+      else
+        r.U32(0).U32(2);
+      r.Put(info.bytes).Put(bits.bytes);
+      EmfBuilder b = Emf();
+      b.Record(emr::kCreateBrushIndirect, Brush(3, 0x808080))
+          .Record(emr::kSelectObject, U32(3))
+          .Record(emr::kRectangle, Rect(0, 0, 31, 31))
+          .Record(c.stretch ? emr::kStretchDiBits : emr::kSetDiBitsToDevice, r);
+      const Surface out = Play(b);
+      const int s = c.scale;
+      const std::pair<int, int> at[4] = {{0, 0}, {2, 0}, {0, 1}, {1, 1}};
+      for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(iconmeta::Hex(out.At(10 + s * at[i].first, 10 + s * at[i].second)),
+                  iconmeta::Hex(c.expected[i]))
+            << "pixel " << i;
+    }
+}
+
 // A mode record of a value GDI does not know fails and leaves the mode as it was. The
 // picture shows each mode: a hatched rectangle (the background mode), a pentagram (the
 // polygon fill mode), a pie from 3 to 9 o'clock (the arc direction) and a rectangle in

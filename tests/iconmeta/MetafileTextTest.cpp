@@ -207,6 +207,59 @@ TEST_F(MetafileText, FaceNamesReachTheDeviceInAscii) {
   }
 }
 
+// A font without a face name takes the one GDI picks for its pitch and family; a stock font
+// stays the system's. NONANTIALIASED_QUALITY asks for no grey edges; the other qualities
+// draw as the default does.
+TEST_F(MetafileText, QualityAndPitchAndFamilyReachTheDevice) {
+  const struct {
+    const char* what;
+    std::u16string face;
+    int quality, pitchAndFamily;
+    std::string family;
+    bool greyEdges;
+  } cases[] = {
+      {"a name wins over the family", u"Sans", 0, 0x12, "Sans", true},
+      {"no name, no family", u"", 0, 0x00, "Arial", true},
+      {"no name, FF_ROMAN", u"", 0, 0x12, "Times New Roman", true},
+      {"no name, FF_SWISS", u"", 0, 0x22, "Arial", true},
+      {"no name, FF_MODERN", u"", 0, 0x30, "Courier New", true},
+      {"no name, FIXED_PITCH", u"", 0, 0x01, "Courier New", true},
+      {"no name, FIXED_PITCH and FF_ROMAN", u"", 0, 0x11, "Courier New", true},
+      {"NONANTIALIASED_QUALITY", u"Sans", 3, 0, "Sans", false},
+      {"ANTIALIASED_QUALITY", u"Sans", 4, 0, "Sans", true},
+      {"CLEARTYPE_QUALITY", u"Sans", 5, 0, "Sans", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Writer font = EmfFont(0, c.face);
+    font.bytes[28 + 2] = static_cast<std::uint8_t>(c.quality);  // after the index, 5 integers
+    font.bytes[28 + 3] = static_cast<std::uint8_t>(c.pitchAndFamily);
+    EmfBuilder emf;
+    emf.Record(emr::kExtCreateFontIndirectW, font);
+    emf.Record(emr::kSelectObject, Writer().U32(1));
+    emf.Record(emr::kExtTextOutA, EmfTextA({'A'}));
+    Bytes face;
+    for (const char16_t ch : c.face) face.push_back(static_cast<std::uint8_t>(ch));
+    std::vector<int> words = WmfFont(0, face);
+    words[8] = c.quality | c.pitchAndFamily << 8;
+    WmfBuilder wmf;
+    wmf.Record(wmf::kCreateFontIndirect, words).Record(wmf::kSelectObject, {0});
+    wmf.Record(wmf::kTextOut, {1, 'A', 10, 10});
+    for (const auto& runs : {Play(TMetafile::FromEmf(emf.Finish(100, 100))),
+                             Play(TMetafile::FromWmf(wmf.Finish(100, 100)))}) {
+      ASSERT_EQ(runs.size(), 1u);
+      EXPECT_EQ(runs[0].font.family, c.family);
+      EXPECT_EQ(runs[0].font.greyEdges, c.greyEdges);
+    }
+  }
+  EmfBuilder stock;
+  stock.Record(emr::kSelectObject, Writer().U32(0x8000000D));  // SYSTEM_FONT
+  stock.Record(emr::kExtTextOutA, EmfTextA({'A'}));
+  const auto runs = Play(TMetafile::FromEmf(stock.Finish(100, 100)));
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].font.family, "");
+}
+
 // A font's width and its turn reach the device in output pixels and screen degrees.
 TEST_F(MetafileText, WidthAndTurnReachTheDeviceAsTheMappingGivesThem) {
   struct Mapping {

@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "vcl/graphics/metafile/FloodFill.h"
 #include "vcl/graphics/raster/Raster.h"
 #include "vcl/graphics/raster/RasterPaintDevice.h"
 
@@ -419,11 +418,140 @@ TEST(RasterGlyph, CoverageLevelsBlendAsGdisTextOverBothLayers) {
   EXPECT_EQ(solid.Take().At(0, 0), 0xFF0000C0u);
 }
 
+bool InRegion(const Region& region, int x, int y) {
+  for (const auto& band : region.Bands())
+    if (band.top <= y && y < band.bottom)
+      for (std::size_t k = 0; k + 1 < band.spans.size(); k += 2)
+        if (band.spans[k] <= x && x < band.spans[k + 1]) return true;
+  return false;
+}
+
+// The pixels a flood from (x, y) should reach, walked pixel by pixel: slow and plain, to
+// hold the raster's span walk to.
+PixelSet FloodReference(const Surface& picture, int x, int y, Pixel color, bool surface,
+                        const Region* clip) {
+  PixelSet out;
+  auto open = [&](int px, int py) {
+    return px >= 0 && py >= 0 && px < picture.Width() && py < picture.Height() &&
+           (!clip || InRegion(*clip, px, py)) && !out.count({px, py}) &&
+           (((picture.At(px, py) ^ color) & 0x00FFFFFFu) == 0) == surface;
+  };
+  std::vector<std::pair<int, int>> todo;
+  if (open(x, y)) todo.emplace_back(x, y);
+  while (!todo.empty()) {
+    const auto [px, py] = todo.back();
+    todo.pop_back();
+    if (!open(px, py)) continue;
+    out.insert({px, py});
+    for (const auto& [nx, ny] : {std::pair{px - 1, py}, {px + 1, py}, {px, py - 1}, {px, py + 1}})
+      if (open(nx, ny)) todo.emplace_back(nx, ny);
+  }
+  return out;
+}
+
+// The pixels the raster's flood paints on a split copy of picture; each is painted once.
+PixelSet RasterFlooded(const Surface& picture, int x, int y, Pixel color, bool surface,
+                       const Region* clip) {
+  constexpr Pixel kMark = 0xFF00FF00u;
+  Raster r(picture.Width(), picture.Height());
+  r.Split();
+  for (int row = 0; row < picture.Height(); ++row)
+    for (int col = 0; col < picture.Width(); ++col) r.RowOf(0, row)[col] = picture.At(col, row);
+  r.SetClip(clip);
+  r.Flood(0, x, y, color, surface, Ink::Solid(kMark, Mix::CopyPen));
+  PixelSet got;
+  for (int row = 0; row < picture.Height(); ++row)
+    for (int col = 0; col < picture.Width(); ++col)
+      if (r.Black().At(col, row) == kMark) got.insert({col, row});
+  EXPECT_EQ(r.Cost().pixels, got.size()) << "a pixel painted twice";
+  return got;
+}
+
+// A raster from rows of characters: '#' black, anything else white.
+Surface FromRows(const std::vector<std::string>& rows) {
+  Surface s(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()), 0);
+  for (int y = 0; y < s.Height(); ++y)
+    for (int x = 0; x < s.Width(); ++x)
+      s.Row(y)[x] = rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == '#'
+                        ? 0xFF000000u
+                        : 0xFFFFFFFFu;
+  return s;
+}
+
+// Pixels marked 'x' in rows of characters.
+PixelSet Marked(const std::vector<std::string>& rows) {
+  PixelSet out;
+  for (std::size_t y = 0; y < rows.size(); ++y)
+    for (std::size_t x = 0; x < rows[y].size(); ++x)
+      if (rows[y][x] == 'x') out.insert({static_cast<int>(x), static_cast<int>(y)});
+  return out;
+}
+
+TEST(RasterFlood, ReachesOnlyConnectedPixelsInsideTheClip) {
+  // A walled pocket whose only openings are diagonal, and a wall pixel joined diagonally only.
+  const Surface raster = FromRows({
+      "........",
+      ".######.",
+      ".#....#.",
+      ".#.##.#.",
+      ".#.#..#.",
+      ".###.##.",
+      "....#...",
+      "........",
+  });
+  constexpr Pixel kBlack = 0xFF000000u, kWhite = 0xFFFFFFFFu;
+  const Region clipLeft(PixelRect{0, 0, 4, 8});
+  const std::vector<std::string> pocket = {"........", "........", "..xxxx..", "..x..x..",
+                                           "..x.xx..", "....x...", "........", "........"};
+  const std::vector<std::string> nothing(8, "........");
+  const struct {
+    const char* what;
+    int x, y;
+    Pixel color;
+    bool surface;
+    const Region* clip;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"white surface from the pocket's foot: up, across and back down", 4, 5, kWhite, true,
+       nullptr, pocket},
+      {"up to a black border: the same pixels", 4, 5, kBlack, false, nullptr, pocket},
+      {"the black walls as a surface: a diagonal neighbour does not join",
+       1,
+       1,
+       kBlack,
+       true,
+       nullptr,
+       {"........", ".xxxxxx.", ".x....x.", ".x.xx.x.", ".x.x..x.", ".xxx.xx.", "........",
+        "........"}},
+      {"a clip cuts the flood",
+       2,
+       2,
+       kWhite,
+       true,
+       &clipLeft,
+       {"........", "........", "..xx....", "..x.....", "..x.....", "........", "........",
+        "........"}},
+      {"a start outside the clip fills nothing", 6, 0, kWhite, true, &clipLeft, nothing},
+      {"a start on the border fills nothing", 1, 1, kBlack, false, nullptr, nothing},
+      {"a start outside the raster fills nothing", 8, 2, kWhite, true, nullptr, nothing},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Show(RasterFlooded(raster, c.x, c.y, c.color, c.surface, c.clip)),
+              Show(Marked(c.want)));
+  }
+}
+
+TEST(RasterFlood, OnlyTheColourBitsCount) {
+  Surface raster(3, 1, vcl::MakePixel(10, 20, 30));
+  raster.Row(0)[1] = vcl::MakePixel(10, 20, 30) & 0x00FFFFFFu;  // same colour, no alpha
+  EXPECT_EQ(RasterFlooded(raster, 0, 0, vcl::MakePixel(10, 20, 30), true, nullptr).size(), 3u);
+}
+
 TEST(RasterFlood, ReachesWhatGdisFloodReachesThroughAClip) {
   // Blotches of two colours under a comb of a clip, flooded from many starts in both modes
-  // (over one colour, or up to a border of the other), against the metafile layer's own
-  // walk; a brush that leaves every pixel as it was must not lead the walk back to pixels
-  // it filled.
+  // (over one colour, or up to a border of the other), against a plain pixel walk; a brush
+  // that leaves every pixel as it was must not lead the walk back to pixels it filled.
   constexpr int kW = 40, kH = 30;
   constexpr Pixel kA = 0xFF204060u, kB = 0xFF802010u;
   Surface picture(kW, kH, kA);
@@ -442,31 +570,18 @@ TEST(RasterFlood, ReachesWhatGdisFloodReachesThroughAClip) {
       for (int start = 0; start < 12; ++start) {
         const int x = (start * 13) % kW, y = (start * 7) % kH;
         SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
-        // Once painting a mark, once leaving every pixel as it was: the same pixels each time.
-        PixelSet got;
-        std::uint64_t touched[2] = {0, 0};
-        for (const bool mark : {true, false}) {
-          Raster r(kW, kH);
-          r.Split();
-          for (int row = 0; row < kH; ++row)
-            for (int col = 0; col < kW; ++col) r.RowOf(0, row)[col] = picture.At(col, row);
-          if (clipped) r.SetClip(&comb);
-          r.Flood(
-              0, x, y, surface ? kA : kB, surface,
-              mark ? Ink::Solid(0xFF00FF00u, Mix::CopyPen) : Ink::Solid(0xFFFFFFFFu, Mix::MaskPen));
-          touched[mark] = r.Cost().pixels;
-          if (!mark) continue;
-          for (int row = 0; row < kH; ++row)
-            for (int col = 0; col < kW; ++col)
-              if (r.Black().At(col, row) == 0xFF00FF00u) got.insert({col, row});
-        }
-        EXPECT_EQ(touched[0], touched[1]);
-        EXPECT_EQ(touched[1], got.size());
-        PixelSet want;
-        for (const auto& s : vcl::meta::FloodSpans(picture, x, y, surface ? kA : kB, surface,
-                                                   clipped ? &comb : nullptr))
-          for (int px = s.x0; px < s.x1; ++px) want.insert({px, s.y});
-        EXPECT_EQ(Show(got), Show(want));
+        const Pixel color = surface ? kA : kB;
+        const Region* clip = clipped ? &comb : nullptr;
+        const PixelSet got = RasterFlooded(picture, x, y, color, surface, clip);
+        // Leaving every pixel as it was: the walk touches the same pixels.
+        Raster same(kW, kH);
+        same.Split();
+        for (int row = 0; row < kH; ++row)
+          for (int col = 0; col < kW; ++col) same.RowOf(0, row)[col] = picture.At(col, row);
+        same.SetClip(clip);
+        same.Flood(0, x, y, color, surface, Ink::Solid(0xFFFFFFFFu, Mix::MaskPen));
+        EXPECT_EQ(same.Cost().pixels, got.size());
+        EXPECT_EQ(Show(got), Show(FloodReference(picture, x, y, color, surface, clip)));
       }
 }
 

@@ -1,5 +1,7 @@
 #include "TextDevice.h"
 
+#include <memory>
+
 namespace rastertest {
 
 namespace {
@@ -21,12 +23,6 @@ class RecordingDevice final : public vcl::meta::RasterDevice {
 };
 
 }  // namespace
-
-const vcl::MetafileDeviceFactory& TextDevices() {
-  static const vcl::MetafileDeviceFactory devices(
-      [](int w, int h) { return std::make_unique<TextDevice>(w, h); });
-  return devices;
-}
 
 std::vector<vcl::meta::TextRun> RunsOf(const vcl::TMetafile& m, int width, int height) {
   std::vector<vcl::meta::TextRun> runs;

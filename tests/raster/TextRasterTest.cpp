@@ -13,6 +13,7 @@
 #include "TextDevice.h"
 #include "TextProbe.h"
 #include "vcl/graphics/metafile/Records.h"
+#include "vcl/graphics/raster/text/DrawText.h"
 
 namespace {
 
@@ -21,7 +22,6 @@ namespace text = vcl::raster::text;
 
 using iconmeta::EmfBuilder;
 using iconmeta::Writer;
-using rastertest::TextDevices;
 using vcl::Pixel;
 using vcl::Surface;
 using vcl::TMetafile;
@@ -29,23 +29,9 @@ using vcl::meta::TextRun;
 
 constexpr Pixel kBlack = 0xFF000000u;
 
-struct FontSpec {
-  const char* face;
-  int height = -40;  // negative: the em; positive: the character cell
-  int width = 0;
-  int charset = 0;
-};
-
-using Put = iconmeta::TextPut;
 using iconmeta::Ink;
 using iconmeta::InkColumns;
-using iconmeta::InkExtent;
 using iconmeta::InkRows;
-
-// One EXTTEXTOUTW of text at 10, 10 in the font.
-Surface DrawText(const FontSpec& f, const std::u16string& text, Put put = Put::BlackOnWhite) {
-  return iconmeta::PlayTextRun(TextDevices(), f.face, f.height, f.width, f.charset, text, put);
-}
 
 // A run drawn on its own onto a white surface.
 Surface DrawRun(const TextRun& run, int w = 400, int h = 400) {
@@ -62,71 +48,6 @@ TextRun MakeRun(const char* family, double em, std::u16string s) {
   run.font.pixelSize = em;
   run.origin = {200, 200};
   return run;
-}
-
-// Text in a Windows font draws with one of its stand-in's advances: a run of n + 1 letters
-// ends n advances of the real font further right than a run of one.
-TEST(FreeTypeText, WindowsFontsDrawWithTheirOwnAdvances) {
-  const struct {
-    const char* face;
-    char16_t letter;
-    double advance;  // of the Windows font, in ems
-  } cases[] = {
-      {"Arial", u'W', 1933 / 2048.0},
-      {"Times New Roman", u'm', 1593 / 2048.0},
-      {"Courier New", u'i', 1229 / 2048.0},
-  };
-  constexpr int kEm = 100, kMore = 8;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.face);
-    auto inkRight = [&](int letters) {
-      return InkColumns(DrawText({c.face, -kEm}, std::u16string(letters, c.letter))).second;
-    };
-    const int one = inkRight(1);
-    ASSERT_GT(one, 10) << "nothing drawn";
-    EXPECT_NEAR(inkRight(1 + kMore) - one, kMore * kEm * c.advance, kMore / 2 + 1);
-  }
-}
-
-// A positive height is the character cell: the em that the font's OS/2 winAscent and
-// winDescent give for it, rounded. The 205-pixel em's H measures the same by either height.
-TEST(FreeTypeText, APositiveHeightIsTheCharacterCell) {
-  const struct {
-    const char* face;
-    int cell;
-  } cases[] = {
-      {"Arial", 229},            // 229 * 2048 / (1854 + 434) = 204.98
-      {"Times New Roman", 227},  // 227 * 2048 / (1825 + 443) = 204.98
-      {"Courier New", 232},      // 232 * 2048 / (1705 + 615) = 204.80
-  };
-  auto size = [](const Surface& s) {
-    const auto [left, right] = InkColumns(s);
-    const auto [top, bottom] = InkRows(s);
-    return std::pair{right - left, bottom - top};
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.face);
-    const Surface cell = DrawText({c.face, c.cell}, u"H");
-    const auto [width, height] = size(cell);
-    ASSERT_GT(width, 10) << "nothing drawn";
-    EXPECT_EQ(cell, DrawText({c.face, -205}, u"H")) << "the same em, the same pixels";
-    EXPECT_NE(size(DrawText({c.face, -204}, u"H")), std::pair(width, height))
-        << "the measure tells a pixel's em apart";
-  }
-}
-
-// A font given a width stretches its glyphs sideways in proportion; the width Windows
-// reports as Arial's average (904/2048 em) leaves them as they are.
-TEST(FreeTypeText, AWidthStretchesTheGlyphsSideways) {
-  const std::u16string text(8, u'W');
-  auto inkWidth = [&](int width) {
-    const auto [left, right] = InkColumns(DrawText({"Arial", -100, width}, text));
-    return right - left;
-  };
-  const int narrow = inkWidth(25), wide = inkWidth(50);
-  ASSERT_GT(narrow, 100) << "nothing drawn";
-  EXPECT_NEAR(static_cast<double>(wide) / narrow, 2.0, 0.06);
-  EXPECT_NEAR(inkWidth(44), inkWidth(0), inkWidth(0) * 0.02);
 }
 
 // libwmf's Eg.wmf names bold Times New Roman 3478 high and 1345 wide: the width the font's
@@ -168,74 +89,24 @@ TEST(FreeTypeText, EgWmfLettersKeepTheirWidth) {
   }
 }
 
-// Glyph edges are grey only where the font's own table asks for it (the Windows fonts and
-// their stand-ins: not from 9 to 16 pixels), and then as GDI blends its 17 levels: one of
-// the intensities below for black text over white and for white text over black (here:
-// the untouched picture, shown over black), and in proportion to them over grey.
-TEST(FreeTypeText, GlyphEdgesTakeGdisGreyLevels) {
-  constexpr int kIntensities[] = {0,   77,  104, 124, 140, 154, 167, 178, 189,
-                                  199, 208, 217, 225, 233, 240, 248, 255};
-  const struct {
-    int pixels;
-    Put put;
-    bool grey;
-  } cases[] = {{12, Put::BlackOnWhite, false},
-               {40, Put::BlackOnWhite, true},
-               {40, Put::BlackOnGrey, true},
-               {40, Put::WhiteOnNothing, true}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.pixels << " px, case " << static_cast<int>(c.put));
-    const int background = c.put == Put::BlackOnGrey ? 128 : 255;
-    std::vector<int> expected;
-    for (const int i : kIntensities) expected.push_back(i * background / 255);
-    const Surface out = DrawText({"Arial", -c.pixels}, u"Wave 0,9%", c.put);
-    int greys = 0, offLevel = 0, maxAlpha = 0;
-    for (const Pixel p : out.Data()) {
-      const int alpha = vcl::PixelA(p);
-      maxAlpha = std::max(maxAlpha, alpha);
-      int shown = vcl::PixelG(p);
-      if (c.put == Put::WhiteOnNothing) {
-        if (p != 0 && (p & 0xFFFFFFu) != 0xFFFFFFu) ++offLevel;  // white, or nothing at all
-        shown = alpha;
-      } else if (alpha != 255) {
-        continue;  // outside the cell
-      }
-      if (shown == 0 || shown == background) continue;
-      ++greys;
-      offLevel += std::find(expected.begin(), expected.end(), shown) == expected.end();
-    }
-    ASSERT_EQ(maxAlpha, 255) << "nothing drawn";
-    if (c.grey) {
+// A font that asks for no grey edges (NONANTIALIASED_QUALITY) is drawn in whole pixels even
+// at a size whose grey edges the font's table asks for.
+TEST(FreeTypeText, AFontAskingForNoGreyEdgesHasNone) {
+  for (const bool grey : {true, false}) {
+    SCOPED_TRACE(grey ? "grey edges" : "none");
+    TextRun run = MakeRun("Arial", 40, u"Wave");
+    run.color = kBlack;
+    run.font.greyEdges = grey;
+    const Surface s = DrawRun(run);
+    const auto ink = std::count(s.Data().begin(), s.Data().end(), kBlack);
+    const auto greys = std::count_if(s.Data().begin(), s.Data().end(),
+                                     [](Pixel p) { return p != kBlack && p != vcl::clWhite; });
+    EXPECT_GT(ink, 500) << "nothing drawn";
+    if (grey)
       EXPECT_GT(greys, 50);
-      EXPECT_EQ(offLevel, 0) << "of " << greys << " grey pixels";
-    } else {
+    else
       EXPECT_EQ(greys, 0);
-    }
   }
-}
-
-// Text in the Symbol font draws that font's characters: its "D" is a capital delta, narrow
-// at the top and wide at the foot, where a Latin D is as wide at both.
-TEST(FreeTypeText, SymbolTextDrawsTheSymbolFontsCharacters) {
-  auto topOverFoot = [](const Surface& s) {
-    const auto [top, foot] = InkRows(s);
-    auto span = [&](int y) {
-      int first = -1, last = -1;
-      for (int x = 0; x < s.Width(); ++x)
-        if (Ink(s, x, y)) {
-          if (first < 0) first = x;
-          last = x;
-        }
-      return last - first + 1;
-    };
-    const int eighth = (foot - top) / 8;
-    return static_cast<double>(span(top + eighth)) / span(foot - eighth);
-  };
-  const Surface symbol = DrawText({"Symbol", -100, 0, 2}, u"\uF044");
-  ASSERT_GT(InkColumns(symbol).second, 10) << "nothing drawn";
-  EXPECT_LT(topOverFoot(symbol), 0.5);
-  EXPECT_GT(topOverFoot(DrawText({"Times New Roman", -100}, u"D")), 0.8)
-      << "the measure tells D apart";
 }
 
 // Where a run lies about its reference point: each alignment, each turn (counter-clockwise

@@ -15,10 +15,6 @@ Surface::Surface(int width, int height, Uninitialized)
   data_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
 }
 
-void Surface::Fill(Pixel p) {
-  std::fill(data_.begin(), data_.end(), p);
-}
-
 void Surface::FillRect(const TRect& r, Pixel p) {
   const TRect area = r.Intersect(Bounds(0, 0, width_, height_));
   if (area.Empty()) return;

@@ -64,7 +64,6 @@ class Surface {
   PixelVector& Data() { return data_; }
   const PixelVector& Data() const { return data_; }
 
-  void Fill(Pixel p);
   void FillRect(const TRect& r, Pixel p);  // clipped to the surface
 
   friend bool operator==(const Surface&, const Surface&) = default;

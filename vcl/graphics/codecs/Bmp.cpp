@@ -29,9 +29,9 @@ DecodeResult DecodePixels(const DibHeader& header, std::span<const std::uint8_t>
         std::max(limits::kRleFloorPixels,
                  limits::kRlePixelsPerByte * static_cast<std::int64_t>(bits.size()));
     if (header.PixelCount() > budget) return DecodeError::Invalid;
-    // The player writes every pixel once, the ones it skips as entry 0.
+    // The player writes every pixel once, the ones it skips as entry 0 (or clear).
     image.pixels = Surface(header.width, header.height, Surface::Uninitialized{});
-    DecodeRle(header, lut.data(), bits, image.pixels, stop);
+    image.hasGaps = DecodeRle(header, lut.data(), bits, image.pixels, stop);
     if (stop.stop_requested()) return DecodeError::Invalid;
     return image;
   }
@@ -90,6 +90,7 @@ DecodeResult DecodeDib(std::span<const std::uint8_t> info, std::span<const std::
   VCL_TRY(header, bmp::ParseDibHeader(info, options));
   header->FitOptionalTable(info.size());
   if (header->TableEnd() > info.size()) return DecodeError::ReadError;
+  header->rleGapsClear = options.rleGapsClear;
   return bmp::DecodePixels(*header, info, bits);
 }
 

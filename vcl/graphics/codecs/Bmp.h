@@ -15,6 +15,7 @@ struct DecodedImage {
   int bitsPerPixel = 24;       // as stored in the file (1, 2, 4, 8, 16, 24, 32)
   std::vector<Pixel> palette;  // colour table for 8 bits or fewer
   bool hasAlpha = false;       // the file carries a real alpha channel
+  bool hasGaps = false;        // RLE pixels the data skipped, left clear (rleGapsClear)
 };
 
 using DecodeResult = Result<DecodedImage>;
@@ -24,6 +25,9 @@ struct DibOptions {
   // only the colour bitmap (the first half) is decoded. The fourth byte of a 32-bit BI_RGB
   // entry is then read as alpha, as icons use it.
   bool heightIncludesMask = false;
+  // RLE pixels the data jumps over stay clear (0) instead of taking entry 0: a blit of such
+  // a bitmap leaves the destination there.
+  bool rleGapsClear = false;
 };
 
 // Readings chosen where files disagree or break the rules:

@@ -27,6 +27,7 @@ struct DibHeader {
   std::size_t tableEntries = 0;    // as declared (see FitOptionalTable)
   std::size_t tableEntrySize = 4;  // 3 for the 12-byte core header
   std::uint64_t rowBytes = 0;      // uncompressed stride, padded to 4 bytes
+  bool rleGapsClear = false;       // as DibOptions
 
   std::uint64_t TableEnd() const {
     return tableOffset + std::uint64_t{tableEntries} * tableEntrySize;

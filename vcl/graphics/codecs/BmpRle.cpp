@@ -21,7 +21,8 @@ class RlePlayer {
         width_(header.width),
         height_(header.height),
         topDown_(header.topDown),
-        rle4_(header.encoding == Encoding::Rle4) {
+        rle4_(header.encoding == Encoding::Rle4),
+        blank_(header.rleGapsClear ? 0 : lut[0]) {
     SeekRow();
   }
 
@@ -31,6 +32,7 @@ class RlePlayer {
     Commands(data);
     if (!stopped_) SkipTo(height_, 0);
   }
+  bool Skipped() const { return skipped_; }
 
  private:
   void Commands(std::span<const std::uint8_t> data) {
@@ -84,18 +86,20 @@ class RlePlayer {
 
   // Runs start at the cursor and leave it after their last pixel, so the only pixels never
   // written are the ones the cursor jumps over (end of line, delta, the data's end): those
-  // take entry 0 here, and every pixel is written once. The cursor itself does not move.
+  // take entry 0 here (or stay clear), and every pixel is written once. The cursor itself does
+  // not move.
   void SkipTo(int toY, int toX) {
-    const Pixel blank = lut_[0];
     int y = y_;
     int x = x_;
     for (; y < toY && y < height_; ++y, x = 0) {
       Pixel* row = RowAt(y);
-      std::fill(row + x, row + width_, blank);
+      skipped_ = skipped_ || x < width_;
+      std::fill(row + x, row + width_, blank_);
     }
     if (y == toY && y < height_ && x < toX) {
       Pixel* row = RowAt(y);
-      std::fill(row + x, row + toX, blank);
+      skipped_ = true;
+      std::fill(row + x, row + toX, blank_);
     }
   }
 
@@ -132,6 +136,8 @@ class RlePlayer {
   int height_;
   bool topDown_;
   bool rle4_;
+  Pixel blank_;
+  bool skipped_ = false;
   int x_ = 0;
   int y_ = 0;
   Pixel* row_ = nullptr;
@@ -139,9 +145,11 @@ class RlePlayer {
 
 }  // namespace
 
-void DecodeRle(const DibHeader& header, const Pixel* lut, std::span<const std::uint8_t> data,
+bool DecodeRle(const DibHeader& header, const Pixel* lut, std::span<const std::uint8_t> data,
                Surface& out, const std::stop_token& stop) {
-  RlePlayer(header, lut, out, stop).Play(data);
+  RlePlayer player(header, lut, out, stop);
+  player.Play(data);
+  return player.Skipped();
 }
 
 }  // namespace vcl::codec::bmp

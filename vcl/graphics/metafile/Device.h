@@ -65,6 +65,7 @@ struct DevFont {
   bool italic = false;
   bool underline = false;
   bool strikeOut = false;
+  bool greyEdges = true;  // false: never grey, whatever the font's table of sizes says
 };
 
 inline DevBrush SolidBrush(Pixel color) {

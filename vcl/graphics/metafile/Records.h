@@ -336,6 +336,19 @@ inline constexpr int kDontCare = 0;
 inline constexpr int kNormal = 400;
 }  // namespace fontweight
 
+// LOGFONT's quality, and its pitch and family byte: the pitch in the low bits, the family in
+// the high ones.
+namespace fontquality {
+inline constexpr std::uint8_t kNonAntialiased = 3;
+}  // namespace fontquality
+namespace fontpitch {
+inline constexpr std::uint8_t kPitchMask = 0x03;
+inline constexpr std::uint8_t kFixed = 1;
+inline constexpr std::uint8_t kFamilyMask = 0xF0;
+inline constexpr std::uint8_t kRoman = 0x10;
+inline constexpr std::uint8_t kModern = 0x30;
+}  // namespace fontpitch
+
 // Hatch styles: HS_HORIZONTAL (0) to HS_DIAGCROSS (5).
 inline constexpr int kLastHatch = 5;
 // Miter limits GDI keeps to.

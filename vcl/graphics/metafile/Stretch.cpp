@@ -34,11 +34,9 @@ struct AxisPlan {
   bool mirrored = false;
 };
 
-// The source pixels that fall on one output pixel: from .. to - 1. For an average the first
-// and last count only by how much of them lies under the output pixel.
+// The source pixels that fall on one output pixel: from .. to - 1.
 struct Tap {
   int from = 0, to = 0;
-  double firstWeight = 1, lastWeight = 1;
 };
 
 AxisPlan PlanAxis(double scale, double offset, int size, int outFrom, int outTo) {
@@ -62,23 +60,11 @@ AxisPlan PlanAxis(double scale, double offset, int size, int outFrom, int outTo)
   return plan;
 }
 
-Tap TapFor(const AxisPlan& plan, int c, bool average) {
+Tap TapFor(const AxisPlan& plan, int c) {
   const double s = plan.scale, d = plan.offset;
   const int n = plan.sourceSize;
-  const double ua = (c - d) / s, ub = (c + 1 - d) / s;
-  const double u0 = std::min(ua, ub), u1 = std::max(ua, ub);
   Tap tap;
-  if (average) {
-    const double from = std::max(u0, 0.0), to = std::min(u1, static_cast<double>(n));
-    if (to > from) {
-      tap.from = static_cast<int>(std::floor(from));
-      tap.to = std::min(n, static_cast<int>(std::ceil(to)));
-      if (tap.to <= tap.from) tap.to = tap.from + 1;
-      tap.firstWeight = std::min(to, tap.from + 1.0) - from;
-      tap.lastWeight = to - std::max(from, tap.to - 1.0);
-      return tap;
-    }
-  } else if (plan.count > 0) {
+  if (plan.count > 0) {
     // GDI's stretch walks the destination like a line: each source pixel falls on the
     // output pixel whose far edge is at or past its centre, counted along the walk, so a
     // centre on an edge goes to the pixel before it.
@@ -96,7 +82,6 @@ Tap TapFor(const AxisPlan& plan, int c, bool average) {
   const double at = std::floor((c + 0.5 - d) / s);
   tap.from = static_cast<int>(std::clamp(at, 0.0, n - 1.0));
   tap.to = tap.from + 1;
-  tap.firstWeight = tap.lastWeight = 1;
   return tap;
 }
 
@@ -112,25 +97,10 @@ Pixel Combine(const Pixel* first, std::ptrdiff_t stride, const Tap& tap, Stretch
     for (int i = 0; i < count; ++i) acc &= p[i * stride];
     return acc | 0xFF000000u;
   }
-  if (mode == StretchMode::WhiteOnBlack) {
-    Pixel acc = 0;
-    for (int i = 0; i < count; ++i) acc |= p[i * stride];
-    return acc | 0xFF000000u;
-  }
-  double sum[3] = {0, 0, 0}, total = 0;
-  for (int i = 0; i < count; ++i) {
-    const double w = i == 0 ? tap.firstWeight : i == count - 1 ? tap.lastWeight : 1;
-    const Pixel q = p[i * stride];
-    sum[0] += w * ((q >> 16) & 0xFF);
-    sum[1] += w * ((q >> 8) & 0xFF);
-    sum[2] += w * (q & 0xFF);
-    total += w;
-  }
-  if (!(total > 0)) return p[0] | 0xFF000000u;
-  auto channel = [&](int k) {
-    return static_cast<Pixel>(std::clamp(std::lround(sum[k] / total), 0L, 255L));
-  };
-  return 0xFF000000u | (channel(0) << 16) | (channel(1) << 8) | channel(2);
+  // WhiteOnBlack; HALFTONE has its own path and never comes here.
+  Pixel acc = 0;
+  for (int i = 0; i < count; ++i) acc |= p[i * stride];
+  return acc | 0xFF000000u;
 }
 
 bool Upright(const Affine& t) {
@@ -142,8 +112,7 @@ struct Plans {
   AxisPlan x, y;
 };
 
-std::optional<Plans> Plan(const Surface& image, const Affine& t, StretchMode /*mode*/,
-                          const PixelRect& output) {
+std::optional<Plans> Plan(const Surface& image, const Affine& t, const PixelRect& output) {
   if (image.Empty() || !Upright(t)) return std::nullopt;
   const Affine m = MirroredAsGdi(t);
   Plans plans{PlanAxis(m.m11, m.dx, image.Width(), output.left, output.right),
@@ -153,10 +122,10 @@ std::optional<Plans> Plan(const Surface& image, const Affine& t, StretchMode /*m
 }
 
 // The source pixels along an axis that its taps read: from .. to - 1.
-std::pair<int, int> Reach(const AxisPlan& plan, bool average) {
+std::pair<int, int> Reach(const AxisPlan& plan) {
   if (!plan.reduce) return {0, plan.sourceSize};
   if (plan.end <= plan.first) return {0, 0};
-  const Tap a = TapFor(plan, plan.first, average), b = TapFor(plan, plan.end - 1, average);
+  const Tap a = TapFor(plan, plan.first), b = TapFor(plan, plan.end - 1);
   return {std::min(a.from, b.from), std::max(a.to, b.to)};
 }
 
@@ -274,11 +243,10 @@ double ReductionReads(const Surface& image, const Affine& t, StretchMode mode,
     // Four source pixels per output pixel.
     return 4.0 * (plan->x.end - plan->x.first) * (plan->y.end - plan->y.first);
   }
-  const auto plans = Plan(image, t, mode, output);
+  const auto plans = Plan(image, t, output);
   if (!plans) return 0;
-  const bool average = mode == StretchMode::Halftone;
-  const auto [x0, x1] = Reach(plans->x, average);
-  const auto [y0, y1] = Reach(plans->y, average);
+  const auto [x0, x1] = Reach(plans->x);
+  const auto [y0, y1] = Reach(plans->y);
   const double columns = plans->x.reduce ? plans->x.end - plans->x.first : image.Width();
   return static_cast<double>(x1 - x0) * (y1 - y0) + columns * (y1 - y0);
 }
@@ -290,22 +258,21 @@ std::optional<ReducedImage> ReduceShrinking(const Surface& image, const Affine& 
     if (!plan) return std::nullopt;
     return Halftone(image, *plan);
   }
-  const auto plans = Plan(image, t, mode, output);
+  const auto plans = Plan(image, t, output);
   if (!plans) return std::nullopt;
   const AxisPlan& px = plans->x;
   const AxisPlan& py = plans->y;
-  const bool average = mode == StretchMode::Halftone;
   ReducedImage out;
   out.srcToDevice = MirroredAsGdi(t);
   if ((px.reduce && px.end <= px.first) || (py.reduce && py.end <= py.first)) return out;
   // Along x first, only the rows the y taps read; then along y.
-  const auto [y0, y1] = Reach(py, average);
+  const auto [y0, y1] = Reach(py);
   const int columns = px.reduce ? px.end - px.first : image.Width();
   Surface across(columns, y1 - y0, Surface::Uninitialized());
   if (px.reduce) {
     std::vector<Tap> taps;
     taps.reserve(columns);
-    for (int c = px.first; c < px.end; ++c) taps.push_back(TapFor(px, c, average));
+    for (int c = px.first; c < px.end; ++c) taps.push_back(TapFor(px, c));
     for (int y = y0; y < y1; ++y) {
       const Pixel* row = image.Row(y);
       Pixel* to = across.Row(y - y0);
@@ -325,7 +292,7 @@ std::optional<ReducedImage> ReduceShrinking(const Surface& image, const Affine& 
   const int rows = py.end - py.first;
   Surface down(columns, rows, Surface::Uninitialized());
   for (int j = 0; j < rows; ++j) {
-    Tap tap = TapFor(py, py.first + j, average);
+    Tap tap = TapFor(py, py.first + j);
     tap.from -= y0;
     tap.to -= y0;
     Pixel* to = down.Row(j);

@@ -9,9 +9,4 @@ bool IsRegularFile(const std::string& name) {
   return !name.empty() && std::filesystem::is_regular_file(PathFromUtf8(name), ec);
 }
 
-bool RemoveFile(const std::string& name) {
-  std::error_code ec;
-  return std::filesystem::remove(PathFromUtf8(name), ec);
-}
-
 }  // namespace vcl::platform

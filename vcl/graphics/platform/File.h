@@ -39,6 +39,4 @@ ReadResult ReadWholeFile(const std::string& name, std::uintmax_t maxSize);
 // Not "ReplaceFile": windows.h makes that name a macro.
 bool WriteFileReplacing(const std::string& name, std::span<const std::uint8_t> bytes);
 
-bool RemoveFile(const std::string& name);
-
 }  // namespace vcl::platform

@@ -355,14 +355,16 @@ void GdiPaintDevice::Text(const TextRun& run) {
   if (run.text.empty()) return;
   // GDI turns text counter-clockwise in tenths of a degree, as the run's angle reads. Grey
   // edges where the font's own table of sizes asks for them, whatever the system's setting
-  // (ClearType's coloured ones would read as transparency over the two layers).
+  // (ClearType's coloured ones would read as transparency over the two layers), unless the
+  // font asks for none.
   const int escapement = Round(run.angle * 10);
   const int height = std::max(1, Round(run.font.pixelSize));
   const HFONT font = CreateFontW(
       run.font.cellHeight ? height : -height, Round(run.font.width), escapement, escapement,
       std::clamp(run.font.weight, 100, 900), run.font.italic, run.font.underline,
       run.font.strikeOut, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-      ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE, platform::Widen(run.font.family).c_str());
+      run.font.greyEdges ? ANTIALIASED_QUALITY : NONANTIALIASED_QUALITY,
+      DEFAULT_PITCH | FF_DONTCARE, platform::Widen(run.font.family).c_str());
   if (!font) return;
   const std::wstring text(run.text.begin(), run.text.end());
   std::vector<INT> advances;

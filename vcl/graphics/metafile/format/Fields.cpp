@@ -123,7 +123,10 @@ LogFont ReadLogFont(const ByteReader& r, std::size_t at, bool wide) {
   font.underline = r.U8(flags + 1) != 0;
   font.strikeOut = r.U8(flags + 2) != 0;
   font.charset = r.U8(flags + 3);
+  font.quality = r.U8(flags + 6);
+  font.pitchAndFamily = r.U8(flags + 7);
   font.family = FaceName(r, flags + 8, wide);
+  font.fromRecord = true;
   return font;
 }
 

@@ -130,6 +130,9 @@ struct LogFont {
   bool strikeOut = false;
   double escapement = 0;                  // tenths of a degree
   int charset = meta::charset::kDefault;  // as the stock fonts: the system's code page
+  std::uint8_t quality = 0;
+  std::uint8_t pitchAndFamily = 0;
+  bool fromRecord = false;  // a stock font's is not: an empty name there is the system font
 };
 
 // A COLORREF (0x00BBGGRR) as an opaque pixel.

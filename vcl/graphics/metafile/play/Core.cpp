@@ -175,7 +175,8 @@ void Core::DeviceStroke(const Path& device, const DevPen& pen) {
 }
 
 std::optional<Core::BudgetedImage> Core::DecodeBudgeted(std::span<const std::uint8_t> info,
-                                                        std::span<const std::uint8_t> bits) {
+                                                        std::span<const std::uint8_t> bits,
+                                                        bool rleGapsClear) {
   // The header's size is charged before decoding, so an over-budget bitmap costs nothing.
   const auto header = codec::bmp::ParseDibHeader(info, {});
   if (!header) return std::nullopt;
@@ -187,7 +188,9 @@ std::optional<Core::BudgetedImage> Core::DecodeBudgeted(std::span<const std::uin
   }
   const std::int64_t pixels = header->PixelCount();
   if (!budget_.ChargeBitmapPixels(pixels)) return std::nullopt;
-  auto decoded = bits.empty() ? codec::DecodeDib(info) : codec::DecodeDib(info, bits);
+  const codec::DibOptions options{.rleGapsClear = rleGapsClear};
+  auto decoded =
+      bits.empty() ? codec::DecodeDib(info, options) : codec::DecodeDib(info, bits, options);
   auto* image = std::get_if<codec::DecodedImage>(&decoded);
   if (!image) return std::nullopt;
   return BudgetedImage{std::move(*image), header->topDown};

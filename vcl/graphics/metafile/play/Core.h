@@ -21,7 +21,7 @@ namespace vcl::meta {
 
 // A change of the clip, in output pixels, as the records give it.
 struct ClipStep {
-  enum class Kind { Reset, Intersect, Unite, Exclude };
+  enum class Kind { Reset, Intersect, Unite, Exclude, Xor };
   Kind kind = Kind::Reset;
   Path area;
 };
@@ -41,7 +41,6 @@ class Core {
   PlayBudget& Budget() { return budget_; }
   // Charges what the device has drawn since the last time, if it counts.
   void SettleWork() { budget_.Settle(device_.WorkDone()); }
-  Mode PlayMode() const { return mode_; }
 
   // Mapping from logical units to output pixels.
   Affine ToDevice() const {
@@ -123,8 +122,10 @@ class Core {
     codec::DecodedImage image;
     bool topDown = false;  // as the DIB stores its rows
   };
+  // rleGapsClear: as codec::DibOptions.
   std::optional<BudgetedImage> DecodeBudgeted(std::span<const std::uint8_t> info,
-                                              std::span<const std::uint8_t> bits = {});
+                                              std::span<const std::uint8_t> bits = {},
+                                              bool rleGapsClear = false);
   // Source coordinates count from the DIB's last row when sourceFromBottom is set and the
   // DIB is stored bottom-up (the DIB-to-device records). With transparent, source pixels of
   // that colour leave the destination as it was.

@@ -177,7 +177,7 @@ void Core::Blit(Dib dib, RectF src, bool sourceFromBottom, RectF dst, std::uint3
   charged.blend = blendAlpha || transparent;
   charged.rop = code;
   if (!ChargeLanding(dst, charged)) return;
-  auto decoded = DecodeBudgeted(dib.info, dib.bits);
+  auto decoded = DecodeBudgeted(dib.info, dib.bits, true);
   if (!decoded) return;
   codec::DecodedImage& image = decoded->image;
 
@@ -196,10 +196,22 @@ void Core::Blit(Dib dib, RectF src, bool sourceFromBottom, RectF dst, std::uint3
     op.rop = code;
     if (Rop3ReadsPattern(code)) op.brush = PatternBrush();
   }
+  // GDI leaves the destination where an RLE bitmap's data jumps over pixels (they come clear
+  // from the decoder; every other pixel is opaque). A copy or a blend shows them as
+  // see-through; any other code paints them in colour 0, as the bitmap alone would show.
+  const bool gaps = image.hasGaps;
+  if (gaps && !blendAlpha && !transparent && code != rop3::kSrcCopy) {
+    const Pixel blank = image.palette.empty() ? clBlack : image.palette[0] | 0xFF000000u;
+    for (Pixel& p : crop.Data())
+      if (p == 0) p = blank;
+  }
   if (transparent) {
     // The key colour becomes see-through and the rest is copied: a blend of opaque pixels.
     const Pixel key = *transparent & 0xFFFFFFu;
-    for (Pixel& p : crop.Data()) p = (p & 0xFFFFFFu) == key ? 0 : p | 0xFF000000u;
+    for (Pixel& p : crop.Data())
+      p = (gaps && p == 0) || (p & 0xFFFFFFu) == key ? 0 : p | 0xFF000000u;
+    op = BlitOp::Blend();
+  } else if (gaps && (blendAlpha || code == rop3::kSrcCopy)) {
     op = BlitOp::Blend();
   } else if (!blendAlpha || !image.hasAlpha) {
     // Only a blend reads the source's alpha; every other copy takes the pixels as opaque.

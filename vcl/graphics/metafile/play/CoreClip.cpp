@@ -43,6 +43,10 @@ void Core::AddClip(ClipStep step) {
       next = (dc_.state.clip ? *dc_.state.clip : Region(outputRect_))
                  .Combined(area, Region::Op::Subtract);
       break;
+    case ClipStep::Kind::Xor:
+      next =
+          (dc_.state.clip ? *dc_.state.clip : Region(outputRect_)).Combined(area, Region::Op::Xor);
+      break;
     case ClipStep::Kind::Reset:
       break;
   }
@@ -64,10 +68,11 @@ void Core::SelectClipRects(const std::vector<RectF>* deviceRects) {
 
 void Core::SelectClipPath(std::uint32_t mode) {
   recording_ = false;
-  // RGN_XOR is taken as RGN_AND, as is any mode GDI does not know.
+  // A mode GDI does not know is taken as RGN_AND.
   if (mode == rgn::kCopy) AddClip({ClipStep::Kind::Reset, {}});
   const auto kind = mode == rgn::kOr     ? ClipStep::Kind::Unite
                     : mode == rgn::kDiff ? ClipStep::Kind::Exclude
+                    : mode == rgn::kXor  ? ClipStep::Kind::Xor
                                          : ClipStep::Kind::Intersect;
   AddClip({kind, std::move(path_)});
   path_ = Path{};

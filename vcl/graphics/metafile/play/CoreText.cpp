@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "vcl/graphics/Limits.h"
 #include "vcl/graphics/metafile/Records.h"
@@ -11,6 +12,16 @@ namespace {
 
 double AxisScale(double a, double b) {
   return std::sqrt(a * a + b * b);
+}
+
+// A font without a face name is of the face GDI picks for its pitch and family.
+std::string FamilyOf(const LogFont& f) {
+  if (!f.family.empty() || !f.fromRecord) return f.family;
+  const unsigned family = f.pitchAndFamily & fontpitch::kFamilyMask;
+  if (family == fontpitch::kModern ||
+      (f.pitchAndFamily & fontpitch::kPitchMask) == fontpitch::kFixed)
+    return "Courier New";
+  return family == fontpitch::kRoman ? "Times New Roman" : "Arial";
 }
 
 }  // namespace
@@ -32,7 +43,7 @@ void Core::Text(PointF logical, std::u16string text, std::vector<double> logical
   run.text = std::move(text);
   const LogFont& f = dc_.state.font;
   const double yScale = AxisScale(t.m21, t.m22);
-  run.font.family = f.family;
+  run.font.family = FamilyOf(f);
   run.font.pixelSize = f.height == 0 ? defaultFontPixels_ : std::abs(f.height) * yScale;
   run.font.cellHeight = f.height > 0;
   if (!std::isfinite(run.font.pixelSize) || run.font.pixelSize > 4096) return;
@@ -43,6 +54,7 @@ void Core::Text(PointF logical, std::u16string text, std::vector<double> logical
   run.font.italic = f.italic;
   run.font.underline = f.underline;
   run.font.strikeOut = f.strikeOut;
+  run.font.greyEdges = f.quality != fontquality::kNonAntialiased;
   // Counter-clockwise on the screen, and the other way where the mapping turns an axis over
   // (a window of negative height, say), as GDI turns text in its compatible mode.
   run.angle = (t.m11 * t.m22 - t.m12 * t.m21 < 0 ? -1 : 1) * f.escapement / 10.0;

@@ -82,10 +82,12 @@ void EmfPlayer::ClipRegion(const EmrExtSelectClipRgn& c) {
       return core_.AddClip({ClipStep::Kind::Unite, std::move(area)});
     case rgn::kDiff:
       return core_.AddClip({ClipStep::Kind::Exclude, std::move(area)});
+    case rgn::kXor:
+      return core_.AddClip({ClipStep::Kind::Xor, std::move(area)});
     case rgn::kCopy:
       core_.AddClip({ClipStep::Kind::Reset, {}});
       return core_.AddClip({ClipStep::Kind::Intersect, std::move(area)});
-    default:  // RGN_XOR and what GDI does not know
+    default:  // a mode GDI does not know
       return;
   }
 }

@@ -254,7 +254,7 @@ void Layout::DrawGlyph(std::uint32_t glyph, std::int64_t gx, std::int64_t gy) {
 void Layout::Draw() {
   em_ = EmFor(run_.font, face_);
   if (!face_.SetEm(em_)) return;
-  mono_ = !GreyAt(face_, em_);
+  mono_ = !run_.font.greyEdges || !GreyAt(face_, em_);
   // Outlines hinted, as GDI's standard smoothing puts glyphs on a bitmap, by FreeType's own
   // TrueType interpreter: the stand-ins' instructions are not the Windows fonts', so the
   // classic interpreter comes no closer to GDI, and GDI under Wine hints this way.
