@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -496,10 +497,23 @@ TEST_F(ProgramE2E, ActivatingAnotherWindowEndsTheDrag) {
                            session_.Env());
   const auto other = session_.FindWindow("^other window$", 10s);
   ASSERT_TRUE(other) << "the other window did not appear";
+  // Under load the window manager may take longer than any fixed pause to switch: wait
+  // until the server names the window active, so the moves after it are judged.
+  const auto waitActive = [&](const std::string& id) {
+    for (int i = 0; i < 100; ++i) {
+      std::string active = session_.Xdotool({"getactivewindow"});
+      while (!active.empty() && std::isspace(static_cast<unsigned char>(active.back())))
+        active.pop_back();
+      if (active == id) return true;
+      e2e::Sleep(50ms);
+    }
+    return false;
+  };
   ClickAt(Client(kCreate));
   TPoint at{80, 120};
   for (const bool altTab : {true, false}) {
     session_.Xdotool({"windowactivate", "--sync", window_});
+    EXPECT_TRUE(waitActive(window_)) << "the program's window did not become active";
     e2e::Sleep(300ms);
     session_.MoveTo(PanelPt(at.X + 5, at.Y + 10));
     session_.Down(1);
@@ -511,6 +525,7 @@ TEST_F(ProgramE2E, ActivatingAnotherWindowEndsTheDrag) {
     } else {
       session_.Xdotool({"windowactivate", "--sync", *other});
     }
+    EXPECT_TRUE(waitActive(*other)) << "the other window did not become active";
     e2e::Sleep(300ms);
     session_.MoveTo(PanelPt(at.X + 125, at.Y + 30));
     e2e::Sleep(800ms);
