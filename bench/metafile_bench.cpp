@@ -166,6 +166,7 @@ int main(int argc, char** argv) {
           (std::string(d.name) + "/hostile/" + file.name).c_str(),
           [bytes, emf, &d](benchmark::State& state) { Render(state, *bytes, emf, d.devices); })
           ->Iterations(1)
+          ->MeasureProcessCPUTime()
           ->Unit(benchmark::kMillisecond);
   }
   for (const auto& [name, file] : SyntheticSet()) {
@@ -174,6 +175,7 @@ int main(int argc, char** argv) {
       benchmark::RegisterBenchmark(
           (std::string(d.name) + "/synthetic/" + name).c_str(),
           [bytes, &d](benchmark::State& state) { Render(state, *bytes, true, d.devices); })
+          ->MeasureProcessCPUTime()
           ->Unit(benchmark::kMillisecond);
   }
   for (const auto& [name, path] : PublicMetafiles()) {
@@ -185,6 +187,7 @@ int main(int argc, char** argv) {
       benchmark::RegisterBenchmark(
           (std::string(d.name) + "/" + name).c_str(),
           [bytes, emf, &d](benchmark::State& state) { Render(state, *bytes, emf, d.devices); })
+          ->MeasureProcessCPUTime()
           ->Unit(benchmark::kMillisecond);
   }
   benchmark::Initialize(&argc, argv);
