@@ -20,18 +20,58 @@
 
 namespace {
 
+// Passes the drawing to the raster and keeps what it touched when the result is taken.
+class Counted final : public vcl::meta::RasterDevice {
+ public:
+  Counted(int width, int height, vcl::raster::Touched* out) : raster_(width, height), out_(out) {}
+  void SetClip(const vcl::meta::Region* clip) override { raster_.SetClip(clip); }
+  void Fill(const vcl::meta::Path& path, const vcl::meta::DevBrush& brush, bool winding) override {
+    raster_.Fill(path, brush, winding);
+  }
+  void Stroke(const vcl::meta::Path& path, const vcl::meta::DevPen& pen) override {
+    raster_.Stroke(path, pen);
+  }
+  void Text(const vcl::meta::TextRun& run) override { raster_.Text(run); }
+  void Image(const vcl::Surface& image, const vcl::meta::Affine& srcToDevice, vcl::meta::BlitOp op,
+             int constantAlpha) override {
+    raster_.Image(image, srcToDevice, op, constantAlpha);
+  }
+  double DrawCost() const override { return raster_.DrawCost(); }
+  double WorkDone() const override { return raster_.WorkDone(); }
+  void FloodFill(int x, int y, vcl::Pixel color, bool surface,
+                 const vcl::meta::DevBrush& brush) override {
+    raster_.FloodFill(x, y, color, surface, brush);
+  }
+  vcl::Surface TakeResult() override {
+    *out_ = raster_.Cost();
+    return raster_.TakeResult();
+  }
+
+ private:
+  vcl::raster::RasterPaintDevice raster_;
+  vcl::raster::Touched* out_;
+};
+
 void Render(benchmark::State& state, const std::vector<std::uint8_t>& bytes, bool emf,
             const vcl::MetafileDeviceFactory& devices) {
-  for (auto _ : state) {
+  auto play = [&](const vcl::MetafileDeviceFactory& on) {
     try {
       const vcl::TMetafile m =
           emf ? vcl::TMetafile::FromEmf(bytes) : vcl::TMetafile::FromWmf(bytes);
-      benchmark::DoNotOptimize(m.Render(m.Width(), m.Height(), devices).Data().data());
+      benchmark::DoNotOptimize(m.Render(m.Width(), m.Height(), on).Data().data());
     } catch (const vcl::Exception&) {
       // Refused on loading: that is its cost.
     }
-  }
+  };
+  for (auto _ : state) play(devices);
   state.counters["file_MB"] = static_cast<double>(bytes.size()) / 1e6;
+  // What the raster touched, from one more play outside the timing: two commits whose rows
+  // touched the same did the same work, and their times compare.
+  vcl::raster::Touched touched;
+  play(vcl::MetafileDeviceFactory(
+      [&](int w, int h) { return std::make_unique<Counted>(w, h, &touched); }));
+  state.counters["spans"] = static_cast<double>(touched.spans);
+  state.counters["pixels"] = static_cast<double>(touched.pixels + touched.glyphPixels);
 }
 
 // The public metafiles of the test pictures, by corpus and name.

@@ -422,9 +422,16 @@ void Raster::PolygonSpans(const std::vector<std::vector<IPoint>>& figures, bool 
       y = std::max(y, edges[next].y0 - 1);  // nothing until the next edge starts
       continue;
     }
+    // Only crossings within the limit's columns are sorted: those left of it count
+    // towards the rule, those at or right of it only end a span at the limit. A polygon
+    // reaching far outside has most of its crossings there.
     xs.clear();
+    int count = 0;
     for (ScanEdge* e : active) {
-      xs.push_back({e->x, e->dir});
+      if (e->x < limit_.left)
+        count += winding ? e->dir : 1;
+      else if (e->x < limit_.right)
+        xs.push_back({e->x, e->dir});
       e->x += e->stepQ;
       e->rem -= e->stepR;
       if (e->rem < 0) {
@@ -433,8 +440,7 @@ void Raster::PolygonSpans(const std::vector<std::vector<IPoint>>& figures, bool 
       }
     }
     std::sort(xs.begin(), xs.end(), [](const Cross& a, const Cross& b) { return a.x < b.x; });
-    int count = 0;
-    std::int64_t start = 0;
+    std::int64_t start = limit_.left;
     for (const Cross& c : xs) {
       const bool was = winding ? count != 0 : (count & 1) != 0;
       count += winding ? c.dir : 1;
@@ -446,6 +452,10 @@ void Raster::PolygonSpans(const std::vector<std::vector<IPoint>>& figures, bool 
         if (x0 < x1) run(static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1));
       }
     }
+    // Still inside: a crossing at or past the limit ends the span, and the limit cuts it.
+    if ((winding ? count != 0 : (count & 1) != 0) && start < limit_.right)
+      run(static_cast<int>(y), static_cast<int>(std::max<std::int64_t>(start, limit_.left)),
+          limit_.right);
   }
 }
 
