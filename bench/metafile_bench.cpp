@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -190,21 +191,45 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> SyntheticSet() {
   return out;
 }
 
+// --plays=N (taken out before the library reads the rest): every row that is not played
+// once is played N times, so that the whole process does a fixed amount of work and can be
+// timed from outside.
+int plays = 0;
+
+void TakePlays(int& argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (!arg.starts_with("--plays=")) continue;
+    plays = std::max(0, std::atoi(arg.c_str() + 8));
+    std::copy(argv + i + 1, argv + argc, argv + i);
+    --argc;
+    return;
+  }
+}
+
+void Timed(benchmark::internal::Benchmark* b) {
+  b->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+  if (plays > 0) b->Iterations(plays);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  TakePlays(argc, argv);
   // Named as in the runs that had a second device beside it, so older figures line up.
   const struct {
     const char* name;
     vcl::MetafileDeviceFactory devices;
   } devices[] = {{"raster", vcl::MetafileDeviceFactory(&vcl::raster::MakeRasterPaintDevice)}};
+  // Each hostile file is built when its row runs, outside the timing, so that a run of a few
+  // rows timed as a whole process is not mostly the building of the others.
   for (const auto& file : iconmeta::HostileSet()) {
-    const auto bytes = std::make_shared<std::vector<std::uint8_t>>(file.make());
     const bool emf = file.name.ends_with(".emf");
     for (const auto& d : devices)
-      benchmark::RegisterBenchmark(
-          (std::string(d.name) + "/hostile/" + file.name).c_str(),
-          [bytes, emf, &d](benchmark::State& state) { Render(state, *bytes, emf, d.devices); })
+      benchmark::RegisterBenchmark((std::string(d.name) + "/hostile/" + file.name).c_str(),
+                                   [make = file.make, emf, &d](benchmark::State& state) {
+                                     Render(state, make(), emf, d.devices);
+                                   })
           ->Iterations(1)
           ->MeasureProcessCPUTime()
           ->Unit(benchmark::kMillisecond);
@@ -215,8 +240,7 @@ int main(int argc, char** argv) {
       benchmark::RegisterBenchmark(
           (std::string(d.name) + "/synthetic/" + name).c_str(),
           [bytes, &d](benchmark::State& state) { Render(state, *bytes, true, d.devices); })
-          ->MeasureProcessCPUTime()
-          ->Unit(benchmark::kMillisecond);
+          ->Apply(Timed);
   }
   for (const auto& [name, path] : PublicMetafiles()) {
     std::ifstream in(path, std::ios::binary);
@@ -227,8 +251,7 @@ int main(int argc, char** argv) {
       benchmark::RegisterBenchmark(
           (std::string(d.name) + "/" + name).c_str(),
           [bytes, emf, &d](benchmark::State& state) { Render(state, *bytes, emf, d.devices); })
-          ->MeasureProcessCPUTime()
-          ->Unit(benchmark::kMillisecond);
+          ->Apply(Timed);
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
