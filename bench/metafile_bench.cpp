@@ -2,7 +2,8 @@
 // them: every hostile metafile the tests build (what the play budget leaves each one to
 // cost), a synthetic set of ordinary drawing at 1, 4 and 16 times the work, and the public
 // metafiles of the test pictures. Compare a run with one of an earlier commit, row by row.
-// Each hostile file runs once (some take a second); nothing asserts on time.
+// Each hostile file runs once (some take a second); nothing asserts on time. --touched adds
+// what the raster touched to each row, --plays=N fixes every other row's plays at N.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -53,6 +54,8 @@ class Counted final : public vcl::meta::RasterDevice {
   vcl::raster::Touched* out_;
 };
 
+bool touched_counted = false;  // --touched
+
 void Render(benchmark::State& state, const std::vector<std::uint8_t>& bytes, bool emf,
             const vcl::MetafileDeviceFactory& devices) {
   auto play = [&](const vcl::MetafileDeviceFactory& on) {
@@ -66,8 +69,9 @@ void Render(benchmark::State& state, const std::vector<std::uint8_t>& bytes, boo
   };
   for (auto _ : state) play(devices);
   state.counters["file_MB"] = static_cast<double>(bytes.size()) / 1e6;
-  // What the raster touched, from one more play outside the timing: two commits whose rows
-  // touched the same did the same work, and their times compare.
+  // With --touched, what the raster touched, from one more play outside the timing: two
+  // commits whose rows touched the same did the same work, and their times compare.
+  if (!touched_counted) return;
   vcl::raster::Touched touched;
   play(vcl::MetafileDeviceFactory(
       [&](int w, int h) { return std::make_unique<Counted>(w, h, &touched); }));
@@ -191,19 +195,24 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> SyntheticSet() {
   return out;
 }
 
-// --plays=N (taken out before the library reads the rest): every row that is not played
-// once is played N times, so that the whole process does a fixed amount of work and can be
-// timed from outside.
+// --plays=N and --touched are taken out before the library reads the rest. With --plays
+// every row that is not played once is played N times, so that the whole process does a
+// fixed amount of work and can be timed from outside.
 int plays = 0;
 
-void TakePlays(int& argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
+void TakeOwnFlags(int& argc, char** argv) {
+  for (int i = 1; i < argc;) {
     const std::string arg = argv[i];
-    if (!arg.starts_with("--plays=")) continue;
-    plays = std::max(0, std::atoi(arg.c_str() + 8));
+    if (arg.starts_with("--plays="))
+      plays = std::max(0, std::atoi(arg.c_str() + 8));
+    else if (arg == "--touched")
+      touched_counted = true;
+    else {
+      ++i;
+      continue;
+    }
     std::copy(argv + i + 1, argv + argc, argv + i);
     --argc;
-    return;
   }
 }
 
@@ -215,7 +224,7 @@ void Timed(benchmark::internal::Benchmark* b) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  TakePlays(argc, argv);
+  TakeOwnFlags(argc, argv);
   // Named as in the runs that had a second device beside it, so older figures line up.
   const struct {
     const char* name;
