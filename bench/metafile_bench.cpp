@@ -3,7 +3,8 @@
 // cost), a synthetic set of ordinary drawing at 1, 4 and 16 times the work, and the public
 // metafiles of the test pictures. Compare a run with one of an earlier commit, row by row.
 // Each hostile file runs once (some take a second); nothing asserts on time. --touched adds
-// what the raster touched to each row, --plays=N fixes every other row's plays at N.
+// what the raster touched to each row, --plays=N fixes every other row's plays at N, and
+// metafiles named on the command line are rows too.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -199,6 +200,7 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> SyntheticSet() {
 // every row that is not played once is played N times, so that the whole process does a
 // fixed amount of work and can be timed from outside.
 int plays = 0;
+std::vector<std::filesystem::path> files;  // more metafiles named on the command line
 
 void TakeOwnFlags(int& argc, char** argv) {
   for (int i = 1; i < argc;) {
@@ -207,6 +209,8 @@ void TakeOwnFlags(int& argc, char** argv) {
       plays = std::max(0, std::atoi(arg.c_str() + 8));
     else if (arg == "--touched")
       touched_counted = true;
+    else if (!arg.starts_with("-"))
+      files.emplace_back(arg);
     else {
       ++i;
       continue;
@@ -251,7 +255,9 @@ int main(int argc, char** argv) {
           [bytes, &d](benchmark::State& state) { Render(state, *bytes, true, d.devices); })
           ->Apply(Timed);
   }
-  for (const auto& [name, path] : PublicMetafiles()) {
+  std::vector<std::pair<std::string, std::filesystem::path>> metafiles = PublicMetafiles();
+  for (const auto& f : files) metafiles.emplace_back("file/" + f.filename().string(), f);
+  for (const auto& [name, path] : metafiles) {
     std::ifstream in(path, std::ios::binary);
     const auto bytes = std::make_shared<std::vector<std::uint8_t>>(
         std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
