@@ -110,8 +110,6 @@ class Spans {
     if (row.runs.size() >= 2 * std::max<std::size_t>(row.merged, 8)) Merge(row);
   }
 
-  bool Empty() const { return rows_.empty(); }
-
   // The runs themselves, top to bottom and left to right in each row.
   void Runs(const SpanSink& sink) {
     std::vector<I64> ys;
