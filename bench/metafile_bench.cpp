@@ -2,10 +2,13 @@
 // them: every hostile metafile the tests build (what the play budget leaves each one to
 // cost), a synthetic set of ordinary drawing at 1, 4 and 16 times the work, and the public
 // metafiles of the test pictures. Compare a run with one of an earlier commit, row by row.
-// Each hostile file runs once (some take a second); nothing asserts on time.
+// Each hostile file runs once (some take a second); nothing asserts on time. --touched adds
+// what the raster touched to each row, --plays=N fixes every other row's plays at N, and
+// metafiles named on the command line are rows too.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,18 +23,61 @@
 
 namespace {
 
+// Passes the drawing to the raster and keeps what it touched when the result is taken.
+class Counted final : public vcl::meta::RasterDevice {
+ public:
+  Counted(int width, int height, vcl::raster::Touched* out) : raster_(width, height), out_(out) {}
+  void SetClip(const vcl::meta::Region* clip) override { raster_.SetClip(clip); }
+  void Fill(const vcl::meta::Path& path, const vcl::meta::DevBrush& brush, bool winding) override {
+    raster_.Fill(path, brush, winding);
+  }
+  void Stroke(const vcl::meta::Path& path, const vcl::meta::DevPen& pen) override {
+    raster_.Stroke(path, pen);
+  }
+  void Text(const vcl::meta::TextRun& run) override { raster_.Text(run); }
+  void Image(const vcl::Surface& image, const vcl::meta::Affine& srcToDevice, vcl::meta::BlitOp op,
+             int constantAlpha) override {
+    raster_.Image(image, srcToDevice, op, constantAlpha);
+  }
+  double DrawCost() const override { return raster_.DrawCost(); }
+  double WorkDone() const override { return raster_.WorkDone(); }
+  void FloodFill(int x, int y, vcl::Pixel color, bool surface,
+                 const vcl::meta::DevBrush& brush) override {
+    raster_.FloodFill(x, y, color, surface, brush);
+  }
+  vcl::Surface TakeResult() override {
+    *out_ = raster_.Cost();
+    return raster_.TakeResult();
+  }
+
+ private:
+  vcl::raster::RasterPaintDevice raster_;
+  vcl::raster::Touched* out_;
+};
+
+bool touched_counted = false;  // --touched
+
 void Render(benchmark::State& state, const std::vector<std::uint8_t>& bytes, bool emf,
             const vcl::MetafileDeviceFactory& devices) {
-  for (auto _ : state) {
+  auto play = [&](const vcl::MetafileDeviceFactory& on) {
     try {
       const vcl::TMetafile m =
           emf ? vcl::TMetafile::FromEmf(bytes) : vcl::TMetafile::FromWmf(bytes);
-      benchmark::DoNotOptimize(m.Render(m.Width(), m.Height(), devices).Data().data());
+      benchmark::DoNotOptimize(m.Render(m.Width(), m.Height(), on).Data().data());
     } catch (const vcl::Exception&) {
       // Refused on loading: that is its cost.
     }
-  }
+  };
+  for (auto _ : state) play(devices);
   state.counters["file_MB"] = static_cast<double>(bytes.size()) / 1e6;
+  // With --touched, what the raster touched, from one more play outside the timing: two
+  // commits whose rows touched the same did the same work, and their times compare.
+  if (!touched_counted) return;
+  vcl::raster::Touched touched;
+  play(vcl::MetafileDeviceFactory(
+      [&](int w, int h) { return std::make_unique<Counted>(w, h, &touched); }));
+  state.counters["spans"] = static_cast<double>(touched.spans);
+  state.counters["pixels"] = static_cast<double>(touched.pixels + touched.glyphPixels);
 }
 
 // The public metafiles of the test pictures, by corpus and name.
@@ -150,22 +196,55 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> SyntheticSet() {
   return out;
 }
 
+// --plays=N and --touched are taken out before the library reads the rest. With --plays
+// every row that is not played once is played N times, so that the whole process does a
+// fixed amount of work and can be timed from outside.
+int plays = 0;
+std::vector<std::filesystem::path> files;  // more metafiles named on the command line
+
+void TakeOwnFlags(int& argc, char** argv) {
+  for (int i = 1; i < argc;) {
+    const std::string arg = argv[i];
+    if (arg.starts_with("--plays="))
+      plays = std::max(0, std::atoi(arg.c_str() + 8));
+    else if (arg == "--touched")
+      touched_counted = true;
+    else if (!arg.starts_with("-"))
+      files.emplace_back(arg);
+    else {
+      ++i;
+      continue;
+    }
+    std::copy(argv + i + 1, argv + argc, argv + i);
+    --argc;
+  }
+}
+
+void Timed(benchmark::internal::Benchmark* b) {
+  b->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+  if (plays > 0) b->Iterations(plays);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  TakeOwnFlags(argc, argv);
   // Named as in the runs that had a second device beside it, so older figures line up.
   const struct {
     const char* name;
     vcl::MetafileDeviceFactory devices;
   } devices[] = {{"raster", vcl::MetafileDeviceFactory(&vcl::raster::MakeRasterPaintDevice)}};
+  // Each hostile file is built when its row runs, outside the timing, so that a run of a few
+  // rows timed as a whole process is not mostly the building of the others.
   for (const auto& file : iconmeta::HostileSet()) {
-    const auto bytes = std::make_shared<std::vector<std::uint8_t>>(file.make());
     const bool emf = file.name.ends_with(".emf");
     for (const auto& d : devices)
-      benchmark::RegisterBenchmark(
-          (std::string(d.name) + "/hostile/" + file.name).c_str(),
-          [bytes, emf, &d](benchmark::State& state) { Render(state, *bytes, emf, d.devices); })
+      benchmark::RegisterBenchmark((std::string(d.name) + "/hostile/" + file.name).c_str(),
+                                   [make = file.make, emf, &d](benchmark::State& state) {
+                                     Render(state, make(), emf, d.devices);
+                                   })
           ->Iterations(1)
+          ->MeasureProcessCPUTime()
           ->Unit(benchmark::kMillisecond);
   }
   for (const auto& [name, file] : SyntheticSet()) {
@@ -174,9 +253,11 @@ int main(int argc, char** argv) {
       benchmark::RegisterBenchmark(
           (std::string(d.name) + "/synthetic/" + name).c_str(),
           [bytes, &d](benchmark::State& state) { Render(state, *bytes, true, d.devices); })
-          ->Unit(benchmark::kMillisecond);
+          ->Apply(Timed);
   }
-  for (const auto& [name, path] : PublicMetafiles()) {
+  std::vector<std::pair<std::string, std::filesystem::path>> metafiles = PublicMetafiles();
+  for (const auto& f : files) metafiles.emplace_back("file/" + f.filename().string(), f);
+  for (const auto& [name, path] : metafiles) {
     std::ifstream in(path, std::ios::binary);
     const auto bytes = std::make_shared<std::vector<std::uint8_t>>(
         std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -185,7 +266,7 @@ int main(int argc, char** argv) {
       benchmark::RegisterBenchmark(
           (std::string(d.name) + "/" + name).c_str(),
           [bytes, emf, &d](benchmark::State& state) { Render(state, *bytes, emf, d.devices); })
-          ->Unit(benchmark::kMillisecond);
+          ->Apply(Timed);
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -141,11 +141,13 @@ int main(int argc, char** argv) {
   }
   for (const RunSet& set : HostileSets()) {
     benchmark::RegisterBenchmark(("freetype/" + set.name).c_str(), OnFreeType, set)
+        ->MeasureProcessCPUTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
   }
   for (const RunSet& set : sets) {
     benchmark::RegisterBenchmark(("freetype/" + set.name).c_str(), OnFreeType, set)
+        ->MeasureProcessCPUTime()
         ->Unit(benchmark::kMillisecond);
   }
   benchmark::Initialize(&argc, argv);

@@ -231,6 +231,55 @@ TEST(RasterFill, ClippingKeepsExactlyTheRegionsSpans) {
   EXPECT_EQ(r.Cost().pixels, want.size());
 }
 
+// Figures reaching far past the raster on both sides fill what lies inside it as they fill
+// a raster large enough to hold them, by either rule, within a clip too, each pixel once.
+TEST(RasterFill, FiguresReachingPastTheRasterFillItAsALargerRasterDoes) {
+  // A star crossing itself, and a comb whose spine lies far left and whose teeth end far
+  // right of the raster.
+  std::vector<IPoint> star, comb{{-300, -10}};
+  for (int i = 0; i < 7; ++i) {
+    const double a = i * 4 * 3.14159265358979 / 7;
+    star.push_back({static_cast<int>(std::lround(10 + 250 * std::cos(a))),
+                    static_cast<int>(std::lround(10 + 14 * std::sin(a)))});
+  }
+  for (int t = 0; t < 8; ++t) {
+    comb.push_back({300, 5 * t - 10});
+    comb.push_back({300, 5 * t - 8});
+    comb.push_back({t < 7 ? -290 : -300, 5 * t - 8});
+    if (t < 7) comb.push_back({-290, 5 * t - 5});
+  }
+  std::reverse(comb.begin(), comb.end());  // against the star: its teeth cancel it by winding
+  const std::vector<std::vector<IPoint>> figures{star, comb};
+  const Region clip = Region(PixelRect{4, 0, 15, 9});
+  constexpr int kShiftX = 340, kShiftY = 20;
+  for (const bool winding : {true, false}) {
+    for (const Region* c : {static_cast<const Region*>(nullptr), &clip}) {
+      Raster small(20, 20);
+      small.SetClip(c);
+      small.Polygon(figures, winding, Ink::Solid(kInk, Mix::CopyPen));
+      const auto pixels = small.Cost().pixels;
+      const PixelSet drawn = Drawn(small.Take());
+
+      std::vector<std::vector<IPoint>> moved = figures;
+      for (auto& f : moved)
+        for (IPoint& p : f) p = {p.x + kShiftX, p.y + kShiftY};
+      Raster large(700, 80);
+      large.Polygon(moved, winding, Ink::Solid(kInk, Mix::CopyPen));
+      const PixelRect keep = c ? c->Bounds() : PixelRect{0, 0, 20, 20};
+      PixelSet want;
+      for (const auto& [x, y] : Drawn(large.Take()))
+        if (x - kShiftX >= keep.left && x - kShiftX < keep.right && y - kShiftY >= keep.top &&
+            y - kShiftY < keep.bottom)
+          want.insert({x - kShiftX, y - kShiftY});
+      EXPECT_EQ(Show(drawn), Show(want)) << winding << " " << (c != nullptr);
+      EXPECT_EQ(pixels, want.size());
+      EXPECT_GT(want.size(), 10u);
+      EXPECT_LT(want.size(),
+                static_cast<std::size_t>((keep.right - keep.left) * (keep.bottom - keep.top)));
+    }
+  }
+}
+
 // Each channel bit of P and D through the mix's own definition.
 TEST(RasterMix, AllSixteenMixesCombinePenAndDestination) {
   constexpr Pixel p = 0x005A33C3u, d = 0x00F0CC0Au;

@@ -149,4 +149,54 @@ TEST(WidePens, ALimitLeavesOutOnlyWhatLiesOutsideIt) {
   }
 }
 
+// Pieces short enough to go as rows come out as the pixels themselves, each once, the same
+// pixels the outline fills; a piece too tall for rows keeps every piece in the outline.
+TEST(WidePens, RowsHandedOutAreThePixelsTheOutlineFills) {
+  const vcl::meta::PixelRect limit{0, 0, widen::kSize, widen::kSize};
+  struct Pen {
+    vcl::meta::PenJoin join;
+    vcl::meta::PenCap cap;
+    vcl::meta::PenStyle style;
+  };
+  for (const Pen p :
+       {Pen{vcl::meta::PenJoin::Round, vcl::meta::PenCap::Round, vcl::meta::PenStyle::Solid},
+        Pen{vcl::meta::PenJoin::Miter, vcl::meta::PenCap::Square, vcl::meta::PenStyle::Dash},
+        Pen{vcl::meta::PenJoin::Bevel, vcl::meta::PenCap::Flat, vcl::meta::PenStyle::DashDot}}) {
+    vcl::meta::DevPen pen;
+    pen.width = 9;
+    pen.join = p.join;
+    pen.cap = p.cap;
+    pen.style = p.style;
+    const vcl::meta::Path path = Zigzag(300, -40, -30, 140);
+    vcl::Surface handed(widen::kSize, widen::kSize);
+    bool twice = false;
+    const vcl::meta::Path rest =
+        vcl::raster::PenOutline(path, pen, limit, [&](int y, int x0, int x1) {
+          for (int x = x0; x < x1; ++x) {
+            twice = twice || handed.At(x, y) != 0;
+            handed.Row(y)[x] = 0xFF000000u;
+          }
+        });
+    EXPECT_TRUE(rest.Empty());
+    EXPECT_FALSE(twice);
+    int filled = 0, painted = 0;
+    EXPECT_EQ(Rows(Filled(vcl::raster::PenOutline(path, pen, limit)), &filled),
+              Rows(handed, &painted));
+    EXPECT_GT(painted, 1000);
+  }
+  vcl::meta::DevPen pen;
+  pen.width = 9;
+  vcl::meta::Path tall = Zigzag(50, 10, 10, 100);
+  tall.LineTo({20, 3000});
+  bool called = false;
+  const vcl::meta::PixelRect deep{0, 0, widen::kSize, 4000};
+  const vcl::meta::Path rest =
+      vcl::raster::PenOutline(tall, pen, deep, [&](int, int, int) { called = true; });
+  EXPECT_FALSE(called);
+  int kept = 0, whole = 0;
+  EXPECT_EQ(Rows(Filled(rest), &kept),
+            Rows(Filled(vcl::raster::PenOutline(tall, pen, deep)), &whole));
+  EXPECT_GT(kept, 1000);
+}
+
 }  // namespace

@@ -10,26 +10,6 @@ Pixel Premultiply(Pixel p) {
   return MakePixel(mul(PixelR(p)), mul(PixelG(p)), mul(PixelB(p)), static_cast<std::uint8_t>(a));
 }
 
-Pixel OverWhite(Pixel premultiplied) {
-  const auto rest = static_cast<std::uint8_t>(255 - PixelA(premultiplied));
-  auto add = [rest](unsigned c) { return static_cast<std::uint8_t>(std::min(255u, c + rest)); };
-  return MakePixel(add(PixelR(premultiplied)), add(PixelG(premultiplied)),
-                   add(PixelB(premultiplied)), 255);
-}
-
-Pixel FromLayers(Pixel b, Pixel w) {
-  const int through =
-      std::max({PixelR(w) - PixelR(b), PixelG(w) - PixelG(b), PixelB(w) - PixelB(b), 0});
-  const int a = 255 - std::min(through, 255);
-  if (a == 0) return 0;
-  if (a == 255) return b | 0xFF000000u;
-  auto straight = [a](int c) {
-    return static_cast<std::uint8_t>(std::min(255, (c * 255 + a / 2) / a));
-  };
-  return MakePixel(straight(PixelR(b)), straight(PixelG(b)), straight(PixelB(b)),
-                   static_cast<std::uint8_t>(a));
-}
-
 void ComposeLayers(Pixel* black, const Pixel* white, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) black[i] = FromLayers(black[i], white[i]);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -13,11 +14,27 @@ namespace vcl::meta {
 // A straight-alpha pixel's premultiplied form: what it leaves over black, its alpha kept.
 Pixel Premultiply(Pixel straight);
 // The same pixel over white, from its premultiplied form (alpha kept as coverage): coverage a
-// leaves 255 - a of the white showing.
-Pixel OverWhite(Pixel premultiplied);
+// leaves 255 - a of the white showing. Inline, as the raster runs it over whole layers.
+inline Pixel OverWhite(Pixel premultiplied) {
+  const auto rest = static_cast<std::uint8_t>(255 - PixelA(premultiplied));
+  auto add = [rest](unsigned c) { return static_cast<std::uint8_t>(std::min(255u, c + rest)); };
+  return MakePixel(add(PixelR(premultiplied)), add(PixelG(premultiplied)),
+                   add(PixelB(premultiplied)), 255);
+}
 // The straight-alpha pixel that shows as black over black and as white over white: the
 // channel that lets the most background through gives the coverage.
-Pixel FromLayers(Pixel black, Pixel white);
+inline Pixel FromLayers(Pixel b, Pixel w) {
+  const int through =
+      std::max({PixelR(w) - PixelR(b), PixelG(w) - PixelG(b), PixelB(w) - PixelB(b), 0});
+  const int a = 255 - std::min(through, 255);
+  if (a == 0) return 0;
+  if (a == 255) return b | 0xFF000000u;
+  auto straight = [a](int c) {
+    return static_cast<std::uint8_t>(std::min(255, (c * 255 + a / 2) / a));
+  };
+  return MakePixel(straight(PixelR(b)), straight(PixelG(b)), straight(PixelB(b)),
+                   static_cast<std::uint8_t>(a));
+}
 // FromLayers over n pixels, written over black.
 void ComposeLayers(Pixel* black, const Pixel* white, std::size_t n);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -23,6 +24,7 @@ using meta::PointF;
 namespace {
 
 using I64 = std::int64_t;
+using SpanSink = std::function<void(int, int, int)>;
 
 struct P {
   I64 x = 0, y = 0;
@@ -106,6 +108,22 @@ class Spans {
     row.runs.emplace_back(x0, x1);
     // Kept merged once it doubles: its size stays within twice the union's.
     if (row.runs.size() >= 2 * std::max<std::size_t>(row.merged, 8)) Merge(row);
+  }
+
+  // The runs themselves, top to bottom and left to right in each row.
+  void Runs(const SpanSink& sink) {
+    std::vector<I64> ys;
+    ys.reserve(rows_.size());
+    for (auto& [y, row] : rows_) {
+      Merge(row);
+      ys.push_back(y);
+    }
+    std::sort(ys.begin(), ys.end());
+    for (const I64 y : ys)
+      for (const auto& [x0, x1] : rows_[y].runs)
+        sink(static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1));
+    rows_.clear();
+    kept_ = 0;
   }
 
   // As rectangles, rows of equal runs stacked into one.
@@ -193,6 +211,14 @@ class Widener {
   meta::Path Take() {
     rows_.Emit(out_);
     return std::move(out_);
+  }
+
+  // With no figure to fill beside them, the rows are the pen's pixels as they are: they go
+  // to the sink and the path is empty.
+  meta::Path Take(const SpanSink& sink) {
+    if (!out_.Empty()) return Take();
+    rows_.Runs(sink);
+    return {};
   }
 
   // One figure of device points, as GDI's wide pen draws a polyline or a closed polygon.
@@ -639,7 +665,8 @@ class Widener {
   std::vector<I64> crossings_;
 };
 
-meta::Path Outline(const meta::Path& devicePath, const meta::DevPen& pen, const Box& limit) {
+meta::Path Outline(const meta::Path& devicePath, const meta::DevPen& pen, const Box& limit,
+                   const SpanSink* sink) {
   // GDI's pen width in whole pixels.
   const double rounded = std::isfinite(pen.width) ? std::round(pen.width) : 1;
   const int w = static_cast<int>(std::clamp(rounded, 1.0, 1e6));
@@ -656,19 +683,25 @@ meta::Path Outline(const meta::Path& devicePath, const meta::DevPen& pen, const 
       widener.Figure(std::move(pts), f.closed);
     pts = {};
   }
-  return widener.Take();
+  return sink ? widener.Take(*sink) : widener.Take();
 }
 
 }  // namespace
 
 meta::Path PenOutline(const meta::Path& devicePath, const meta::DevPen& pen) {
   constexpr I64 kFar = I64{1} << 60;
-  return Outline(devicePath, pen, {-kFar, -kFar, kFar, kFar});
+  return Outline(devicePath, pen, {-kFar, -kFar, kFar, kFar}, nullptr);
 }
 
 meta::Path PenOutline(const meta::Path& devicePath, const meta::DevPen& pen,
                       const meta::PixelRect& limit) {
-  return Outline(devicePath, pen, {limit.left, limit.top, limit.right, limit.bottom});
+  return Outline(devicePath, pen, {limit.left, limit.top, limit.right, limit.bottom}, nullptr);
+}
+
+meta::Path PenOutline(const meta::Path& devicePath, const meta::DevPen& pen,
+                      const meta::PixelRect& limit,
+                      const std::function<void(int, int, int)>& spans) {
+  return Outline(devicePath, pen, {limit.left, limit.top, limit.right, limit.bottom}, &spans);
 }
 
 }  // namespace vcl::raster

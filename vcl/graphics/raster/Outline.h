@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "vcl/graphics/metafile/Device.h"
 #include "vcl/graphics/metafile/Region.h"
 
@@ -15,5 +17,11 @@ meta::Path PenOutline(const meta::Path& devicePath, const meta::DevPen& pen);
 // its cost stays with what the output holds.
 meta::Path PenOutline(const meta::Path& devicePath, const meta::DevPen& pen,
                       const meta::PixelRect& limit);
+// The same, but when every piece went to rows, the pixels themselves go to spans(y, x0, x1)
+// row by row, top to bottom, each once, and the path returned is empty: no figure to
+// flatten and fill.
+meta::Path PenOutline(const meta::Path& devicePath, const meta::DevPen& pen,
+                      const meta::PixelRect& limit,
+                      const std::function<void(int, int, int)>& spans);
 
 }  // namespace vcl::raster

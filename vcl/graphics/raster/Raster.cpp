@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vcl::raster {
 
 using meta::BrushStyle;
@@ -56,6 +60,21 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
 
 std::int64_t CeilDiv(std::int64_t a, std::int64_t b) {
   return -FloorDiv(-a, b);
+}
+
+// n pixels of v from d. A run this long belongs to a picture far larger than the caches, so
+// it is written past them: a plain store would first read every line it writes.
+void FillRun(Pixel* d, std::size_t n, Pixel v) {
+#if defined(__SSE2__)
+  constexpr std::size_t kStreamed = 4096;
+  if (n >= kStreamed) {
+    for (; reinterpret_cast<std::uintptr_t>(d) % 16 != 0; --n) *d++ = v;
+    const __m128i four = _mm_set1_epi32(static_cast<int>(v));
+    for (; n >= 4; n -= 4, d += 4) _mm_stream_si128(reinterpret_cast<__m128i*>(d), four);
+    _mm_sfence();
+  }
+#endif
+  std::fill_n(d, n, v);
 }
 
 // c * 255 / a rounded, for every alpha a and premultiplied channel c.
@@ -157,7 +176,7 @@ void Ink::Paint(int y, int x0, int x1, Pixel* row, std::vector<Pixel>& scratch) 
     case Kind::Solid: {
       const Pixel a = fg_.andMask, x = fg_.xorMask;
       if (a == 0) {
-        std::fill_n(row, n, x);
+        FillRun(row, static_cast<std::size_t>(n), x);
       } else {
         for (int i = 0; i < n; ++i) row[i] = (row[i] & a) ^ x;
       }
@@ -422,9 +441,16 @@ void Raster::PolygonSpans(const std::vector<std::vector<IPoint>>& figures, bool 
       y = std::max(y, edges[next].y0 - 1);  // nothing until the next edge starts
       continue;
     }
+    // Only crossings within the limit's columns are sorted: those left of it count
+    // towards the rule, those at or right of it only end a span at the limit. A polygon
+    // reaching far outside has most of its crossings there.
     xs.clear();
+    int count = 0;
     for (ScanEdge* e : active) {
-      xs.push_back({e->x, e->dir});
+      if (e->x < limit_.left)
+        count += winding ? e->dir : 1;
+      else if (e->x < limit_.right)
+        xs.push_back({e->x, e->dir});
       e->x += e->stepQ;
       e->rem -= e->stepR;
       if (e->rem < 0) {
@@ -433,8 +459,7 @@ void Raster::PolygonSpans(const std::vector<std::vector<IPoint>>& figures, bool 
       }
     }
     std::sort(xs.begin(), xs.end(), [](const Cross& a, const Cross& b) { return a.x < b.x; });
-    int count = 0;
-    std::int64_t start = 0;
+    std::int64_t start = limit_.left;
     for (const Cross& c : xs) {
       const bool was = winding ? count != 0 : (count & 1) != 0;
       count += winding ? c.dir : 1;
@@ -446,6 +471,10 @@ void Raster::PolygonSpans(const std::vector<std::vector<IPoint>>& figures, bool 
         if (x0 < x1) run(static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1));
       }
     }
+    // Still inside: a crossing at or past the limit ends the span, and the limit cuts it.
+    if ((winding ? count != 0 : (count & 1) != 0) && start < limit_.right)
+      run(static_cast<int>(y), static_cast<int>(std::max<std::int64_t>(start, limit_.left)),
+          limit_.right);
   }
 }
 
@@ -586,11 +615,11 @@ void Raster::CopyRun(int y, int x0, int x1, Pixel s) {
   const Pixel p = PixelA(s) == 255 ? s : meta::Premultiply(s);
   if (!white_) {
     if (PixelA(p) != 0 && PixelA(p) != 255) partialAlpha_ = true;
-    std::fill(black_.Row(y) + x0, black_.Row(y) + x1, p);
+    FillRun(black_.Row(y) + x0, static_cast<std::size_t>(x1 - x0), p);
     return;
   }
-  std::fill(black_.Row(y) + x0, black_.Row(y) + x1, p | kOpaque);
-  std::fill(white_->Row(y) + x0, white_->Row(y) + x1, meta::OverWhite(p));
+  FillRun(black_.Row(y) + x0, static_cast<std::size_t>(x1 - x0), p | kOpaque);
+  FillRun(white_->Row(y) + x0, static_cast<std::size_t>(x1 - x0), meta::OverWhite(p));
 }
 
 void Raster::BlendSpan(int y, int x0, int x1, const Pixel* s, int constantAlpha) {

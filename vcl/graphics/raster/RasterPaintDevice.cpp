@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <tuple>
 
@@ -26,9 +27,11 @@ bool OnePixelPen(double width) {
   return !std::isfinite(width) || std::round(width) <= 1;
 }
 
-// The one place a wide pen's area comes from; what lies outside limit costs nothing.
-Path Widened(const Path& devicePath, const DevPen& pen, const PixelRect& limit) {
-  return PenOutline(devicePath, pen, limit);
+// The one place a wide pen's area comes from; what lies outside limit costs nothing. Rows
+// it hands to spans are painted already; what it returns is still to fill.
+Path Widened(const Path& devicePath, const DevPen& pen, const PixelRect& limit,
+             const std::function<void(int, int, int)>& spans) {
+  return PenOutline(devicePath, pen, limit, spans);
 }
 
 }  // namespace
@@ -88,7 +91,11 @@ void RasterPaintDevice::Stroke(const Path& path, const DevPen& pen) {
     }
     return;
   }
-  FillFigures(Flatten(Widened(path, pen, raster_.Limit())), true, ink);
+  const Path rest = Widened(path, pen, raster_.Limit(), [&](int y, int x0, int x1) {
+    if (ink.ReadsBelow()) raster_.Split();
+    raster_.Span(y, x0, x1, ink);
+  });
+  if (!rest.Empty()) FillFigures(Flatten(rest), true, ink);
 }
 
 void RasterPaintDevice::Shape(const DevShape& shape, const DevBrush* brush, const DevPen* pen) {
