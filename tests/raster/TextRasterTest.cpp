@@ -214,6 +214,39 @@ TEST(FreeTypeText, GlyphEdgesTakeGdisGreyLevels) {
   }
 }
 
+// Coverage falls into GDI's levels in seventeen equal bins, not to the nearest sixteenth:
+// the Symbol font's "=" at 21 pixels, its bars 244/255 and 255/255 of a pixel high with
+// faint rows of 8/255 and 13/255 beside them, has both bars full and nothing beside them.
+TEST(FreeTypeText, CoverageFallsIntoSeventeenEqualBins) {
+  const struct {
+    int coverage, level;
+  } bins[] = {{0, 0}, {15, 0}, {16, 1}, {120, 7}, {121, 8}, {240, 15}, {241, 16}, {255, 16}};
+  for (const auto& b : bins)
+    EXPECT_EQ(text::GreyLevel(static_cast<std::uint8_t>(b.coverage)), b.level) << b.coverage;
+
+  struct Keep final : text::TextSink {
+    std::vector<std::vector<int>> rows;
+    void Background(const text::Quad&, Pixel) override {}
+    void Bar(const text::Quad&, Pixel) override {}
+    void Glyph(const text::GlyphCoverage& g, Pixel) override {
+      for (int y = 0; y < g.height; ++y)
+        rows.emplace_back(g.levels + y * g.stride, g.levels + y * g.stride + g.width);
+    }
+  } sink;
+  text::FontCache fonts;
+  TextRun run = MakeRun("Symbol", 21, u"\uF03D");
+  text::RenderText(run, fonts, {0, 0, 400, 400}, sink);
+  ASSERT_FALSE(sink.rows.empty()) << "nothing drawn";
+  int full = 0, faint = 0;
+  for (const auto& row : sink.rows) {
+    const int middle = row[row.size() / 2];
+    full += middle == 16;
+    faint += middle == 1;
+  }
+  EXPECT_EQ(full, 2) << "both bars";
+  EXPECT_EQ(faint, 0) << "the faint rows beside them";
+}
+
 // Text in the Symbol font draws that font's characters: its "D" is a capital delta, narrow
 // at the top and wide at the foot, where a Latin D is as wide at both.
 TEST(FreeTypeText, SymbolTextDrawsTheSymbolFontsCharacters) {

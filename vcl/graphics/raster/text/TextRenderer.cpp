@@ -231,9 +231,7 @@ void Layout::DrawGlyph(std::uint32_t glyph, std::int64_t gx, std::int64_t gy) {
       if (mono_) {
         for (unsigned x = 0; x < width; ++x) out[x] = (in[x >> 3] >> (7 - (x & 7)) & 1) ? 16 : 0;
       } else {
-        // 256 levels of coverage to GDI's 17, each to the nearest.
-        for (unsigned x = 0; x < width; ++x)
-          out[x] = static_cast<std::uint8_t>((in[x] * 16 + 127) / 255);
+        for (unsigned x = 0; x < width; ++x) out[x] = GreyLevel(in[x]);
       }
     }
     if (keep) kept = fonts_.KeepCoverage(key, std::move(part));

@@ -20,6 +20,12 @@ struct GlyphCoverage {
   const std::uint8_t* levels;
 };
 
+// FreeType's 256 levels of coverage to GDI's 17, in equal bins: a stem a little short of a
+// whole pixel is full, an edge of less than a seventeenth none.
+constexpr std::uint8_t GreyLevel(std::uint8_t coverage) {
+  return static_cast<std::uint8_t>(coverage * 17 >> 8);
+}
+
 // A four-cornered area in output pixels (a text cell or a line under or through the text,
 // turned with the run), corners in order around it.
 struct Quad {
