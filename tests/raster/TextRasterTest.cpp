@@ -115,6 +115,35 @@ TEST(FreeTypeText, APositiveHeightIsTheCharacterCell) {
   }
 }
 
+// A height a mapping leaves between whole pixels draws at the whole pixels below it, as a
+// cell height does: libwmf's formula2.wmf maps its 416-unit fonts to 18.88 pixels and GDI
+// draws them at 18. A height a hair short of a whole pixel, from rounding, is that pixel.
+TEST(FreeTypeText, AFractionalHeightDrawsAtTheWholePixelsBelowIt) {
+  const struct {
+    double pixels;
+    bool cell;
+    double same, other;  // draws as the first, not as the second
+  } cases[] = {
+      {18.88, false, 18, 19},
+      {18.5, false, 18, 19},
+      {19 - 1e-9, false, 19, 18},
+      {21.9, true, 21, 22},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pixels << (c.cell ? " cell" : " em"));
+    auto draw = [&](double pixels) {
+      TextRun run = MakeRun("Times New Roman", pixels, u"KSxy");
+      run.font.italic = true;
+      run.font.cellHeight = c.cell;
+      return DrawRun(run);
+    };
+    const Surface drawn = draw(c.pixels);
+    ASSERT_GT(InkColumns(drawn).second, 10) << "nothing drawn";
+    EXPECT_EQ(drawn, draw(c.same));
+    EXPECT_NE(drawn, draw(c.other)) << "the measure tells a pixel's em apart";
+  }
+}
+
 // A font given a width stretches its glyphs sideways in proportion; the width Windows
 // reports as Arial's average (904/2048 em) leaves them as they are.
 TEST(FreeTypeText, AWidthStretchesTheGlyphsSideways) {

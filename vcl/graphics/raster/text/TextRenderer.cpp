@@ -40,15 +40,18 @@ bool GreyAt(const Face& face, int ppem) {
   return flags != FT_GASP_NO_TABLE && (flags & FT_GASP_DO_GRAY) != 0;
 }
 
-// The em GDI draws for a height: a cell height (ascent plus descent) maps to the em through
-// the font's OS/2 winAscent and winDescent, or its own ascender and descender without them.
+// The em GDI draws for a height: the height in whole pixels, its fraction dropped (a mapping
+// that makes a height 18.9 pixels draws it 18); a cell height (ascent plus descent) maps to
+// the em through the font's OS/2 winAscent and winDescent, or its own ascender and descender
+// without them.
 int EmFor(const meta::DevFont& font, const Face& face) {
-  double em = font.pixelSize;
+  // Within rounding error of a whole pixel counts as that pixel.
+  double em = std::floor(font.pixelSize + 1e-6);
   if (font.cellHeight) {
     const FT_Face ft = face.Ft();
     const int tall = face.winAscent + face.winDescent > 0 ? face.winAscent + face.winDescent
                                                           : ft->ascender - ft->descender;
-    if (tall > 0) em = std::round(font.pixelSize) * face.unitsPerEm / tall;
+    if (tall > 0) em = em * face.unitsPerEm / tall;
   }
   return static_cast<int>(std::clamp(std::round(em), 1.0, static_cast<double>(kMaxEm)));
 }
