@@ -243,13 +243,15 @@ TEST(FreeTypeText, GlyphEdgesTakeGdisGreyLevels) {
   }
 }
 
-// Coverage falls into GDI's levels in seventeen equal bins, not to the nearest sixteenth:
-// the Symbol font's "=" at 21 pixels, its bars 244/255 and 255/255 of a pixel high with
-// faint rows of 8/255 and 13/255 beside them, has both bars full and nothing beside them.
+// Coverage falls into GDI's levels in seventeen equal bins, not to the nearest sixteenth,
+// and the faintest bin but one draws nothing either: the Symbol font's "=" at 21 pixels, its
+// bars 244/255 and 255/255 of a pixel high with rows of 52/255 and 32/255 above them and of
+// 8/255 below, has both bars full, the rows above at 3 and 2 and nothing below.
 TEST(FreeTypeText, CoverageFallsIntoSeventeenEqualBins) {
   const struct {
     int coverage, level;
-  } bins[] = {{0, 0}, {15, 0}, {16, 1}, {120, 7}, {121, 8}, {240, 15}, {241, 16}, {255, 16}};
+  } bins[] = {{0, 0},   {15, 0},  {16, 0},   {30, 0},   {31, 2},
+              {120, 7}, {121, 8}, {240, 15}, {241, 16}, {255, 16}};
   for (const auto& b : bins)
     EXPECT_EQ(text::GreyLevel(static_cast<std::uint8_t>(b.coverage)), b.level) << b.coverage;
 
@@ -266,14 +268,10 @@ TEST(FreeTypeText, CoverageFallsIntoSeventeenEqualBins) {
   TextRun run = MakeRun("Symbol", 21, u"\uF03D");
   text::RenderText(run, fonts, {0, 0, 400, 400}, sink);
   ASSERT_FALSE(sink.rows.empty()) << "nothing drawn";
-  int full = 0, faint = 0;
-  for (const auto& row : sink.rows) {
-    const int middle = row[row.size() / 2];
-    full += middle == 16;
-    faint += middle == 1;
-  }
-  EXPECT_EQ(full, 2) << "both bars";
-  EXPECT_EQ(faint, 0) << "the faint rows beside them";
+  // Down the middle of the bars, as GDI draws them.
+  std::vector<int> middle;
+  for (const auto& row : sink.rows) middle.push_back(row[row.size() / 2]);
+  EXPECT_EQ(middle, (std::vector<int>{3, 16, 0, 0, 2, 16, 0}));
 }
 
 // Text in the Symbol font draws that font's characters: its "D" is a capital delta, narrow
