@@ -394,7 +394,8 @@ TEST(FreeTypeText, CellsAndLinesTurnWithTheRun) {
 }
 
 // A bold or italic asked of a family with no such face is made up, as GDI does: emboldened
-// a pixel wider, or slanted; a family with the face draws that.
+// a pixel wider, or slanted a quarter of a pixel for each pixel up; a family with the face
+// draws that.
 TEST(FreeTypeText, MissingStylesAreMadeUp) {
   text::FontCache fonts;
   const text::FontMatch* realBold = fonts.Find("Arial", 700, false);
@@ -421,18 +422,20 @@ TEST(FreeTypeText, MissingStylesAreMadeUp) {
     };
     int ink = 0;
     for (int x = 0; x < s.Width(); ++x) ink += Ink(s, x, (top + bottom) / 2);
-    return std::tuple{ink, firstInk(top + 2) - firstInk(bottom - 2)};
+    return std::tuple{ink, firstInk(top + 2) - firstInk(bottom - 2), bottom - top - 4};
   };
-  const auto [plainInk, plainLean] = extent(400, false);
-  const auto [boldInk, boldLean] = extent(700, false);
-  const auto [italicInk, italicLean] = extent(400, true);
+  const auto [plainInk, plainLean, plainRise] = extent(400, false);
+  const auto [boldInk, boldLean, boldRise] = extent(700, false);
+  const auto [italicInk, italicLean, italicRise] = extent(400, true);
   ASSERT_GT(plainInk, 4) << "nothing drawn";
   // A pixel wider, the grey edges at either side maybe darker.
   EXPECT_GE(boldInk, plainInk + 2);
   EXPECT_LE(boldInk, plainInk + 4);
   EXPECT_LE(std::abs(plainLean), 1);
-  EXPECT_GT(italicLean, 10) << "the top leans right";
+  EXPECT_NEAR(italicLean, italicRise / 4.0, 1) << "the top leans right";
   (void)boldLean;
+  (void)boldRise;
+  (void)plainRise;
   (void)italicInk;
 }
 

@@ -24,8 +24,9 @@ namespace {
 // Glyphs up to this many pixels are kept whole for the rest of the play; larger ones are
 // rasterised only where they meet the visible box, each time.
 constexpr std::int64_t kKeptGlyphPixels = 1 << 20;
-// GDI's synthetic italic leans by this much (FreeType's oblique, about 12 degrees).
-constexpr double kSlant = 0x0366A / 65536.0;
+// GDI's synthetic italic leans a quarter of a pixel sideways for each pixel up (14 degrees;
+// the Symbol font's made-up italic rho in libwmf's formula1.wmf, pixel for pixel).
+constexpr double kSlant = 0.25;
 // Output coordinates beyond this are off any raster.
 constexpr double kFar = 1 << 30;
 // Font sizes and stretches past these draw nothing a raster could hold.
