@@ -24,8 +24,10 @@ namespace {
 using iconmeta::PaintDevices;
 
 namespace emr = vcl::meta::emr;
+namespace wmf = vcl::meta::wmf;
 
 using iconmeta::EmfBuilder;
+using iconmeta::WmfBuilder;
 using iconmeta::Writer;
 using vcl::Pixel;
 using vcl::Surface;
@@ -261,6 +263,27 @@ TEST(MetafileFonts, AWidthStretchesTheGlyphsSideways) {
   // Wine stretches by its stand-in's own figure, which Windows' Arial does not have.
   EXPECT_NEAR(inkWidth(44), inkWidth(0), inkWidth(0) * 0.02);
 #endif
+}
+
+// A height a mapping leaves between whole pixels draws at the whole pixels below it: 20
+// units at 100 pixels for 106 units down are 18.87 pixels, drawn as 18 unmapped ones.
+TEST(MetafileFonts, AFractionalHeightDrawsAtTheWholePixelsBelowIt) {
+  auto draw = [](int windowHeight, int height) {
+    WmfBuilder b;
+    b.Record(wmf::kSetWindowOrg, {0, 0}).Record(wmf::kSetWindowExt, {windowHeight, 200});
+    b.Record(wmf::kSetTextAlign, {24});  // the baseline
+    b.Record(wmf::kCreateFontIndirect,
+             {-height, 0, 0, 0, 400, 0, 0, 0, 0, 'T' | 'i' << 8, 'm' | 'e' << 8, 's' | ' ' << 8,
+              'N' | 'e' << 8, 'w' | ' ' << 8, 'R' | 'o' << 8, 'm' | 'a' << 8, 'n'});
+    b.Record(wmf::kSelectObject, {0});
+    // The baseline 50 pixels down either way.
+    b.Record(wmf::kExtTextOut, {windowHeight / 2, 10, 3, 0, 'S' | 'x' << 8, 'y'});
+    return TMetafile::FromWmf(b.Finish(200, 100)).Render(200, 100, PaintDevices());
+  };
+  const Surface mapped = draw(106, 20);
+  ASSERT_GT(iconmeta::InkColumns(mapped).second, 10) << "nothing drawn";
+  EXPECT_EQ(mapped, draw(100, 18));
+  EXPECT_NE(mapped, draw(100, 19)) << "the measure tells a pixel's em apart";
 }
 
 // Glyph edges are grey only where the font's own table asks for it (the Windows fonts and
