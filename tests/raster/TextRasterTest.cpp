@@ -296,6 +296,11 @@ TEST(FreeTypeText, SymbolTextDrawsTheSymbolFontsCharacters) {
   EXPECT_LT(topOverFoot(symbol), 0.5);
   EXPECT_GT(topOverFoot(DrawText({"Times New Roman", -100}, u"D")), 0.8)
       << "the measure tells D apart";
+  // A face without the symbol font's characters (a Latin stand-in for one not installed)
+  // draws the codes' own characters, not empty boxes.
+  const Surface amp = DrawText({"DejaVu Sans", -100, 0, 2}, u"\uF026");
+  ASSERT_GT(InkColumns(amp).second, 10) << "nothing drawn";
+  EXPECT_EQ(amp, DrawText({"DejaVu Sans", -100}, u"&"));
 }
 
 // Where a run lies about its reference point: each alignment, each turn (counter-clockwise

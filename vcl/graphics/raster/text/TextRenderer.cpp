@@ -114,18 +114,21 @@ std::uint32_t Layout::GlyphIndex(char16_t c) const {
 
 // Text in a symbol font arrives as U+F020-U+F0FF, where Windows' symbol fonts keep their
 // glyphs. The stand-ins for them here (Standard Symbols PS for Symbol) keep theirs at the
-// byte codes of their own encoding, so such text is drawn from those.
+// byte codes of their own encoding, so such text is drawn from those; a face with no symbol
+// encoding at all (a Latin stand-in for a symbol font not installed, as for MT Extra) draws
+// the byte codes' own characters, as GDI does, rather than a row of empty boxes.
 void Layout::MapGlyphs() {
   const std::u16string& text = run_.text;
   glyphs_.resize(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) glyphs_[i] = GlyphIndex(text[i]);
   const auto symbolic = [](char16_t c) { return c < 0x20 || (c >= 0xF020 && c <= 0xF0FF); };
-  if (!face_.symbolMap || !std::all_of(text.begin(), text.end(), symbolic)) return;
+  if (!std::all_of(text.begin(), text.end(), symbolic)) return;
   const auto first = std::find_if(text.begin(), text.end(), [](char16_t c) { return c >= 0xF020; });
   if (first == text.end() || glyphs_[static_cast<std::size_t>(first - text.begin())] != 0) return;
   for (std::size_t i = 0; i < text.size(); ++i)
     if (text[i] >= 0xF020)
       glyphs_[i] = FT_Get_Char_Index(ft_, static_cast<FT_ULong>(text[i] - 0xF000));
+  if (!face_.symbolMap) return;
   // Codes the Unicode map lacks, from the font's own encoding.
   if (FT_Set_Charmap(ft_, face_.symbolMap) != 0) return;
   for (std::size_t i = 0; i < text.size(); ++i) {
