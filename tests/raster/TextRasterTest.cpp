@@ -398,6 +398,36 @@ TEST(FreeTypeText, CellsAndLinesTurnWithTheRun) {
   }
 }
 
+// The underline is centred on the font's underline position, its thickness the font's:
+// Arial Bold's stand-in puts the middle 2/2048 em below the baseline and makes it 215/2048
+// thick, so at 63 pixels (libwmf's fulltest.wmf title) it covers the 7 rows from 3 above the
+// baseline, where GDI draws it; regular Arial's middle is 67/2048 below, 150/2048 thick.
+TEST(FreeTypeText, TheUnderlineIsCentredOnTheFontsUnderlinePosition) {
+  const struct {
+    int weight;
+    double em;
+    double top, bottom;  // rows from the baseline
+  } cases[] = {{700, 63, -3, 4}, {400, 63, 0, 5}, {400, 20, 0, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.weight << " at " << c.em);
+    struct Keep final : text::TextSink {
+      std::vector<text::Quad> bars;
+      void Background(const text::Quad&, Pixel) override {}
+      void Glyph(const text::GlyphCoverage&, Pixel) override {}
+      void Bar(const text::Quad& bar, Pixel) override { bars.push_back(bar); }
+    } sink;
+    TextRun run = MakeRun("Arial", c.em, u"Wave");
+    run.vAlign = vcl::meta::TextVAlign::Baseline;
+    run.font.weight = c.weight;
+    run.font.underline = true;
+    text::FontCache fonts;
+    text::RenderText(run, fonts, {0, 0, 400, 400}, sink);
+    ASSERT_EQ(sink.bars.size(), 1u);
+    EXPECT_EQ(sink.bars[0].corners[0].y, 200 + c.top);
+    EXPECT_EQ(sink.bars[0].corners[2].y, 200 + c.bottom);
+  }
+}
+
 // A bold or italic asked of a family with no such face is made up, as GDI does: emboldened
 // a pixel wider, or slanted a quarter of a pixel for each pixel up; a family with the face
 // draws that.

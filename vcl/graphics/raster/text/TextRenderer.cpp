@@ -333,8 +333,9 @@ void Layout::Draw() {
 
   const Pixel ink = run_.color | 0xFF000000u;
   if (run_.font.underline) {
-    const double thick = std::max(1.0, std::round(ft_->underline_thickness * scale));
-    const double top = baseline + std::round(-ft_->underline_position * scale - thick / 2);
+    // Centred on the font's underline position, as GDI draws it.
+    const double thick = std::max(1.0, std::round(face_.underlineThickness * scale));
+    const double top = baseline + std::round(-face_.underlinePosition * scale - thick / 2);
     sink_.Bar(Box(x, end, top, top + thick), ink);
   }
   if (run_.font.strikeOut) {
