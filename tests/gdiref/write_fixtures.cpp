@@ -594,8 +594,10 @@ std::vector<std::uint8_t> PenRules() {
 }
 
 // A WMF font record's words: height, width, weight, italic and charset, then the face.
-std::vector<int> WmfFont(int height, int width, bool italic, int charset, const std::string& face) {
-  std::vector<int> words = {height, width, 0, 0, 400, italic ? 1 : 0, charset << 8, 0, 0};
+std::vector<int> WmfFont(int height, int width, bool italic, int charset, const std::string& face,
+                         int weight = 400, bool underline = false) {
+  std::vector<int> words = {
+      height, width, 0, 0, weight, (italic ? 1 : 0) | (underline ? 1 : 0) << 8, charset << 8, 0, 0};
   std::string padded = face;
   padded.resize((face.size() + 2) & ~std::size_t{1}, '\0');
   for (std::size_t i = 0; i < padded.size(); i += 2)
@@ -618,7 +620,8 @@ std::vector<int> TextRecord(int x, int y, const std::string& text) {
 // Text as GDI puts it into pixels, under a mapping that leaves its heights between whole
 // pixels (half a pixel a unit across, 120/226 down): black over white and white over black,
 // whose faintest edges show what GDI leaves out; heights of 18.6 and 17.5 pixels, drawn at 18
-// and 17; a Symbol font's =, + and a made-up italic rho, whose lean shows GDI's slant.
+// and 17; a Symbol font's =, + and a made-up italic rho, whose lean shows GDI's slant; an
+// underline, centred on the font's own position.
 std::vector<std::uint8_t> WmfTexts() {
   WmfBuilder b;
   b.Record(wmf::kSetWindowOrg, {0, 0});
@@ -628,10 +631,13 @@ std::vector<std::uint8_t> WmfTexts() {
   b.Record(wmf::kCreateBrushIndirect, {0, 0x0000, 0x0000, 0});  // slot 0: black
   b.Record(wmf::kSelectObject, {0});
   b.Record(wmf::kRectangle, {226, 480, 120, 0});
-  b.Record(wmf::kCreateFontIndirect, WmfFont(-35, 0, false, 0, "Times New Roman"));  // 1
-  b.Record(wmf::kCreateFontIndirect, WmfFont(-33, 0, true, 0, "Arial"));             // 2
-  b.Record(wmf::kCreateFontIndirect, WmfFont(-40, 0, false, 2, "Symbol"));           // 3
-  b.Record(wmf::kCreateFontIndirect, WmfFont(-40, 0, true, 2, "Symbol"));            // 4
+  b.Record(wmf::kCreateFontIndirect, WmfFont(-35, 0, false, 0, "Times New Roman"));   // 1
+  b.Record(wmf::kCreateFontIndirect, WmfFont(-33, 0, true, 0, "Arial"));              // 2
+  b.Record(wmf::kCreateFontIndirect, WmfFont(-40, 0, false, 2, "Symbol"));            // 3
+  b.Record(wmf::kCreateFontIndirect, WmfFont(-40, 0, true, 2, "Symbol"));             // 4
+  b.Record(wmf::kCreateFontIndirect, WmfFont(-40, 0, false, 0, "Arial", 700, true));  // 5
+  b.Record(wmf::kSelectObject, {5});
+  b.Record(wmf::kExtTextOut, TextRecord(10, 95, "Underlined"));
   b.Record(wmf::kSelectObject, {1});
   b.Record(wmf::kExtTextOut, TextRecord(10, 40, "Wave 0,9% Kxy"));
   b.Record(wmf::kSelectObject, {3});
