@@ -1,7 +1,8 @@
 // write_fixtures DIR: writes the hand-made metafiles that are compared with GDI's drawing of
 // them. Each exercises drawing that GDI and our player must agree on pixel for pixel: fills
 // on GDI's fill rule, one-pixel and wide pens, clipping, a world transform, WMF mapping,
-// regions, wide pens that stroke with a hatch or a pattern, and the raster's pixel rules.
+// regions, wide pens that stroke with a hatch or a pattern, the raster's pixel rules, and
+// text.
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
@@ -761,6 +762,67 @@ std::vector<std::uint8_t> PenRules() {
   return b.Finish(160, 130);
 }
 
+// A WMF font record's words: height, width, weight, italic and charset, then the face.
+std::vector<int> WmfFont(int height, int width, bool italic, int charset, const std::string& face,
+                         int weight = 400, bool underline = false) {
+  std::vector<int> words = {
+      height, width, 0, 0, weight, (italic ? 1 : 0) | (underline ? 1 : 0) << 8, charset << 8, 0, 0};
+  std::string padded = face;
+  padded.resize((face.size() + 2) & ~std::size_t{1}, '\0');
+  for (std::size_t i = 0; i < padded.size(); i += 2)
+    words.push_back(static_cast<unsigned char>(padded[i]) |
+                    static_cast<unsigned char>(padded[i + 1]) << 8);
+  return words;
+}
+
+// EXTTEXTOUT of 8-bit text at x, y, without advances.
+std::vector<int> TextRecord(int x, int y, const std::string& text) {
+  std::vector<int> words = {y, x, static_cast<int>(text.size()), 0};
+  std::string padded = text;
+  if (padded.size() % 2) padded += '\0';
+  for (std::size_t i = 0; i < padded.size(); i += 2)
+    words.push_back(static_cast<unsigned char>(padded[i]) |
+                    static_cast<unsigned char>(padded[i + 1]) << 8);
+  return words;
+}
+
+// Text as GDI puts it into pixels, under a mapping that leaves its heights between whole
+// pixels (half a pixel a unit across, 120/226 down): black over white and white over black,
+// whose faintest edges show what GDI leaves out; heights of 18.6 and 17.5 pixels, drawn at 18
+// and 17; a Symbol font's =, + and a made-up italic rho, whose lean shows GDI's slant; an
+// underline, centred on the font's own position.
+std::vector<std::uint8_t> WmfTexts() {
+  WmfBuilder b;
+  b.Record(wmf::kSetWindowOrg, {0, 0});
+  b.Record(wmf::kSetWindowExt, {226, 480});
+  b.Record(wmf::kSetBkMode, {1});
+  b.Record(wmf::kSetTextAlign, {24});                           // the baseline
+  b.Record(wmf::kCreateBrushIndirect, {0, 0x0000, 0x0000, 0});  // slot 0: black
+  b.Record(wmf::kSelectObject, {0});
+  b.Record(wmf::kRectangle, {226, 480, 120, 0});
+  b.Record(wmf::kCreateFontIndirect, WmfFont(-35, 0, false, 0, "Times New Roman"));   // 1
+  b.Record(wmf::kCreateFontIndirect, WmfFont(-33, 0, true, 0, "Arial"));              // 2
+  b.Record(wmf::kCreateFontIndirect, WmfFont(-40, 0, false, 2, "Symbol"));            // 3
+  b.Record(wmf::kCreateFontIndirect, WmfFont(-40, 0, true, 2, "Symbol"));             // 4
+  b.Record(wmf::kCreateFontIndirect, WmfFont(-40, 0, false, 0, "Arial", 700, true));  // 5
+  b.Record(wmf::kSelectObject, {5});
+  b.Record(wmf::kExtTextOut, TextRecord(10, 95, "Underlined"));
+  b.Record(wmf::kSelectObject, {1});
+  b.Record(wmf::kExtTextOut, TextRecord(10, 40, "Wave 0,9% Kxy"));
+  b.Record(wmf::kSelectObject, {3});
+  b.Record(wmf::kExtTextOut, TextRecord(290, 40, "=+D"));
+  b.Record(wmf::kSelectObject, {4});
+  b.Record(wmf::kExtTextOut, TextRecord(390, 40, "rpa"));
+  b.Record(wmf::kSetTextColor, {0xFFFF, 0x00FF});  // white
+  b.Record(wmf::kSelectObject, {2});
+  b.Record(wmf::kExtTextOut, TextRecord(10, 170, "Sample quick fox"));
+  b.Record(wmf::kSelectObject, {1});
+  b.Record(wmf::kExtTextOut, TextRecord(10, 215, "Suv Sxy"));
+  b.Record(wmf::kSelectObject, {3});
+  b.Record(wmf::kExtTextOut, TextRecord(290, 215, "=+D"));
+  return b.Finish(240, 120);
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::cerr << "usage: write_fixtures DIR\n";
@@ -788,6 +850,7 @@ int main(int argc, char** argv) {
       {"text_quality.emf", TextQuality},
       {"font_families.emf", FontFamilies},
       {"understated_bounds.emf", UnderstatedBounds},
+      {"text.wmf", WmfTexts},
       {"mode_bk.emf", [] { return UnknownMode(emr::kSetBkMode, 2, 3); }},
       {"mode_fill.emf", [] { return UnknownMode(emr::kSetPolyFillMode, 2, 3); }},
       {"mode_arc.emf", [] { return UnknownMode(emr::kSetArcDirection, 2, 3); }},

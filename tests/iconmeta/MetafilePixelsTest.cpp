@@ -24,8 +24,10 @@ namespace {
 using iconmeta::PaintDevices;
 
 namespace emr = vcl::meta::emr;
+namespace wmf = vcl::meta::wmf;
 
 using iconmeta::EmfBuilder;
+using iconmeta::WmfBuilder;
 using iconmeta::Writer;
 using vcl::Pixel;
 using vcl::Surface;
@@ -264,6 +266,27 @@ TEST(MetafileFonts, AWidthStretchesTheGlyphsSideways) {
 #endif
 }
 
+// A height a mapping leaves between whole pixels draws at the whole pixels below it: 20
+// units at 100 pixels for 106 units down are 18.87 pixels, drawn as 18 unmapped ones.
+TEST(MetafileFonts, AFractionalHeightDrawsAtTheWholePixelsBelowIt) {
+  auto draw = [](int windowHeight, int height) {
+    WmfBuilder b;
+    b.Record(wmf::kSetWindowOrg, {0, 0}).Record(wmf::kSetWindowExt, {windowHeight, 200});
+    b.Record(wmf::kSetTextAlign, {24});  // the baseline
+    b.Record(wmf::kCreateFontIndirect,
+             {-height, 0, 0, 0, 400, 0, 0, 0, 0, 'T' | 'i' << 8, 'm' | 'e' << 8, 's' | ' ' << 8,
+              'N' | 'e' << 8, 'w' | ' ' << 8, 'R' | 'o' << 8, 'm' | 'a' << 8, 'n'});
+    b.Record(wmf::kSelectObject, {0});
+    // The baseline 50 pixels down either way.
+    b.Record(wmf::kExtTextOut, {windowHeight / 2, 10, 3, 0, 'S' | 'x' << 8, 'y'});
+    return TMetafile::FromWmf(b.Finish(200, 100)).Render(200, 100, PaintDevices());
+  };
+  const Surface mapped = draw(106, 20);
+  ASSERT_GT(iconmeta::InkColumns(mapped).second, 10) << "nothing drawn";
+  EXPECT_EQ(mapped, draw(100, 18));
+  EXPECT_NE(mapped, draw(100, 19)) << "the measure tells a pixel's em apart";
+}
+
 // Glyph edges are grey only where the font's own table asks for it (the Windows fonts and
 // their stand-ins: not from 9 to 16 pixels), and then as GDI blends its 17 levels: lighter
 // than in proportion, one of the intensities below for black text over white and for white
@@ -354,6 +377,18 @@ TEST(MetafileFonts, SymbolTextDrawsTheSymbolFontsCharacters) {
   ASSERT_GT(InkColumns(symbol).second, 10) << "nothing drawn";
   EXPECT_LT(topOverFoot(symbol), 0.5);
   EXPECT_GT(topOverFoot(DrawText({"Times New Roman"}, u"D")), 0.8) << "the measure tells D apart";
+}
+
+// A symbol-charset run in a face without the symbol font's characters (a Latin stand-in for
+// one not installed) draws the codes' own characters, not empty boxes.
+TEST(MetafileFonts, SymbolCodesInAFaceWithoutThemDrawThePlainCharacters) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the face is a Linux one";
+#else
+  const Surface amp = DrawText({"DejaVu Sans", -100, 0, 2}, u"\uF026");
+  ASSERT_GT(InkColumns(amp).second, 10) << "nothing drawn";
+  EXPECT_EQ(amp, DrawText({"DejaVu Sans", -100}, u"&"));
+#endif
 }
 
 }  // namespace

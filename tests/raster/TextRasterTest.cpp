@@ -50,6 +50,35 @@ TextRun MakeRun(const char* family, double em, std::u16string s) {
   return run;
 }
 
+// A height a mapping leaves between whole pixels draws at the whole pixels below it, as a
+// cell height does: libwmf's formula2.wmf maps its 416-unit fonts to 18.88 pixels and GDI
+// draws them at 18. A height a hair short of a whole pixel, from rounding, is that pixel.
+TEST(FreeTypeText, AFractionalHeightDrawsAtTheWholePixelsBelowIt) {
+  const struct {
+    double pixels;
+    bool cell;
+    double same, other;  // draws as the first, not as the second
+  } cases[] = {
+      {18.88, false, 18, 19},
+      {18.5, false, 18, 19},
+      {19 - 1e-9, false, 19, 18},
+      {21.9, true, 21, 22},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pixels << (c.cell ? " cell" : " em"));
+    auto draw = [&](double pixels) {
+      TextRun run = MakeRun("Times New Roman", pixels, u"KSxy");
+      run.font.italic = true;
+      run.font.cellHeight = c.cell;
+      return DrawRun(run);
+    };
+    const Surface drawn = draw(c.pixels);
+    ASSERT_GT(InkColumns(drawn).second, 10) << "nothing drawn";
+    EXPECT_EQ(drawn, draw(c.same));
+    EXPECT_NE(drawn, draw(c.other)) << "the measure tells a pixel's em apart";
+  }
+}
+
 // libwmf's Eg.wmf names bold Times New Roman 3478 high and 1345 wide: the width the font's
 // own average gives at that height (the weighted average of Liberation Serif Bold's
 // advances, the stand-in's, to a thousandth), so its letters are drawn as wide as without
@@ -107,6 +136,37 @@ TEST(FreeTypeText, AFontAskingForNoGreyEdgesHasNone) {
     else
       EXPECT_EQ(greys, 0);
   }
+}
+
+// Coverage falls into GDI's levels in seventeen equal bins, not to the nearest sixteenth,
+// and the faintest bin but one draws nothing either: the Symbol font's "=" at 21 pixels, its
+// bars 244/255 and 255/255 of a pixel high with rows of 52/255 and 32/255 above them and of
+// 8/255 below, has both bars full, the rows above at 3 and 2 and nothing below.
+TEST(FreeTypeText, CoverageFallsIntoSeventeenEqualBins) {
+  const struct {
+    int coverage, level;
+  } bins[] = {{0, 0},   {15, 0},  {16, 0},   {30, 0},   {31, 2},
+              {120, 7}, {121, 8}, {240, 15}, {241, 16}, {255, 16}};
+  for (const auto& b : bins)
+    EXPECT_EQ(text::GreyLevel(static_cast<std::uint8_t>(b.coverage)), b.level) << b.coverage;
+
+  struct Keep final : text::TextSink {
+    std::vector<std::vector<int>> rows;
+    void Background(const text::Quad&, Pixel) override {}
+    void Bar(const text::Quad&, Pixel) override {}
+    void Glyph(const text::GlyphCoverage& g, Pixel) override {
+      for (int y = 0; y < g.height; ++y)
+        rows.emplace_back(g.levels + y * g.stride, g.levels + y * g.stride + g.width);
+    }
+  } sink;
+  text::FontCache fonts;
+  TextRun run = MakeRun("Symbol", 21, u"\uF03D");
+  text::RenderText(run, fonts, {0, 0, 400, 400}, sink);
+  ASSERT_FALSE(sink.rows.empty()) << "nothing drawn";
+  // Down the middle of the bars, as GDI draws them.
+  std::vector<int> middle;
+  for (const auto& row : sink.rows) middle.push_back(row[row.size() / 2]);
+  EXPECT_EQ(middle, (std::vector<int>{3, 16, 0, 0, 2, 16, 0}));
 }
 
 // Where a run lies about its reference point: each alignment, each turn (counter-clockwise
@@ -204,8 +264,39 @@ TEST(FreeTypeText, CellsAndLinesTurnWithTheRun) {
   }
 }
 
+// The underline is centred on the font's underline position, its thickness the font's:
+// Arial Bold's stand-in puts the middle 2/2048 em below the baseline and makes it 215/2048
+// thick, so at 63 pixels (libwmf's fulltest.wmf title) it covers the 7 rows from 3 above the
+// baseline, where GDI draws it; regular Arial's middle is 67/2048 below, 150/2048 thick.
+TEST(FreeTypeText, TheUnderlineIsCentredOnTheFontsUnderlinePosition) {
+  const struct {
+    int weight;
+    double em;
+    double top, bottom;  // rows from the baseline
+  } cases[] = {{700, 63, -3, 4}, {400, 63, 0, 5}, {400, 20, 0, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.weight << " at " << c.em);
+    struct Keep final : text::TextSink {
+      std::vector<text::Quad> bars;
+      void Background(const text::Quad&, Pixel) override {}
+      void Glyph(const text::GlyphCoverage&, Pixel) override {}
+      void Bar(const text::Quad& bar, Pixel) override { bars.push_back(bar); }
+    } sink;
+    TextRun run = MakeRun("Arial", c.em, u"Wave");
+    run.vAlign = vcl::meta::TextVAlign::Baseline;
+    run.font.weight = c.weight;
+    run.font.underline = true;
+    text::FontCache fonts;
+    text::RenderText(run, fonts, {0, 0, 400, 400}, sink);
+    ASSERT_EQ(sink.bars.size(), 1u);
+    EXPECT_EQ(sink.bars[0].corners[0].y, 200 + c.top);
+    EXPECT_EQ(sink.bars[0].corners[2].y, 200 + c.bottom);
+  }
+}
+
 // A bold or italic asked of a family with no such face is made up, as GDI does: emboldened
-// a pixel wider, or slanted; a family with the face draws that.
+// a pixel wider, or slanted a quarter of a pixel for each pixel up; a family with the face
+// draws that.
 TEST(FreeTypeText, MissingStylesAreMadeUp) {
   text::FontCache fonts;
   const text::FontMatch* realBold = fonts.Find("Arial", 700, false);
@@ -232,18 +323,20 @@ TEST(FreeTypeText, MissingStylesAreMadeUp) {
     };
     int ink = 0;
     for (int x = 0; x < s.Width(); ++x) ink += Ink(s, x, (top + bottom) / 2);
-    return std::tuple{ink, firstInk(top + 2) - firstInk(bottom - 2)};
+    return std::tuple{ink, firstInk(top + 2) - firstInk(bottom - 2), bottom - top - 4};
   };
-  const auto [plainInk, plainLean] = extent(400, false);
-  const auto [boldInk, boldLean] = extent(700, false);
-  const auto [italicInk, italicLean] = extent(400, true);
+  const auto [plainInk, plainLean, plainRise] = extent(400, false);
+  const auto [boldInk, boldLean, boldRise] = extent(700, false);
+  const auto [italicInk, italicLean, italicRise] = extent(400, true);
   ASSERT_GT(plainInk, 4) << "nothing drawn";
   // A pixel wider, the grey edges at either side maybe darker.
   EXPECT_GE(boldInk, plainInk + 2);
   EXPECT_LE(boldInk, plainInk + 4);
   EXPECT_LE(std::abs(plainLean), 1);
-  EXPECT_GT(italicLean, 10) << "the top leans right";
+  EXPECT_NEAR(italicLean, italicRise / 4.0, 1) << "the top leans right";
   (void)boldLean;
+  (void)boldRise;
+  (void)plainRise;
   (void)italicInk;
 }
 

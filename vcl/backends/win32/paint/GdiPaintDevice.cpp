@@ -358,7 +358,10 @@ void GdiPaintDevice::Text(const TextRun& run) {
   // (ClearType's coloured ones would read as transparency over the two layers), unless the
   // font asks for none.
   const int escapement = Round(run.angle * 10);
-  const int height = std::max(1, Round(run.font.pixelSize));
+  // GDI realises a mapped height at the whole pixels below it (18.9 draws as 18); one within
+  // rounding error of a whole pixel is that pixel.
+  const int height =
+      std::max(1, static_cast<int>(std::floor(std::clamp(run.font.pixelSize, 0.0, 1e8) + 1e-6)));
   const HFONT font = CreateFontW(
       run.font.cellHeight ? height : -height, Round(run.font.width), escapement, escapement,
       std::clamp(run.font.weight, 100, 900), run.font.italic, run.font.underline,

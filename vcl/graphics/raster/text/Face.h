@@ -27,6 +27,9 @@ class Face {
   int winAscent = 0, winDescent = 0;  // OS/2; 0 when the font has none
   int averageWidth = 0;               // OS/2 xAvgCharWidth
   int strikeoutPosition = 0, strikeoutSize = 0;
+  // The underline's middle below the baseline (negative) and its thickness, as the font's
+  // post table gives them (FreeType's own position is moved half a thickness down).
+  int underlinePosition = 0, underlineThickness = 0;
   bool hasGasp = false;
   int weight = 400;  // OS/2 usWeightClass, or 700 for a face FreeType calls bold
   bool italic = false;

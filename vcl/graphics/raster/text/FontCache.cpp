@@ -54,6 +54,12 @@ Face::Face(FT_Face face, std::uint64_t id, std::string family)
   } else if (face->style_flags & FT_STYLE_FLAG_BOLD) {
     weight = 700;
   }
+  underlinePosition = face->underline_position;
+  underlineThickness = face->underline_thickness;
+  if (const auto* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(face, FT_SFNT_POST))) {
+    underlinePosition = post->underlinePosition;
+    underlineThickness = post->underlineThickness;
+  }
   italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
   FT_ULong length = 0;
   hasGasp = FT_Load_Sfnt_Table(face, TTAG_gasp, 0, nullptr, &length) == 0 && length >= 4;

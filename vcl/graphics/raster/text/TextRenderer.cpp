@@ -24,8 +24,9 @@ namespace {
 // Glyphs up to this many pixels are kept whole for the rest of the play; larger ones are
 // rasterised only where they meet the visible box, each time.
 constexpr std::int64_t kKeptGlyphPixels = 1 << 20;
-// GDI's synthetic italic leans by this much (FreeType's oblique, about 12 degrees).
-constexpr double kSlant = 0x0366A / 65536.0;
+// GDI's synthetic italic leans a quarter of a pixel sideways for each pixel up (14 degrees;
+// the Symbol font's made-up italic rho in libwmf's formula1.wmf, pixel for pixel).
+constexpr double kSlant = 0.25;
 // Output coordinates beyond this are off any raster.
 constexpr double kFar = 1 << 30;
 // Font sizes and stretches past these draw nothing a raster could hold.
@@ -40,15 +41,18 @@ bool GreyAt(const Face& face, int ppem) {
   return flags != FT_GASP_NO_TABLE && (flags & FT_GASP_DO_GRAY) != 0;
 }
 
-// The em GDI draws for a height: a cell height (ascent plus descent) maps to the em through
-// the font's OS/2 winAscent and winDescent, or its own ascender and descender without them.
+// The em GDI draws for a height: the height in whole pixels, its fraction dropped (a mapping
+// that makes a height 18.9 pixels draws it 18); a cell height (ascent plus descent) maps to
+// the em through the font's OS/2 winAscent and winDescent, or its own ascender and descender
+// without them.
 int EmFor(const meta::DevFont& font, const Face& face) {
-  double em = font.pixelSize;
+  // Within rounding error of a whole pixel counts as that pixel.
+  double em = std::floor(font.pixelSize + 1e-6);
   if (font.cellHeight) {
     const FT_Face ft = face.Ft();
     const int tall = face.winAscent + face.winDescent > 0 ? face.winAscent + face.winDescent
                                                           : ft->ascender - ft->descender;
-    if (tall > 0) em = std::round(font.pixelSize) * face.unitsPerEm / tall;
+    if (tall > 0) em = em * face.unitsPerEm / tall;
   }
   return static_cast<int>(std::clamp(std::round(em), 1.0, static_cast<double>(kMaxEm)));
 }
@@ -110,18 +114,21 @@ std::uint32_t Layout::GlyphIndex(char16_t c) const {
 
 // Text in a symbol font arrives as U+F020-U+F0FF, where Windows' symbol fonts keep their
 // glyphs. The stand-ins for them here (Standard Symbols PS for Symbol) keep theirs at the
-// byte codes of their own encoding, so such text is drawn from those.
+// byte codes of their own encoding, so such text is drawn from those; a face with no symbol
+// encoding at all (a Latin stand-in for a symbol font not installed, as for MT Extra) draws
+// the byte codes' own characters, as GDI does, rather than a row of empty boxes.
 void Layout::MapGlyphs() {
   const std::u16string& text = run_.text;
   glyphs_.resize(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) glyphs_[i] = GlyphIndex(text[i]);
   const auto symbolic = [](char16_t c) { return c < 0x20 || (c >= 0xF020 && c <= 0xF0FF); };
-  if (!face_.symbolMap || !std::all_of(text.begin(), text.end(), symbolic)) return;
+  if (!std::all_of(text.begin(), text.end(), symbolic)) return;
   const auto first = std::find_if(text.begin(), text.end(), [](char16_t c) { return c >= 0xF020; });
   if (first == text.end() || glyphs_[static_cast<std::size_t>(first - text.begin())] != 0) return;
   for (std::size_t i = 0; i < text.size(); ++i)
     if (text[i] >= 0xF020)
       glyphs_[i] = FT_Get_Char_Index(ft_, static_cast<FT_ULong>(text[i] - 0xF000));
+  if (!face_.symbolMap) return;
   // Codes the Unicode map lacks, from the font's own encoding.
   if (FT_Set_Charmap(ft_, face_.symbolMap) != 0) return;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -231,9 +238,7 @@ void Layout::DrawGlyph(std::uint32_t glyph, std::int64_t gx, std::int64_t gy) {
       if (mono_) {
         for (unsigned x = 0; x < width; ++x) out[x] = (in[x >> 3] >> (7 - (x & 7)) & 1) ? 16 : 0;
       } else {
-        // 256 levels of coverage to GDI's 17, each to the nearest.
-        for (unsigned x = 0; x < width; ++x)
-          out[x] = static_cast<std::uint8_t>((in[x] * 16 + 127) / 255);
+        for (unsigned x = 0; x < width; ++x) out[x] = GreyLevel(in[x]);
       }
     }
     if (keep) kept = fonts_.KeepCoverage(key, std::move(part));
@@ -328,8 +333,9 @@ void Layout::Draw() {
 
   const Pixel ink = run_.color | 0xFF000000u;
   if (run_.font.underline) {
-    const double thick = std::max(1.0, std::round(ft_->underline_thickness * scale));
-    const double top = baseline + std::round(-ft_->underline_position * scale - thick / 2);
+    // Centred on the font's underline position, as GDI draws it.
+    const double thick = std::max(1.0, std::round(face_.underlineThickness * scale));
+    const double top = baseline + std::round(-face_.underlinePosition * scale - thick / 2);
     sink_.Bar(Box(x, end, top, top + thick), ink);
   }
   if (run_.font.strikeOut) {

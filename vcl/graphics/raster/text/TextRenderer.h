@@ -20,6 +20,14 @@ struct GlyphCoverage {
   const std::uint8_t* levels;
 };
 
+// FreeType's 256 levels of coverage to GDI's 17, in equal bins: a stem a little short of a
+// whole pixel is full. GDI draws no edge fainter than two sixteenths: the first bin's pixels
+// are left as they are, in black text over white and white over black alike.
+constexpr std::uint8_t GreyLevel(std::uint8_t coverage) {
+  const int level = coverage * 17 >> 8;
+  return static_cast<std::uint8_t>(level < 2 ? 0 : level);
+}
+
 // A four-cornered area in output pixels (a text cell or a line under or through the text,
 // turned with the run), corners in order around it.
 struct Quad {
