@@ -626,6 +626,9 @@ std::vector<std::uint8_t> TextWorld() {
   // Half the size.
   b.Record(emr::kSetWorldTransform, Writer().F32(0.5f).F32(0).F32(0).F32(0.5f).F32(90).F32(4));
   TextW(b, 0, 0, u"Hxlg", 30);
+  // 20.88 pixels: cut to 20.
+  b.Record(emr::kSetWorldTransform, Writer().F32(0.87f).F32(0).F32(0).F32(0.87f).F32(4).F32(40));
+  TextW(b, 0, 0, u"Hxlg", 17);
   // Turned 30 degrees counter-clockwise on the screen, at full size and at 0.6.
   b.Record(emr::kSetWorldTransform,
            Writer().F32(0.8660254f).F32(-0.5f).F32(0.5f).F32(0.8660254f).F32(10).F32(110));

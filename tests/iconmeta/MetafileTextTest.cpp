@@ -254,6 +254,31 @@ TEST_F(MetafileText, WidthAndTurnReachTheDeviceAsTheMappingGivesThem) {
   EXPECT_NEAR(runs[0].font.width, 7, 0.05);
 }
 
+// An EMF's font size reaches the device cut to whole pixels, as an em or as a cell.
+TEST_F(MetafileText, EmfFontSizesAreCutToWholePixels) {
+  const struct {
+    int height, viewport;  // a window 1000 wide and high onto the viewport
+    double pixels;
+  } cases[] = {{-24, 870, 20}, {-24, 895, 21}, {-24, 1000, 24}, {24, 870, 20}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.height << " at " << c.viewport);
+    EmfBuilder emf;
+    emf.Record(emr::kSetMapMode, Writer().U32(8));  // MM_ANISOTROPIC
+    emf.Record(emr::kSetWindowExtEx, Writer().S32(1000).S32(1000));
+    emf.Record(emr::kSetViewportExtEx, Writer().S32(c.viewport).S32(c.viewport));
+    Writer font;
+    font.U32(1).S32(c.height).S32(0).S32(0).S32(0).S32(400).U32(0).U32(0);
+    for (int i = 0; i < 32; ++i) font.U16(0);
+    emf.Record(emr::kExtCreateFontIndirectW, font);
+    emf.Record(emr::kSelectObject, Writer().U32(1));
+    emf.Record(emr::kExtTextOutA, EmfTextA({'A'}));
+    const auto runs = Play(TMetafile::FromEmf(emf.Finish(100, 100)));
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].font.pixelSize, c.pixels);
+    EXPECT_EQ(runs[0].font.cellHeight, c.height > 0);
+  }
+}
+
 // A turned world moves the characters along its turned line but keeps them level, sized by
 // the level part of the scale cut to whole pixels.
 TEST_F(MetafileText, ATurnedWorldTurnsTheLineNotTheCharacters) {
@@ -303,7 +328,7 @@ TEST_F(MetafileText, ATurnedWorldTurnsTheLineNotTheCharacters) {
   const auto runs = Play(TMetafile::FromEmf(emf.Finish(100, 100)));
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_FALSE(runs[0].baseline.has_value());
-  EXPECT_NEAR(runs[0].font.pixelSize, 12, 0.01);
+  EXPECT_EQ(runs[0].font.pixelSize, 12);
 }
 
 }  // namespace

@@ -38,8 +38,8 @@ void Core::Text(PointF logical, std::u16string text, std::vector<double> logical
   const double yScale = turned ? std::abs(t.m22) : AxisScale(t.m21, t.m22);
   run.font.family = f.family;
   run.font.pixelSize = f.height == 0 ? defaultFontPixels_ : std::abs(f.height) * yScale;
-  // ... and that size is cut to whole pixels, not rounded.
-  if (turned && f.height != 0) run.font.pixelSize = std::floor(run.font.pixelSize + 1e-6);
+  // GDI cuts an EMF's font size to whole pixels rather than rounding it.
+  if (data_.emf && f.height != 0) run.font.pixelSize = std::floor(run.font.pixelSize + 1e-6);
   run.font.cellHeight = f.height > 0;
   if (!std::isfinite(run.font.pixelSize) || run.font.pixelSize > 4096) return;
   const double xScale = AxisScale(t.m11, t.m12);
