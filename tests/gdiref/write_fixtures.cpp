@@ -593,14 +593,15 @@ std::vector<std::uint8_t> PenRules() {
   return b.Finish(160, 130);
 }
 
-// Font slot 1: a face at em height (negative: the em, positive: the cell), width and
-// escapement.
-void Font(EmfBuilder& b, int height, int width, int escapement, const std::u16string& face) {
+// A font in a slot, selected: a face at a height (negative: the em, positive: the cell),
+// width and escapement.
+void Font(EmfBuilder& b, std::uint32_t slot, int height, int width, int escapement,
+          const std::u16string& face) {
   Writer font;
-  font.U32(1).S32(height).S32(width).S32(escapement).S32(escapement).S32(400).U32(0).U32(0);
+  font.U32(slot).S32(height).S32(width).S32(escapement).S32(escapement).S32(400).U32(0).U32(0);
   for (std::size_t i = 0; i < 32; ++i) font.U16(i < face.size() ? face[i] : 0);
   b.Record(emr::kExtCreateFontIndirectW, font);
-  b.Record(emr::kSelectObject, Writer().U32(1));
+  b.Record(emr::kSelectObject, Writer().U32(slot));
 }
 
 // EXTTEXTOUTW in the compatible mode at x, y, each character advance logical units on.
@@ -621,7 +622,7 @@ std::vector<std::uint8_t> TextWorld() {
   EmfBuilder b;
   b.Record(emr::kSetTextColor, Writer().U32(0));
   b.Record(emr::kSetBkMode, Writer().U32(1));
-  Font(b, -24, 0, 0, u"Courier New");
+  Font(b, 1, -24, 0, 0, u"Courier New");
   TextW(b, 4, 4, u"Hxlg", 15);
   // Half the size.
   b.Record(emr::kSetWorldTransform, Writer().F32(0.5f).F32(0).F32(0).F32(0.5f).F32(90).F32(4));
@@ -636,6 +637,11 @@ std::vector<std::uint8_t> TextWorld() {
   b.Record(emr::kSetWorldTransform,
            Writer().F32(0.5196152f).F32(-0.3f).F32(0.3f).F32(0.5196152f).F32(90).F32(110));
   TextW(b, 0, 0, u"Hxlg", 25);
+  // Escapement turns the characters on the world's turned line.
+  Font(b, 2, -20, 0, 450, u"Arial");
+  b.Record(emr::kSetWorldTransform,
+           Writer().F32(0.8660254f).F32(-0.5f).F32(0.5f).F32(0.8660254f).F32(110).F32(75));
+  TextW(b, 0, 0, u"HxH", 16);
   return b.Finish(160, 130);
 }
 
