@@ -642,7 +642,11 @@ std::vector<std::uint8_t> TextWorld() {
   b.Record(emr::kSetWorldTransform,
            Writer().F32(0.8660254f).F32(-0.5f).F32(0.5f).F32(0.8660254f).F32(110).F32(75));
   TextW(b, 0, 0, u"HxH", 16);
-  return b.Finish(160, 130);
+  // Turned a right angle the level part of the scale is nothing: the default size, going up.
+  b.Record(emr::kSelectObject, Writer().U32(1));
+  b.Record(emr::kSetWorldTransform, Writer().F32(0).F32(-1).F32(1).F32(0).F32(162).F32(126));
+  TextW(b, 0, 0, u"Hxg", 12);
+  return b.Finish(180, 130);
 }
 
 int main(int argc, char** argv) {

@@ -254,12 +254,15 @@ TEST_F(MetafileText, WidthAndTurnReachTheDeviceAsTheMappingGivesThem) {
   EXPECT_NEAR(runs[0].font.width, 7, 0.05);
 }
 
-// An EMF's font size reaches the device cut to whole pixels, as an em or as a cell.
+// An EMF's font size reaches the device cut to whole pixels, as an em or as a cell; no
+// height, or one that comes to no pixel, is the default cell of 16.
 TEST_F(MetafileText, EmfFontSizesAreCutToWholePixels) {
   const struct {
     int height, viewport;  // a window 1000 wide and high onto the viewport
     double pixels;
-  } cases[] = {{-24, 870, 20}, {-24, 895, 21}, {-24, 1000, 24}, {24, 870, 20}};
+    bool cell;
+  } cases[] = {{-24, 870, 20, false}, {-24, 895, 21, false}, {-24, 1000, 24, false},
+               {24, 870, 20, true},   {0, 870, 16, true},    {-1, 500, 16, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.height << " at " << c.viewport);
     EmfBuilder emf;
@@ -274,8 +277,8 @@ TEST_F(MetafileText, EmfFontSizesAreCutToWholePixels) {
     emf.Record(emr::kExtTextOutA, EmfTextA({'A'}));
     const auto runs = Play(TMetafile::FromEmf(emf.Finish(100, 100)));
     ASSERT_EQ(runs.size(), 1u);
-    EXPECT_EQ(runs[0].font.pixelSize, c.pixels);
-    EXPECT_EQ(runs[0].font.cellHeight, c.height > 0);
+    EXPECT_NEAR(runs[0].font.pixelSize, c.pixels, 0.01);
+    EXPECT_EQ(runs[0].font.cellHeight, c.cell);
   }
 }
 

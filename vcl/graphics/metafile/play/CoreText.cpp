@@ -37,10 +37,15 @@ void Core::Text(PointF logical, std::u16string text, std::vector<double> logical
   const bool turned = world.m12 != 0;
   const double yScale = turned ? std::abs(t.m22) : AxisScale(t.m21, t.m22);
   run.font.family = f.family;
-  run.font.pixelSize = f.height == 0 ? defaultFontPixels_ : std::abs(f.height) * yScale;
+  run.font.pixelSize = std::abs(f.height) * yScale;
   // GDI cuts an EMF's font size to whole pixels rather than rounding it.
-  if (data_.emf && f.height != 0) run.font.pixelSize = std::floor(run.font.pixelSize + 1e-6);
+  if (data_.emf) run.font.pixelSize = std::floor(run.font.pixelSize + 1e-6);
   run.font.cellHeight = f.height > 0;
+  // No height, or one that comes to no pixel, is GDI's default: a cell of 16 pixels.
+  if (f.height == 0 || run.font.pixelSize == 0) {
+    run.font.pixelSize = defaultFontPixels_;
+    run.font.cellHeight = true;
+  }
   if (!std::isfinite(run.font.pixelSize) || run.font.pixelSize > 4096) return;
   const double xScale = AxisScale(t.m11, t.m12);
   run.font.width = std::abs(f.width) * (turned ? std::abs(t.m11) : xScale);
