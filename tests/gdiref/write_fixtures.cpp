@@ -2,7 +2,7 @@
 // them. Each exercises drawing that GDI and our player must agree on pixel for pixel: fills
 // on GDI's fill rule, one-pixel and wide pens, clipping, a world transform, WMF mapping,
 // regions, wide pens that stroke with a hatch or a pattern, the raster's pixel rules, and
-// text.
+// text, level and under a turned world.
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
@@ -823,6 +823,62 @@ std::vector<std::uint8_t> WmfTexts() {
   return b.Finish(240, 120);
 }
 
+// A font in a slot, selected: a face at a height (negative: the em, positive: the cell),
+// width and escapement.
+void Font(EmfBuilder& b, std::uint32_t slot, int height, int width, int escapement,
+          const std::u16string& face) {
+  Writer font;
+  font.U32(slot).S32(height).S32(width).S32(escapement).S32(escapement).S32(400).U32(0).U32(0);
+  for (std::size_t i = 0; i < 32; ++i) font.U16(i < face.size() ? face[i] : 0);
+  b.Record(emr::kExtCreateFontIndirectW, font);
+  b.Record(emr::kSelectObject, Writer().U32(slot));
+}
+
+// EXTTEXTOUTW in the compatible mode at x, y, each character advance logical units on.
+void TextW(EmfBuilder& b, int x, int y, const std::u16string& text, int advance) {
+  const auto n = static_cast<std::uint32_t>(text.size());
+  const std::uint32_t offString = 8 + 68, offDx = offString + ((2 * n + 3) & ~3u);
+  Writer w;
+  w.S32(0).S32(0).S32(-1).S32(-1).U32(1).F32(1).F32(1);
+  w.S32(x).S32(y).U32(n).U32(offString).U32(0).S32(0).S32(0).S32(-1).S32(-1).U32(offDx);
+  for (char16_t c : text) w.U16(c);
+  if (n % 2) w.U16(0);
+  for (std::uint32_t i = 0; i < n; ++i) w.S32(advance);
+  b.Record(emr::kExtTextOutW, w);
+}
+
+// Text under world transforms that scale and turn it.
+std::vector<std::uint8_t> TextWorld() {
+  EmfBuilder b;
+  b.Record(emr::kSetTextColor, Writer().U32(0));
+  b.Record(emr::kSetBkMode, Writer().U32(1));
+  Font(b, 1, -24, 0, 0, u"Courier New");
+  TextW(b, 4, 4, u"Hxlg", 15);
+  // Half the size.
+  b.Record(emr::kSetWorldTransform, Writer().F32(0.5f).F32(0).F32(0).F32(0.5f).F32(90).F32(4));
+  TextW(b, 0, 0, u"Hxlg", 30);
+  // 20.88 pixels: cut to 20.
+  b.Record(emr::kSetWorldTransform, Writer().F32(0.87f).F32(0).F32(0).F32(0.87f).F32(4).F32(40));
+  TextW(b, 0, 0, u"Hxlg", 17);
+  // Turned 30 degrees counter-clockwise on the screen, at full size and at 0.6.
+  b.Record(emr::kSetWorldTransform,
+           Writer().F32(0.8660254f).F32(-0.5f).F32(0.5f).F32(0.8660254f).F32(10).F32(110));
+  TextW(b, 0, 0, u"Hxlg", 15);
+  b.Record(emr::kSetWorldTransform,
+           Writer().F32(0.5196152f).F32(-0.3f).F32(0.3f).F32(0.5196152f).F32(90).F32(110));
+  TextW(b, 0, 0, u"Hxlg", 25);
+  // Escapement turns the characters on the world's turned line.
+  Font(b, 2, -20, 0, 450, u"Arial");
+  b.Record(emr::kSetWorldTransform,
+           Writer().F32(0.8660254f).F32(-0.5f).F32(0.5f).F32(0.8660254f).F32(110).F32(75));
+  TextW(b, 0, 0, u"HxH", 16);
+  // Turned a right angle the level part of the scale is nothing: the default size, going up.
+  b.Record(emr::kSelectObject, Writer().U32(1));
+  b.Record(emr::kSetWorldTransform, Writer().F32(0).F32(-1).F32(1).F32(0).F32(162).F32(126));
+  TextW(b, 0, 0, u"Hxg", 12);
+  return b.Finish(180, 130);
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::cerr << "usage: write_fixtures DIR\n";
@@ -851,6 +907,7 @@ int main(int argc, char** argv) {
       {"font_families.emf", FontFamilies},
       {"understated_bounds.emf", UnderstatedBounds},
       {"text.wmf", WmfTexts},
+      {"text_world.emf", TextWorld},
       {"mode_bk.emf", [] { return UnknownMode(emr::kSetBkMode, 2, 3); }},
       {"mode_fill.emf", [] { return UnknownMode(emr::kSetPolyFillMode, 2, 3); }},
       {"mode_arc.emf", [] { return UnknownMode(emr::kSetArcDirection, 2, 3); }},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -304,6 +305,86 @@ TEST_F(MetafileText, WidthAndTurnReachTheDeviceAsTheMappingGivesThem) {
   const auto runs = Play(TMetafile::FromWmf(wmf.Finish(100, 100)));
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_NEAR(runs[0].font.width, 7, 0.05);
+}
+
+// An EMF's font size reaches the device cut to whole pixels, as an em or as a cell; no
+// height, or one that comes to no pixel, is the default cell of 16.
+TEST_F(MetafileText, EmfFontSizesAreCutToWholePixels) {
+  const struct {
+    int height, viewport;  // a window 1000 wide and high onto the viewport
+    double pixels;
+    bool cell;
+  } cases[] = {{-24, 870, 20, false}, {-24, 895, 21, false}, {-24, 1000, 24, false},
+               {24, 870, 20, true},   {0, 870, 16, true},    {-1, 500, 16, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.height << " at " << c.viewport);
+    EmfBuilder emf;
+    emf.Record(emr::kSetMapMode, Writer().U32(8));  // MM_ANISOTROPIC
+    emf.Record(emr::kSetWindowExtEx, Writer().S32(1000).S32(1000));
+    emf.Record(emr::kSetViewportExtEx, Writer().S32(c.viewport).S32(c.viewport));
+    Writer font;
+    font.U32(1).S32(c.height).S32(0).S32(0).S32(0).S32(400).U32(0).U32(0);
+    for (int i = 0; i < 32; ++i) font.U16(0);
+    emf.Record(emr::kExtCreateFontIndirectW, font);
+    emf.Record(emr::kSelectObject, Writer().U32(1));
+    emf.Record(emr::kExtTextOutA, EmfTextA({'A'}));
+    const auto runs = Play(TMetafile::FromEmf(emf.Finish(100, 100)));
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_NEAR(runs[0].font.pixelSize, c.pixels, 0.01);
+    EXPECT_EQ(runs[0].font.cellHeight, c.cell);
+  }
+}
+
+// A turned world moves the characters along its turned line but keeps them level, sized by
+// the level part of the scale cut to whole pixels.
+TEST_F(MetafileText, ATurnedWorldTurnsTheLineNotTheCharacters) {
+  const float c = 0.8660254f, s = 0.5f;  // 30 degrees
+  const struct {
+    const char* what;
+    float scale;
+    int windowH;  // onto a viewport 100 high
+    double line;  // screen degrees
+    double pixels, advance;
+  } cases[] = {
+      {"turned counter-clockwise", 1, 100, 30, 17, 5},
+      {"turned and shrunk", 0.6f, 100, 30, 10, 3},
+      {"turned under a window of negative height: the other way", 1, -100, -30, 17, 5},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    EmfBuilder emf;
+    emf.Record(emr::kSetMapMode, Writer().U32(8));  // MM_ANISOTROPIC
+    emf.Record(emr::kSetWindowExtEx, Writer().S32(100).S32(k.windowH));
+    emf.Record(emr::kSetViewportExtEx, Writer().S32(100).S32(100));
+    emf.Record(emr::kSetWorldTransform, Writer()
+                                            .F32(k.scale * c)
+                                            .F32(-k.scale * s)
+                                            .F32(k.scale * s)
+                                            .F32(k.scale * c)
+                                            .F32(0)
+                                            .F32(0));
+    emf.Record(emr::kExtCreateFontIndirectW, EmfFont(0));
+    emf.Record(emr::kSelectObject, Writer().U32(1));
+    emf.Record(emr::kExtTextOutA, EmfTextA({'A'}));
+    const auto runs = Play(TMetafile::FromEmf(emf.Finish(100, 100)));
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].angle, 0) << "the characters stay level";
+    ASSERT_TRUE(runs[0].baseline.has_value());
+    EXPECT_NEAR(*runs[0].baseline, k.line, 1e-4);
+    EXPECT_EQ(runs[0].font.pixelSize, k.pixels);
+    ASSERT_EQ(runs[0].advances.size(), 1u);
+    EXPECT_NEAR(runs[0].advances[0], k.advance, 0.01) << "along the line, at its scale";
+  }
+  // A world that only scales keeps the line the characters' own.
+  EmfBuilder emf;
+  emf.Record(emr::kSetWorldTransform, Writer().F32(0.6f).F32(0).F32(0).F32(0.6f).F32(0).F32(0));
+  emf.Record(emr::kExtCreateFontIndirectW, EmfFont(0));
+  emf.Record(emr::kSelectObject, Writer().U32(1));
+  emf.Record(emr::kExtTextOutA, EmfTextA({'A'}));
+  const auto runs = Play(TMetafile::FromEmf(emf.Finish(100, 100)));
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_FALSE(runs[0].baseline.has_value());
+  EXPECT_EQ(runs[0].font.pixelSize, 12);
 }
 
 }  // namespace

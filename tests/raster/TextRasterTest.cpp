@@ -294,6 +294,45 @@ TEST(FreeTypeText, TheUnderlineIsCentredOnTheFontsUnderlinePosition) {
   }
 }
 
+// On a line of its own each character is drawn level, as alone at its place on the line:
+// the advances run along the line, and the top of the cell hangs from the reference point by
+// the ascent times the square of the line's cosine (Arial at 40: 36 rows, a quarter of them
+// at 60 degrees).
+TEST(FreeTypeText, CharactersStayLevelOnALineOfTheirOwn) {
+  using V = vcl::meta::TextVAlign;
+  const struct {
+    const char* what;
+    double line;
+    V v;
+    std::vector<vcl::meta::PointF> level;  // where each character alone, on its baseline
+  } cases[] = {
+      {"a line up the screen lifts each next character its advance",
+       90,
+       V::Baseline,
+       {{200, 200}, {200, 160}, {200, 120}}},
+      {"a line down the screen lowers it", -90, V::Baseline, {{200, 200}, {200, 240}}},
+      {"a cell's top at 60 degrees hangs a quarter of the ascent", 60, V::Top, {{200, 209}}},
+      {"the line turned with the characters hangs the whole ascent", 0, V::Top, {{200, 236}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TextRun run = MakeRun("Arial", 40, std::u16string(c.level.size(), u'H'));
+    run.advances.assign(c.level.size(), 40);
+    run.baseline = c.line;
+    run.vAlign = c.v;
+    const Surface s = DrawRun(run);
+    Surface expected(400, 400, vcl::clWhite);
+    text::FontCache fonts;
+    for (const vcl::meta::PointF at : c.level) {
+      TextRun alone = MakeRun("Arial", 40, u"H");
+      alone.origin = at;
+      alone.vAlign = V::Baseline;
+      text::DrawTextRun(alone, expected, fonts);
+    }
+    EXPECT_TRUE(s.Data() == expected.Data());
+  }
+}
+
 // A bold or italic asked of a family with no such face is made up, as GDI does: emboldened
 // a pixel wider, or slanted a quarter of a pixel for each pixel up; a family with the face
 // draws that.

@@ -72,6 +72,34 @@ TEST(GdiPaintDeviceTest, StrokedLineAndTextTouchOnlyTheirPlace) {
   EXPECT_EQ(out.At(60, 36), 0u);
 }
 
+// On a line of its own each character is drawn level, as alone at its place on the line.
+TEST(GdiPaintDeviceTest, CharactersStayLevelOnALineOfTheirOwn) {
+  const struct {
+    double line;
+    std::vector<meta::PointF> level;  // where each character alone, on its baseline
+  } cases[] = {{90, {{30, 80}, {30, 55}, {30, 30}}}, {-90, {{30, 30}, {30, 55}}}};
+  const auto runOf = [](std::u16string text, meta::PointF at) {
+    meta::TextRun run;
+    run.text = std::move(text);
+    run.origin = at;
+    run.font.family = "Tahoma";
+    run.font.pixelSize = 20;
+    run.vAlign = meta::TextVAlign::Baseline;
+    return run;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    GdiPaintDevice device(80, 110);
+    meta::TextRun run = runOf(std::u16string(c.level.size(), u'H'), c.level[0]);
+    run.advances.assign(c.level.size(), 25);
+    run.baseline = c.line;
+    device.Text(run);
+    GdiPaintDevice expected(80, 110);
+    for (const meta::PointF at : c.level) expected.Text(runOf(u"H", at));
+    EXPECT_TRUE(device.TakeResult().Data() == expected.TakeResult().Data());
+  }
+}
+
 TEST(GdiPaintDeviceTest, CopiedImagesKeepTheirOwnTransparency) {
   Surface image(2, 1);
   image.Set(0, 0, MakePixel(0, 0, 0xFF, 0xFF));

@@ -81,6 +81,10 @@ struct TextRun {
   std::u16string text;
   PointF origin;
   double angle = 0;  // degrees, counter-clockwise on screen
+  // The line the characters' origins follow, in the same degrees, where it is not the
+  // characters' own: under a turned world GDI's compatible mode keeps each character level
+  // and only moves it along the turned line.
+  std::optional<double> baseline;
   DevFont font;
   Pixel color = clBlack;
   std::optional<Pixel> background;

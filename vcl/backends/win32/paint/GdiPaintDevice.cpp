@@ -351,6 +351,44 @@ void GdiPaintDevice::Shape(const meta::DevShape& shape, const DevBrush* brush, c
   if (b) DeleteObject(b);
 }
 
+namespace {
+
+// GDI lays a run out along the characters' own turn only: on a line of its own each
+// character goes out alone, level, at its place on the line, hung from the reference point
+// by the ascent or descent times the square of the line's cosine against the characters.
+void TextOnLine(HDC dc, const TextRun& run, const std::wstring& text, std::vector<INT> advances) {
+  if (advances.size() != text.size()) {
+    advances.clear();
+    for (const wchar_t c : text) {
+      SIZE size{};
+      GetTextExtentPoint32W(dc, &c, 1, &size);
+      advances.push_back(size.cx);
+    }
+  }
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  constexpr double kPi = 3.14159265358979323846;
+  const double turn = run.angle * kPi / 180, line = *run.baseline * kPi / 180;
+  const double lift = std::cos(line - turn) * std::cos(line - turn);
+  double v = 0;
+  if (run.vAlign == TextVAlign::Top) v = std::round(metrics.tmAscent * lift);
+  if (run.vAlign == TextVAlign::Bottom) v = -std::round(metrics.tmDescent * lift);
+  double width = 0;
+  for (const INT a : advances) width += a;
+  double u = 0;
+  if (run.hAlign == TextHAlign::Center) u = -std::round(width / 2);
+  if (run.hAlign == TextHAlign::Right) u = -std::round(width);
+  const double ox = std::round(run.origin.x), oy = std::round(run.origin.y);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const double x = ox + u * std::cos(line) + v * std::sin(turn);
+    const double y = oy - u * std::sin(line) + v * std::cos(turn);
+    ExtTextOutW(dc, Round(x), Round(y), 0, nullptr, &text[i], 1, nullptr);
+    u += advances[i];
+  }
+}
+
+}  // namespace
+
 void GdiPaintDevice::Text(const TextRun& run) {
   if (run.text.empty()) return;
   // GDI turns text counter-clockwise in tenths of a degree, as the run's angle reads. Grey
@@ -379,14 +417,18 @@ void GdiPaintDevice::Text(const TextRun& run) {
   align |= run.vAlign == TextVAlign::Baseline ? TA_BASELINE
            : run.vAlign == TextVAlign::Bottom ? TA_BOTTOM
                                               : TA_TOP;
+  const bool ownLine = run.baseline && *run.baseline != run.angle;
   ForEachLayer([&](HDC dc, bool) {
     const HGDIOBJ old = SelectObject(dc, font);
-    SetTextAlign(dc, align);
+    SetTextAlign(dc, ownLine ? TA_NOUPDATECP | TA_LEFT | TA_BASELINE : align);
     SetTextColor(dc, ColorOf(run.color));
     SetBkMode(dc, run.background ? OPAQUE : TRANSPARENT);
     if (run.background) SetBkColor(dc, ColorOf(*run.background));
-    ExtTextOutW(dc, Round(run.origin.x), Round(run.origin.y), 0, nullptr, text.c_str(),
-                static_cast<UINT>(text.size()), advances.empty() ? nullptr : advances.data());
+    if (ownLine)
+      TextOnLine(dc, run, text, advances);
+    else
+      ExtTextOutW(dc, Round(run.origin.x), Round(run.origin.y), 0, nullptr, text.c_str(),
+                  static_cast<UINT>(text.size()), advances.empty() ? nullptr : advances.data());
     SetBkMode(dc, TRANSPARENT);
     SelectObject(dc, old);
   });

@@ -42,13 +42,24 @@ void Core::Text(PointF logical, std::u16string text, std::vector<double> logical
   run.origin = t.Map(logical);
   run.text = std::move(text);
   const LogFont& f = dc_.state.font;
-  const double yScale = AxisScale(t.m21, t.m22);
+  // Under a turned world the characters stay level and only the level part of the scale
+  // sizes them.
+  const Affine& world = dc_.state.world;
+  const bool turned = world.m12 != 0;
+  const double yScale = turned ? std::abs(t.m22) : AxisScale(t.m21, t.m22);
   run.font.family = FamilyOf(f);
-  run.font.pixelSize = f.height == 0 ? defaultFontPixels_ : std::abs(f.height) * yScale;
+  run.font.pixelSize = std::abs(f.height) * yScale;
+  // GDI cuts an EMF's font size to whole pixels rather than rounding it.
+  if (data_.emf) run.font.pixelSize = std::floor(run.font.pixelSize + 1e-6);
   run.font.cellHeight = f.height > 0;
+  // No height, or one that comes to no pixel, is GDI's default: a cell of 16 pixels.
+  if (f.height == 0 || run.font.pixelSize == 0) {
+    run.font.pixelSize = defaultFontPixels_;
+    run.font.cellHeight = true;
+  }
   if (!std::isfinite(run.font.pixelSize) || run.font.pixelSize > 4096) return;
   const double xScale = AxisScale(t.m11, t.m12);
-  run.font.width = std::abs(f.width) * xScale;
+  run.font.width = std::abs(f.width) * (turned ? std::abs(t.m11) : xScale);
   if (!std::isfinite(run.font.width) || run.font.width > 4096) return;
   run.font.weight = f.weight == fontweight::kDontCare ? fontweight::kNormal : f.weight;
   run.font.italic = f.italic;
@@ -57,7 +68,15 @@ void Core::Text(PointF logical, std::u16string text, std::vector<double> logical
   run.font.greyEdges = f.quality != fontquality::kNonAntialiased;
   // Counter-clockwise on the screen, and the other way where the mapping turns an axis over
   // (a window of negative height, say), as GDI turns text in its compatible mode.
-  run.angle = (t.m11 * t.m22 - t.m12 * t.m21 < 0 ? -1 : 1) * f.escapement / 10.0;
+  const double flip = t.Determinant() < 0 ? -1 : 1;
+  run.angle = flip * f.escapement / 10.0;
+  // A turned world leaves the characters level but moves them along its turned line, seen
+  // through the page's flips.
+  if (turned) {
+    const double pageFlip = world.Determinant() < 0 ? -flip : flip;
+    run.baseline =
+        run.angle - pageFlip * std::atan2(world.m12, world.m11) * 180 / 3.14159265358979323846;
+  }
   run.color = dc_.state.textColor;
   if (dc_.state.backOpaque) run.background = dc_.state.backColor;
   run.hAlign = (align & ta::kCenter) == ta::kCenter ? TextHAlign::Center

@@ -83,7 +83,7 @@ class Layout {
   bool Load(std::uint32_t glyph);
   void DrawGlyph(std::uint32_t glyph, std::int64_t gx, std::int64_t gy);
   PointF Map(double u, double v) const {
-    return {ox_ + u * cos_ + v * sin_, oy_ - u * sin_ + v * cos_};
+    return {ox_ + u * lineCos_ + v * sin_, oy_ - u * lineSin_ + v * cos_};
   }
   Quad Box(double u0, double u1, double v0, double v1) const {
     return {{Map(u0, v0), Map(u1, v0), Map(u1, v1), Map(u0, v1)}};
@@ -101,7 +101,7 @@ class Layout {
   bool mono_ = false;
   FT_Int32 loadFlags_ = 0;
   std::vector<std::uint32_t> glyphs_;
-  double ox_ = 0, oy_ = 0, cos_ = 1, sin_ = 0;
+  double ox_ = 0, oy_ = 0, cos_ = 1, sin_ = 0, lineCos_ = 1, lineSin_ = 0;
   FT_Matrix matrix_{0x10000, 0, 0, 0x10000};
   bool turned_ = false;
   std::int64_t reach_ = 0;
@@ -297,9 +297,16 @@ void Layout::Draw() {
   double x = 0;
   if (run_.hAlign == TextHAlign::Center) x = -std::round(width / 2);
   if (run_.hAlign == TextHAlign::Right) x = -std::round(width);
+  // Off a turned line GDI moves from the reference point to the baseline by the ascent or
+  // descent times the square of the turn's cosine.
+  double lift = 1;
+  if (run_.baseline) {
+    const double c = std::cos((*run_.baseline - run_.angle) * 3.14159265358979323846 / 180);
+    lift = c * c;
+  }
   double baseline = 0;
-  if (run_.vAlign == TextVAlign::Top) baseline = ascent;
-  if (run_.vAlign == TextVAlign::Bottom) baseline = -descent;
+  if (run_.vAlign == TextVAlign::Top) baseline = std::round(ascent * lift);
+  if (run_.vAlign == TextVAlign::Bottom) baseline = -std::round(descent * lift);
 
   // GDI starts each glyph on a whole pixel: the reference point, the ascent and every
   // glyph's origin are rounded.
@@ -309,6 +316,12 @@ void Layout::Draw() {
   cos_ = std::cos(turn);
   sin_ = std::sin(turn);
   if (run_.angle == 0) cos_ = 1, sin_ = 0;
+  lineCos_ = cos_, lineSin_ = sin_;
+  if (run_.baseline && *run_.baseline != run_.angle) {
+    const double line = *run_.baseline * 3.14159265358979323846 / 180;
+    lineCos_ = std::cos(line);
+    lineSin_ = std::sin(line);
+  }
   const double slant = match_.slanted ? kSlant : 0;
   // FreeType's y is up: the turn, after the stretch, after the slant.
   matrix_ = {Fixed(cos_ * stretch), Fixed(cos_ * stretch * slant - sin_), Fixed(sin_ * stretch),
@@ -354,8 +367,9 @@ void Layout::Draw() {
 void RenderText(const TextRun& run, FontCache& fonts, const PixelBox& visible, TextSink& sink) {
   if (run.text.empty()) return;
   if (!std::isfinite(run.origin.x) || !std::isfinite(run.origin.y) || !std::isfinite(run.angle) ||
-      !std::isfinite(run.font.pixelSize) || !std::isfinite(run.font.width) ||
-      std::abs(run.origin.x) > kFar || std::abs(run.origin.y) > kFar)
+      (run.baseline && !std::isfinite(*run.baseline)) || !std::isfinite(run.font.pixelSize) ||
+      !std::isfinite(run.font.width) || std::abs(run.origin.x) > kFar ||
+      std::abs(run.origin.y) > kFar)
     return;
   if (visible.right <= visible.left || visible.bottom <= visible.top) return;
   const FontMatch* match = fonts.Find(run.font.family, run.font.weight, run.font.italic);
