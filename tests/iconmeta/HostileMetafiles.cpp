@@ -577,6 +577,40 @@ std::vector<std::uint8_t> ManyFacesEmf(int faces) {
   return emf.Finish(100, 100);
 }
 
+std::vector<std::uint8_t> BitmapMemoryEmf(int side, BitmapMemoryKind kind) {
+  RleDib dib = MakeRleDib(side);
+  while (dib.bits.size() % 4) dib.bits.push_back(0);  // records keep to whole words
+  EmfBuilder emf;
+  emf.Record(emr::kSelectObject, Writer().U32(0x80000008));  // no pen: fills only
+  emf.Record(emr::kSetRop2, Writer().U32(7));
+  emf.Record(emr::kRectangle, Rect(0, 0, side, side));
+  if (kind == BitmapMemoryKind::KeptBrush || kind == BitmapMemoryKind::DeletedBrush) {
+    Writer p;
+    p.U32(1).U32(0).U32(8 + 24).U32(static_cast<std::uint32_t>(dib.info.size()));
+    p.U32(static_cast<std::uint32_t>(8 + 24 + dib.info.size()));
+    p.U32(static_cast<std::uint32_t>(dib.bits.size())).Put(dib.info).Put(dib.bits);
+    emf.Record(emr::kCreateDibPatternBrushPt, p);
+    emf.Record(emr::kSelectObject, Writer().U32(1));
+    emf.Record(emr::kRectangle, Rect(0, 0, side, side));
+    if (kind == BitmapMemoryKind::DeletedBrush) {
+      emf.Record(emr::kSelectObject, Writer().U32(0x80000000));  // the white brush
+      emf.Record(emr::kDeleteObject, Writer().U32(1));
+    }
+  }
+  if (kind == BitmapMemoryKind::HalftoneCrop) emf.Record(emr::kSetStretchBltMode, Writer().U32(4));
+  const int sw = kind == BitmapMemoryKind::HalftoneCrop ? side - 1 : side;
+  const int dw = kind == BitmapMemoryKind::ShrinkAcross ? side / 2 : side;
+  // Bounds, dest x/y, src x/y/w/h, offBmi, cbBmi, offBits, cbBits, usage, rop, dest w/h.
+  Writer p = Rect(0, 0, side, side);
+  p.S32(0).S32(0).S32(0).S32(0).S32(sw).S32(sw);
+  p.U32(8 + 72).U32(static_cast<std::uint32_t>(dib.info.size()));
+  p.U32(static_cast<std::uint32_t>(8 + 72 + dib.info.size()));
+  p.U32(static_cast<std::uint32_t>(dib.bits.size())).U32(0).U32(kSrcCopy).S32(dw).S32(side);
+  p.Put(dib.info).Put(dib.bits);
+  emf.Record(emr::kStretchDiBits, p);
+  return emf.Finish(side, side);
+}
+
 std::vector<HostileFile> OrdinarySet() {
   return {
       {"polygons100k.emf", [] { return ManyPolygonsEmf(4096, 100000); }},
@@ -628,6 +662,13 @@ std::vector<HostileFile> HostileSet() {
       {"combtext.emf", [] { return CombTextEmf(512, 4096, 20000); }},
       {"miterstrokes.emf", [] { return MiterStrokesEmf(512, 4096, 2000); }},
       {"manyfaces.emf", [] { return ManyFacesEmf(20000); }},
+      {"halftonecrop.emf",
+       [] { return BitmapMemoryEmf(kDibSide, BitmapMemoryKind::HalftoneCrop); }},
+      {"shrinkacross.emf",
+       [] { return BitmapMemoryEmf(kDibSide, BitmapMemoryKind::ShrinkAcross); }},
+      {"keptbrush.emf", [] { return BitmapMemoryEmf(kDibSide, BitmapMemoryKind::KeptBrush); }},
+      {"deletedbrush.emf",
+       [] { return BitmapMemoryEmf(kDibSide, BitmapMemoryKind::DeletedBrush); }},
   };
 }
 

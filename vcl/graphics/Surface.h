@@ -66,6 +66,9 @@ class Surface {
 
   void Fill(Pixel p);
   void FillRect(const TRect& r, Pixel p);  // clipped to the surface
+  // Keeps only the part in r (clipped to the surface), in the memory the whole one took:
+  // cutting a part from a large picture needs no second copy of it.
+  void Crop(const TRect& r);
 
   friend bool operator==(const Surface&, const Surface&) = default;
 
