@@ -94,7 +94,7 @@ bool TMetafile::IsEmf() const {
 }
 
 Surface TMetafile::Render(const TRect& part, int width, int height,
-                          const MetafileDeviceFactory& devices) const {
+                          const MetafileDeviceFactory& devices, meta::BudgetTotals* shared) const {
   if (part.Empty() || part.Left < 0 || part.Top < 0 || part.Right > width || part.Bottom > height)
     return Surface();
   // Beyond these the caller asked for more memory than any picture here should take, or
@@ -112,7 +112,7 @@ Surface TMetafile::Render(const TRect& part, int width, int height,
     const std::unique_ptr<meta::RasterDevice> device = devices(w, h);
     if (!device) return Surface(w, h);
     meta::Player(*data_, *device, width, height, WmfFit(*data_, width, height),
-                 meta::Player::Mode::Paint, {part.Left, part.Top, part.Right, part.Bottom})
+                 meta::Player::Mode::Paint, {part.Left, part.Top, part.Right, part.Bottom}, shared)
         .Run();
     Surface out = device->TakeResult();
     if (out.Width() != w || out.Height() != h) return Surface(w, h);
