@@ -13,6 +13,7 @@ namespace vcl {
 namespace meta {
 class RasterDevice;
 class BudgetTotals;
+struct Affine;
 }  // namespace meta
 
 // Where metafile pictures are painted: a factory of raster devices. The backend that owns
@@ -93,6 +94,7 @@ class TMetafile {
  private:
   struct Cache;
   explicit TMetafile(std::shared_ptr<const Data> data);
+  meta::Affine Fit(int width, int height) const;
   std::shared_ptr<const Data> data_;
   std::shared_ptr<Cache> cache_;
 };
