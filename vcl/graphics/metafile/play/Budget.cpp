@@ -142,15 +142,15 @@ double StrokeWork(const Path& path, const DevPen& pen, const PixelRect& out, dou
 MemoryHold& MemoryHold::operator=(MemoryHold&& other) noexcept {
   if (this != &other) {
     Release();
-    budget_ = std::exchange(other.budget_, nullptr);
+    held_ = std::move(other.held_);
     bytes_ = std::exchange(other.bytes_, 0);
   }
   return *this;
 }
 
 void MemoryHold::Release() {
-  if (budget_) budget_->Release(bytes_);
-  budget_ = nullptr;
+  if (held_) *held_ -= bytes_;
+  held_.reset();
   bytes_ = 0;
 }
 
@@ -166,21 +166,21 @@ PlayBudget::PlayBudget(double outputArea, bool raster, std::int64_t held, Budget
   // The raster is made before the play and the records are read already: held whatever
   // they take, as the render caps bound both.
   held_ = layerBytes_ + std::max<std::int64_t>(0, held);
-  t_->memory_ += held_;
+  *t_->memory_ += held_;
 }
 
 PlayBudget::~PlayBudget() {
-  t_->memory_ -= held_;
+  *t_->memory_ -= held_;
 }
 
 std::optional<MemoryHold> PlayBudget::Hold(std::int64_t bytes) {
-  if (bytes < 0 || bytes > t_->memoryLimit_ - t_->memory_) {
+  if (bytes < 0 || bytes > t_->memoryLimit_ - *t_->memory_) {
     Reached(BudgetKind::Memory);
     work_.Charge(-1);  // spends everything: the play ends here
     return std::nullopt;
   }
-  t_->memory_ += bytes;
-  return MemoryHold(this, bytes);
+  *t_->memory_ += bytes;
+  return MemoryHold(t_->memory_, bytes);
 }
 
 bool PlayBudget::HoldLayers() {
@@ -189,7 +189,7 @@ bool PlayBudget::HoldLayers() {
   if (!layer) return false;
   // Given back with the raster, when the play ends.
   held_ += std::exchange(layer->bytes_, 0);
-  layer->budget_ = nullptr;
+  layer->held_.reset();
   layersHeld_ = true;
   return true;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <utility>
 
 #include "vcl/graphics/Limits.h"
 #include "vcl/graphics/metafile/Device.h"
@@ -57,7 +59,7 @@ class BudgetTotals {
   BudgetTotals(const BudgetTotals&) = delete;
   BudgetTotals& operator=(const BudgetTotals&) = delete;
   // The bytes the plays of the picture hold now; the first budget they ran into.
-  std::int64_t Memory() const { return memory_; }
+  std::int64_t Memory() const { return *memory_; }
   BudgetKind Reached() const { return reached_; }
   std::uint32_t ReachedRecord() const { return reachedRecord_; }
 
@@ -66,7 +68,8 @@ class BudgetTotals {
   WorkBudget work_{limits::kMaxPlayWork};
   std::int64_t bitmapPixels_ = 0;
   std::size_t clipWork_ = 0;
-  std::int64_t memory_ = 0;
+  // Shared with every hold, which may outlive the play that made it (a brush a device kept).
+  std::shared_ptr<std::int64_t> memory_ = std::make_shared<std::int64_t>(0);
   std::int64_t memoryLimit_ = limits::kMaxPlayMemory;
   BudgetKind reached_ = BudgetKind::None;
   std::uint32_t reachedRecord_ = 0;
@@ -86,8 +89,9 @@ class MemoryHold {
 
  private:
   friend class PlayBudget;
-  MemoryHold(PlayBudget* budget, std::int64_t bytes) : budget_(budget), bytes_(bytes) {}
-  PlayBudget* budget_ = nullptr;
+  MemoryHold(std::shared_ptr<std::int64_t> held, std::int64_t bytes)
+      : held_(std::move(held)), bytes_(bytes) {}
+  std::shared_ptr<std::int64_t> held_;  // the count these bytes are in
   std::int64_t bytes_ = 0;
 };
 
@@ -161,7 +165,7 @@ class PlayBudget {
   std::int64_t BitmapPixels() const { return bitmapPixels_; }
   std::size_t ClipWork() const { return clipWork_; }
   // The bytes held now, this play's and any other's of the same totals.
-  std::int64_t Memory() const { return t_->memory_; }
+  std::int64_t Memory() const { return *t_->memory_; }
   void Reached(BudgetKind kind) {
     if (t_->reached_ == BudgetKind::None) t_->reached_ = kind, t_->reachedRecord_ = record_;
   }
@@ -169,9 +173,6 @@ class PlayBudget {
   std::uint32_t ReachedRecord() const { return t_->reachedRecord_; }
 
  private:
-  friend class MemoryHold;
-  void Release(std::int64_t bytes) { t_->memory_ -= bytes; }
-
   BudgetTotals own_;
   BudgetTotals* t_;
   // What the totals count, by the names the charges use.

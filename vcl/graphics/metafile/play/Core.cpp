@@ -211,7 +211,7 @@ std::optional<LogBrush> Core::PatternBrush(std::span<const std::uint8_t> info,
     Surface pixels;
     MemoryHold hold;
   };
-  auto kept = std::make_shared<Kept>(std::move(image->image.pixels), std::move(image->hold));
+  auto kept = std::make_shared<Kept>(Kept{std::move(image->image.pixels), std::move(image->hold)});
   brush.pattern = std::shared_ptr<const Surface>(kept, &kept->pixels);
   return brush;
 }
