@@ -21,7 +21,7 @@ namespace fuzzbudget {
 
 inline void Keep(std::span<const std::uint8_t> input, vcl::meta::Player::Budget budget,
                  std::uint32_t record) {
-  static constexpr const char* kNames[] = {"none", "work", "bitmap", "clip"};
+  static constexpr const char* kNames[] = {"none", "work", "bitmap", "clip", "memory"};
   const char* folder = std::getenv("VLMR_FUZZ_BUDGET");
   if (budget == vcl::meta::Player::Budget::None || folder == nullptr || *folder == '\0') return;
   char name[32];
@@ -42,7 +42,7 @@ inline void Keep(std::span<const std::uint8_t> input, vcl::meta::Player::Budget 
 // 256 x 256 pixels large, so that each input stays fast. The work budget shrinks as that raster's
 // area does against the largest render, so that inputs of a fuzzer's size can run out of it and the
 // paths that stop a play are fuzzed too; smaller rasters keep that budget, or every input would run
-// out.
+// out. The memory budget shrinks alike.
 inline void PlayForFuzzing(std::span<const std::uint8_t> input, const vcl::TMetafile::Data& data) {
   using vcl::meta::Player;
   constexpr int kSide = 256;
@@ -57,9 +57,13 @@ inline void PlayForFuzzing(std::span<const std::uint8_t> input, const vcl::TMeta
     measure.LimitWork(kWork);
     measure.Run();
   }
+  constexpr auto kMemory =
+      static_cast<std::int64_t>(static_cast<double>(vcl::limits::kMaxPlayMemory) * kSide * kSide /
+                                static_cast<double>(vcl::limits::kMaxMetafilePixels));
   CheckedRaster device(width, height);
   Player player(data, device, width, height);
   player.LimitWork(kWork);
+  player.LimitMemory(kMemory);
   player.Run();
   fuzzbudget::Keep(input, player.BudgetReached(), player.BudgetRecord());
 }

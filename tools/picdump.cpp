@@ -7,7 +7,9 @@
 //
 // The picture is drawn in tiles no larger than one metafile render, each written into its
 // place in the file as soon as it is drawn, so a picture far larger than any raster is
-// dumped whole in bounded memory.
+// dumped whole in bounded memory. A metafile's tiles are plays of one budget, as one play of
+// the whole picture would be, and each is composed over the background in the raster it was
+// rendered in.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +24,7 @@
 #include "vcl/graphics/Exceptions.h"
 #include "vcl/graphics/Limits.h"
 #include "vcl/graphics/Picture.h"
+#include "vcl/graphics/metafile/play/Budget.h"
 #include "vcl/graphics/raster/RasterPaintDevice.h"
 
 namespace {
@@ -156,15 +159,29 @@ int main(int argc, char** argv) {
     }
     PamWriter pam(out, area.Width(), area.Height());
     started = true;
+    const vcl::TMetafile* metafile = picture.Metafile();
+    vcl::meta::BudgetTotals budget;
     if (!area.Empty()) {
       const Tiling t = TilesFor(area.Width(), area.Height());
       for (int y = 0; y < area.Height(); y += t.height) {
         for (int x = 0; x < area.Width(); x += t.width) {
-          vcl::Surface tile(std::min(t.width, area.Width() - x),
-                            std::min(t.height, area.Height() - y), background);
+          const int w = std::min(t.width, area.Width() - x),
+                    h = std::min(t.height, area.Height() - y);
+          if (metafile) {
+            // What drawing it would do: the rendered part over the background, pixel for pixel.
+            vcl::Surface tile =
+                metafile->Render(vcl::Bounds(area.Left + x, area.Top + y, w, h), picture.Width(),
+                                 picture.Height(), metafiles, &budget);
+            if (tile.Width() != w || tile.Height() != h)
+              tile = vcl::Surface(w, h, background);
+            else
+              for (vcl::Pixel& p : tile.Data()) p = vcl::BlendOver(p, background);
+            pam.Put(tile, x, y);
+            continue;
+          }
+          vcl::Surface tile(w, h, background);
           const vcl::TRect inTile = vcl::Rect(0, 0, tile.Width(), tile.Height());
-          // The picture placed so that this tile's part lands on the tile: a metafile plays
-          // only that part.
+          // The picture placed so that this tile's part lands on the tile.
           const vcl::TRect dest =
               vcl::Bounds(-(area.Left + x), -(area.Top + y), picture.Width(), picture.Height());
           picture.Draw(tile, dest, true, inTile, metafiles);

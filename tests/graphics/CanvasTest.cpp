@@ -24,6 +24,38 @@ TEST(Rect, IntersectKeepsWhatBothCover) {
   }
 }
 
+// A part cut in place keeps each pixel of it as it was, whatever rows and columns go: the
+// rows moved down the same memory must not overwrite ones not moved yet.
+TEST(SurfaceCrop, KeepsThePartsPixelsInPlace) {
+  constexpr int kW = 7, kH = 5;
+  auto at = [](int x, int y) {
+    return MakePixel(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 9);
+  };
+  const struct {
+    TRect part, kept;  // kept: the part within the surface
+  } cases[] = {
+      {Rect(2, 1, 6, 4), Rect(2, 1, 6, 4)},      // inside
+      {Rect(0, 0, kW, kH), Rect(0, 0, kW, kH)},  // all of it
+      {Rect(0, 2, 1, kH), Rect(0, 2, 1, kH)},    // one column, to the bottom
+      {Rect(-3, -2, 3, 9), Rect(0, 0, 3, kH)},   // reaching past the sides
+      {Rect(8, 1, 12, 3), Rect(kW, 1, kW, 3)},   // beside it: nothing
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.part.Left << "," << c.part.Top << " - " << c.part.Right
+                                    << "," << c.part.Bottom);
+    Surface s(kW, kH);
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) s.Set(x, y, at(x, y));
+    s.Crop(c.part);
+    ASSERT_EQ(s.Width(), c.kept.Width());
+    ASSERT_EQ(s.Height(), c.kept.Height());
+    EXPECT_EQ(s.Data().size(), static_cast<std::size_t>(s.Width()) * s.Height());
+    for (int y = 0; y < s.Height(); ++y)
+      for (int x = 0; x < s.Width(); ++x)
+        EXPECT_EQ(s.At(x, y), at(c.kept.Left + x, c.kept.Top + y));
+  }
+}
+
 // Pixel i of a test row has blue channel i (and a touch of red, so 0 is not black).
 Pixel Indexed(int i) {
   return MakePixel(1, 0, static_cast<std::uint8_t>(i));

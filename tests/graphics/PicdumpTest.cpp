@@ -103,7 +103,7 @@ TEST(Picdump, RunningOutOfMemoryGivesTheProgramsMessage) {
   TempDir dir;
   ASSERT_FALSE(dir.Path().empty());
   // A placeable WMF of 8192 x 8192 with one rectangle: its render alone takes 256 MiB, more
-  // than the 300 MB of address space picdump is given.
+  // than the 200 MB of address space picdump is given.
   std::string wmf;
   auto u16 = [&](unsigned v) {
     wmf.push_back(static_cast<char>(v & 0xFF));
@@ -115,7 +115,7 @@ TEST(Picdump, RunningOutOfMemoryGivesTheProgramsMessage) {
   for (unsigned v : {3u, 0u, 0u}) u16(v);                             // end of file
   std::ofstream(dir.File("big.wmf"), std::ios::binary) << wmf;
   const std::string err = dir.File("stderr.txt");
-  const std::string command = std::string("ulimit -v 300000; '") + PICDUMP_PATH + "' '" +
+  const std::string command = std::string("ulimit -v 200000; '") + PICDUMP_PATH + "' '" +
                               dir.File("big.wmf") + "' '" + dir.File("out.pam") + "' 2>'" + err +
                               "'";
   const int status = std::system(command.c_str());

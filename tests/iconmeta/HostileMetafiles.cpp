@@ -25,13 +25,15 @@ struct RleDib {
   std::vector<std::uint8_t> bits;
 };
 
-RleDib MakeRleDib(int side) {
+// whole: every row is runs of the first colour, so no pixel is skipped; otherwise the rows
+// jump to their ends but for a band of the second colour through the middle.
+RleDib MakeRleDib(int side, bool whole = false) {
   RleDib dib;
   Writer bits;
   for (int y = 0; y < side; ++y) {
-    if (std::abs(y - side / 2) < 64)
+    if (whole || std::abs(y - side / 2) < 64)
       for (int x = 0; x < side; x += 255)
-        bits.U8(static_cast<std::uint8_t>(std::min(255, side - x))).U8(1);
+        bits.U8(static_cast<std::uint8_t>(std::min(255, side - x))).U8(whole ? 0 : 1);
     bits.U8(0).U8(0);  // end of line
   }
   bits.U8(0).U8(1);  // end of bitmap
@@ -585,6 +587,41 @@ std::vector<std::uint8_t> ManyFacesEmf(int faces) {
   return emf.Finish(100, 100);
 }
 
+std::vector<std::uint8_t> BitmapMemoryEmf(int side, BitmapMemoryKind kind) {
+  // One colour throughout: a bitmap with skipped pixels would be blended, not stretched.
+  RleDib dib = MakeRleDib(side, true);
+  while (dib.bits.size() % 4) dib.bits.push_back(0);  // records keep to whole words
+  EmfBuilder emf;
+  emf.Record(emr::kSelectObject, Writer().U32(0x80000008));  // no pen: fills only
+  emf.Record(emr::kSetRop2, Writer().U32(7));
+  emf.Record(emr::kRectangle, Rect(0, 0, side, side));
+  if (kind == BitmapMemoryKind::KeptBrush || kind == BitmapMemoryKind::DeletedBrush) {
+    Writer p;
+    p.U32(1).U32(0).U32(8 + 24).U32(static_cast<std::uint32_t>(dib.info.size()));
+    p.U32(static_cast<std::uint32_t>(8 + 24 + dib.info.size()));
+    p.U32(static_cast<std::uint32_t>(dib.bits.size())).Put(dib.info).Put(dib.bits);
+    emf.Record(emr::kCreateDibPatternBrushPt, p);
+    emf.Record(emr::kSelectObject, Writer().U32(1));
+    emf.Record(emr::kRectangle, Rect(0, 0, side, side));
+    if (kind == BitmapMemoryKind::DeletedBrush) {
+      emf.Record(emr::kSelectObject, Writer().U32(0x80000000));  // the white brush
+      emf.Record(emr::kDeleteObject, Writer().U32(1));
+    }
+  }
+  if (kind == BitmapMemoryKind::HalftoneCrop) emf.Record(emr::kSetStretchBltMode, Writer().U32(4));
+  const int sw = kind == BitmapMemoryKind::HalftoneCrop ? side - 1 : side;
+  const int dw = kind == BitmapMemoryKind::ShrinkAcross ? side / 2 : side;
+  // Bounds, dest x/y, src x/y/w/h, offBmi, cbBmi, offBits, cbBits, usage, rop, dest w/h.
+  Writer p = Rect(0, 0, side, side);
+  p.S32(0).S32(0).S32(0).S32(0).S32(sw).S32(sw);
+  p.U32(8 + 72).U32(static_cast<std::uint32_t>(dib.info.size()));
+  p.U32(static_cast<std::uint32_t>(8 + 72 + dib.info.size()));
+  p.U32(static_cast<std::uint32_t>(dib.bits.size())).U32(0).U32(kSrcCopy).S32(dw).S32(side);
+  p.Put(dib.info).Put(dib.bits);
+  emf.Record(emr::kStretchDiBits, p);
+  return emf.Finish(side, side);
+}
+
 std::vector<HostileFile> OrdinarySet() {
   return {
       {"polygons100k.emf", [] { return ManyPolygonsEmf(4096, 100000); }},
@@ -636,6 +673,13 @@ std::vector<HostileFile> HostileSet() {
       {"combtext.emf", [] { return CombTextEmf(512, 4096, 20000); }},
       {"miterstrokes.emf", [] { return MiterStrokesEmf(512, 4096, 2000); }},
       {"manyfaces.emf", [] { return ManyFacesEmf(20000); }},
+      {"halftonecrop.emf",
+       [] { return BitmapMemoryEmf(kDibSide, BitmapMemoryKind::HalftoneCrop); }},
+      {"shrinkacross.emf",
+       [] { return BitmapMemoryEmf(kDibSide, BitmapMemoryKind::ShrinkAcross); }},
+      {"keptbrush.emf", [] { return BitmapMemoryEmf(kDibSide, BitmapMemoryKind::KeptBrush); }},
+      {"deletedbrush.emf",
+       [] { return BitmapMemoryEmf(kDibSide, BitmapMemoryKind::DeletedBrush); }},
   };
 }
 

@@ -90,6 +90,15 @@ std::vector<std::uint8_t> MiterStrokesEmf(int teeth, int side, int strokes);
 // name.
 std::vector<std::uint8_t> ManyFacesEmf(int faces);
 
+// Memory: a side x side EMF that first XORs a rectangle over all of it (the raster splits in
+// two layers), then draws an RLE bitmap of side x side pixels in one of these ways: all but
+// its last row and column stretched HALFTONE over the whole picture; shrunk to half the
+// width only (the default stretch mode); made a pattern brush filled over the picture by
+// XOR and kept selected, then drawn once more as a bitmap one to one; the same with the
+// brush deselected and deleted before the bitmap.
+enum class BitmapMemoryKind { HalftoneCrop, ShrinkAcross, KeptBrush, DeletedBrush };
+std::vector<std::uint8_t> BitmapMemoryEmf(int side, BitmapMemoryKind kind);
+
 // Large drawings of an ordinary kind, each of which must draw whole: polygons triangles of
 // up to 40 pixels scattered over a side x side EMF, and one POLYLINE16 of points short steps
 // wandering over it as a plotted curve does.

@@ -376,6 +376,78 @@ TEST(MetafileWork, ARasterPlayIsChargedWhatTheRasterDoes) {
 }
 #endif
 
+#ifndef _WIN32
+// The raster, its second layer, decoded bitmaps, the parts cut from them, their reductions and
+// kept pattern brushes are held in one memory budget, each given back when let go. Played at
+// an eighth of the largest picture's side, against a budget smaller by the same: an eighth
+// squared.
+TEST(MetafileMemory, BitmapsAndTheRasterShareOneBudget) {
+  using Budget = vcl::meta::Player::Budget;
+  using Kind = iconmeta::BitmapMemoryKind;
+  constexpr int kSide = 1024;
+  const struct {
+    const char* what;
+    Kind kind;
+    Budget budget;
+    std::uint32_t record;
+  } cases[] = {
+      // The part is cut in the bitmap's own memory, and the stretch made a band at a time.
+      {"a part stretched HALFTONE", Kind::HalftoneCrop, Budget::None, 0},
+      // Shrunk across only, the rows are all kept to be drawn: more than fits.
+      {"a bitmap shrunk across", Kind::ShrinkAcross, Budget::Memory, emr::kStretchDiBits},
+      {"a bitmap beside a kept pattern", Kind::KeptBrush, Budget::Memory, emr::kStretchDiBits},
+      {"a bitmap after the pattern is deleted", Kind::DeletedBrush, Budget::None, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto parsed = vcl::meta::ParseEmf(iconmeta::BitmapMemoryEmf(kSide, c.kind));
+    ASSERT_TRUE(parsed);
+    vcl::meta::BudgetTotals totals;
+    Surface result;
+    {
+      vcl::raster::RasterPaintDevice device(kSide, kSide);
+      vcl::meta::Player player(**parsed, device, kSide, kSide, {}, vcl::meta::Player::Mode::Paint,
+                               {}, &totals);
+      player.LimitMemory(vcl::limits::kMaxPlayMemory / 64);
+      player.Run();
+      EXPECT_EQ(player.BudgetReached(), c.budget);
+      EXPECT_EQ(player.BudgetRecord(), c.record);
+      result = device.TakeResult();
+    }
+    // The bitmap (one blue) covers the picture when drawn; a play that stopped keeps what it
+    // drew before.
+    ASSERT_EQ(result.Width(), kSide);
+    EXPECT_EQ(result.At(kSide / 2, kSide / 2) == 0xFF0000FFu, c.budget == Budget::None);
+    EXPECT_EQ(totals.Memory(), 0);
+  }
+}
+
+// The plays of one picture's tiles share one budget: what the first spends, the second has
+// not; and what either held is given back when it ends.
+TEST(MetafileMemory, TilesOfOnePictureShareItsBudget) {
+  constexpr int kSide = 2048, kHalf = kSide / 2;
+  const auto parsed =
+      vcl::meta::ParseEmf(iconmeta::FloodEmf(kSide, 100000, iconmeta::FloodKind::Solid));
+  ASSERT_TRUE(parsed);
+  auto play = [&](int left, vcl::meta::BudgetTotals* totals) {
+    vcl::raster::RasterPaintDevice device(kHalf, kSide);
+    vcl::meta::Player(**parsed, device, kSide, kSide, {}, vcl::meta::Player::Mode::Paint,
+                      {left, 0, left + kHalf, kSide}, totals)
+        .Run();
+    return device.TakeResult();
+  };
+  auto painted = [](const Surface& s) { return s.At(s.Width() / 2, s.Height() / 2) != 0; };
+  vcl::meta::BudgetTotals shared;
+  EXPECT_TRUE(painted(play(0, &shared)));
+  EXPECT_EQ(shared.Reached(), vcl::meta::BudgetKind::Work);
+  EXPECT_EQ(shared.ReachedRecord(), emr::kRectangle);
+  EXPECT_FALSE(painted(play(kHalf, &shared)));
+  EXPECT_EQ(shared.Memory(), 0);
+  // Alone, the same tile draws.
+  EXPECT_TRUE(painted(play(kHalf, nullptr)));
+}
+#endif
+
 TEST(MetafileWork, CostsGrowWithWhatTheRasteriserDoes) {
   using vcl::meta::DevPen;
   using vcl::meta::FillWork;

@@ -284,6 +284,30 @@ TEST(MetafileFrame, PicdumpTilesGiveThePixelsOfOneRender) {
   }
 }
 
+// The tiles of one picture are plays of one budget: a picture that runs out of work in its
+// first tile leaves the second as nothing drew on it, where each on its own budget would draw.
+TEST(MetafileFrame, PicdumpTilesShareOneBudget) {
+  TempDir dir;
+  ASSERT_FALSE(dir.Path().empty());
+  constexpr int kWide = 20000, kLow = 16;
+  {
+    EmfBuilder emf;
+    emf.Record(vcl::meta::emr::kSelectObject, Writer().U32(0x80000008));  // no pen
+    for (int i = 0; i < 100000; ++i)
+      emf.Record(vcl::meta::emr::kRectangle, Writer().S32(0).S32(0).S32(kWide).S32(kLow));
+    const auto bytes = emf.Finish(kWide, kLow);
+    std::ofstream(dir.File("fills.emf"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  const std::string command = std::string("'") + PICDUMP_PATH + "' '" + dir.File("fills.emf") +
+                              "' '" + dir.File("out.pam") + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const Surface dump = ReadPam(dir.File("out.pam"));
+  ASSERT_EQ(dump.Width(), kWide);
+  EXPECT_EQ(dump.At(100, kLow / 2), vcl::clWhite);
+  EXPECT_EQ(dump.At(kWide - 100, kLow / 2), vcl::Pixel{0});
+}
+
 TEST(MetafileFrame, PicdumpRefusesARectangleOutsideThePicture) {
   TempDir dir;
   ASSERT_FALSE(dir.Path().empty());

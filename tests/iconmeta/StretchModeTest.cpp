@@ -164,6 +164,51 @@ TEST(StretchReduction, ReadsOnlyWhatLandsOnTheOutput) {
   }
 }
 
+// HALFTONE made a few rows at a time gives the pixels it gives made whole, each band in its
+// place: bands of one row, of several, and of the whole, shrinking and growing, mirrored too.
+TEST(StretchReduction, HalftoneInBandsIsTheWholeImage) {
+  Surface source(37, 23, vcl::clBlack);
+  for (int y = 0; y < source.Height(); ++y)
+    for (int x = 0; x < source.Width(); ++x)
+      source.Set(
+          x, y,
+          vcl::MakePixel(static_cast<std::uint8_t>(x * 7), static_cast<std::uint8_t>(y * 11), 90));
+  const meta::PixelRect output{0, 0, 60, 50};
+  const meta::Affine transforms[] = {
+      meta::ScaleBy(0.6, 0.7).Then(meta::Translate(3, 2)),
+      meta::ScaleBy(1.9, 2.3).Then(meta::Translate(-5, -4)),
+      meta::ScaleBy(-1.4, 1.2).Then(meta::Translate(55, 1)),
+  };
+  for (const meta::Affine& t : transforms) {
+    const auto whole = meta::ReduceShrinking(source, t, meta::StretchMode::Halftone, output);
+    ASSERT_TRUE(whole);
+    ASSERT_FALSE(whole->image.Empty());
+    for (std::int64_t band : {std::int64_t{1}, std::int64_t{150}, std::int64_t{1} << 20}) {
+      SCOPED_TRACE(testing::Message() << t.m11 << " x " << t.m22 << ", bands of " << band);
+      Surface pieced(whole->image.Width(), whole->image.Height(), 0);
+      int bands = 0;
+      const bool any = meta::ReduceShrinking(
+          source, t, meta::StretchMode::Halftone, output, band, [&](const meta::ReducedImage& r) {
+            ++bands;
+            EXPECT_LE(static_cast<std::int64_t>(r.image.Width()) * r.image.Height(),
+                      std::max<std::int64_t>(band, r.image.Width()));
+            const int x0 = static_cast<int>(r.srcToDevice.dx - whole->srcToDevice.dx);
+            const int y0 = static_cast<int>(r.srcToDevice.dy - whole->srcToDevice.dy);
+            for (int y = 0; y < r.image.Height(); ++y)
+              for (int x = 0; x < r.image.Width(); ++x)
+                pieced.Set(x0 + x, y0 + y, r.image.At(x, y));
+          });
+      EXPECT_TRUE(any);
+      EXPECT_EQ(pieced, whole->image);
+      EXPECT_LE(meta::ReductionPixels(source, t, meta::StretchMode::Halftone, output, band),
+                std::max<double>(static_cast<double>(band), whole->image.Width()));
+      if (band == 1) {
+        EXPECT_EQ(bands, whole->image.Height());
+      }
+    }
+  }
+}
+
 // A source shrunk onto a place billions of pixels away, on either side of either axis, lands
 // on no output pixel and reads nothing.
 TEST(StretchReduction, ASourceMappedFarAwayCoversNothing) {

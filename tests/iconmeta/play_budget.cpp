@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   vcl::raster::RasterPaintDevice device(side, side);
   vcl::meta::Player player(**parsed, device, side, side);
   player.Run();
-  static const char* const kinds[] = {"None", "Work", "BitmapPixels", "ClipWork"};
+  static const char* const kinds[] = {"None", "Work", "BitmapPixels", "ClipWork", "Memory"};
   std::cout << kinds[static_cast<int>(player.BudgetReached())] << " " << player.BudgetRecord()
             << "\n";
   return device.TakeResult().Width() == side ? 0 : 1;

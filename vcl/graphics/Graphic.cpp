@@ -52,6 +52,12 @@ struct TMetafile::Cache {
   int height = 0;
   std::uint64_t devices = 0;  // the factory that painted surface
   std::shared_ptr<const Surface> surface;
+  // A WMF's fit at the last size asked for: every part of it at that size (the tiles of a
+  // picture larger than a render) is fitted alike, and it is measured once for all of them.
+  std::mutex fitMutex;
+  int fitWidth = -1;
+  int fitHeight = -1;
+  meta::Affine fit;
 };
 
 TIcon::TIcon(Surface image, bool invertsBelow)
@@ -93,8 +99,19 @@ bool TMetafile::IsEmf() const {
   return data_ && data_->emf;
 }
 
+meta::Affine TMetafile::Fit(int width, int height) const {
+  if (!cache_) return WmfFit(*data_, width, height);
+  const std::lock_guard lock(cache_->fitMutex);
+  if (cache_->fitWidth != width || cache_->fitHeight != height) {
+    cache_->fit = WmfFit(*data_, width, height);
+    cache_->fitWidth = width;
+    cache_->fitHeight = height;
+  }
+  return cache_->fit;
+}
+
 Surface TMetafile::Render(const TRect& part, int width, int height,
-                          const MetafileDeviceFactory& devices) const {
+                          const MetafileDeviceFactory& devices, meta::BudgetTotals* shared) const {
   if (part.Empty() || part.Left < 0 || part.Top < 0 || part.Right > width || part.Bottom > height)
     return Surface();
   // Beyond these the caller asked for more memory than any picture here should take, or
@@ -111,8 +128,8 @@ Surface TMetafile::Render(const TRect& part, int width, int height,
   try {
     const std::unique_ptr<meta::RasterDevice> device = devices(w, h);
     if (!device) return Surface(w, h);
-    meta::Player(*data_, *device, width, height, WmfFit(*data_, width, height),
-                 meta::Player::Mode::Paint, {part.Left, part.Top, part.Right, part.Bottom})
+    meta::Player(*data_, *device, width, height, Fit(width, height), meta::Player::Mode::Paint,
+                 {part.Left, part.Top, part.Right, part.Bottom}, shared)
         .Run();
     Surface out = device->TakeResult();
     if (out.Width() != w || out.Height() != h) return Surface(w, h);

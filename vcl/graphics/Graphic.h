@@ -12,7 +12,9 @@ namespace vcl {
 
 namespace meta {
 class RasterDevice;
-}
+class BudgetTotals;
+struct Affine;
+}  // namespace meta
 
 // Where metafile pictures are painted: a factory of raster devices. The backend that owns
 // the window system hands out its own (IBackend::MetafileDevices); tools and tests make
@@ -74,9 +76,10 @@ class TMetafile {
   // raster is played only where it shows. Pixels no record touched stay transparent. Empty
   // when part is empty, does not lie inside the picture or is beyond the render caps, or
   // the picture's size is beyond the frame caps. Throws EInvalidGraphic when the play fails
-  // (memory runs out).
-  Surface Render(const TRect& part, int width, int height,
-                 const MetafileDeviceFactory& devices) const;
+  // (memory runs out). shared: the budget of the whole picture when this part is one of
+  // several it is drawn in, so that all of them cost no more than one play.
+  Surface Render(const TRect& part, int width, int height, const MetafileDeviceFactory& devices,
+                 meta::BudgetTotals* shared = nullptr) const;
   // The whole picture at width x height.
   Surface Render(int width, int height, const MetafileDeviceFactory& devices) const {
     return Render(Rect(0, 0, width, height), width, height, devices);
@@ -91,6 +94,7 @@ class TMetafile {
  private:
   struct Cache;
   explicit TMetafile(std::shared_ptr<const Data> data);
+  meta::Affine Fit(int width, int height) const;
   std::shared_ptr<const Data> data_;
   std::shared_ptr<Cache> cache_;
 };

@@ -52,6 +52,11 @@ inline constexpr std::uint32_t kMaxObjects = 65536;
 // One play of a metafile decodes at most this many pixels of embedded bitmaps and pattern
 // brushes in all; records past it are skipped.
 inline constexpr std::int64_t kMaxMetafileBitmapPixels = kMaxPixels;
+// The memory one play holds at most, in bytes: its raster and the raster's second layer,
+// the records, and every bitmap decoded from them (with the parts cut from them and their
+// reductions) and every pattern brush kept, for as long as each is held. A play that needs
+// more stops there. Two layers of the largest render and one bitmap of the largest size fit.
+inline constexpr std::int64_t kMaxPlayMemory = std::int64_t{800} << 20;
 // Clip regions: pixel rows times edges scanned plus spans combined and handed to the device,
 // in all for one play. Past it a clip path counts as its bounding box and further clip
 // changes are ignored.

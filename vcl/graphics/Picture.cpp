@@ -65,8 +65,8 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, FileKind kind) 
   return std::move(read.bytes);
 }
 
-// Straight-alpha "over": exact for the common cases (opaque source, clear source, clear
-// destination) so drawing onto a transparent surface reproduces the picture's pixels.
+}  // namespace
+
 Pixel BlendOver(Pixel s, Pixel d) {
   const unsigned sa = PixelA(s);
   if (sa == 255) return s;
@@ -79,6 +79,8 @@ Pixel BlendOver(Pixel s, Pixel d) {
   return MakePixel(channel(PixelR(s), PixelR(d)), channel(PixelG(s), PixelG(d)),
                    channel(PixelB(s), PixelB(d)), static_cast<std::uint8_t>((den + 127) / 255));
 }
+
+namespace {
 
 // Scales src over dest (nearest neighbour, pixel centres) and combines each covered pixel
 // of dst inside clip with op(source, destination).

@@ -15,6 +15,11 @@ enum class TGraphicKind { None, Bitmap, Icon, Metafile };
 
 // What an image control shows: nothing, a bitmap, an icon or a metafile. Assignment copies
 // (bitmap pixels shared until drawn on).
+// Straight-alpha "over", as pictures are drawn: exact for the common cases (opaque source,
+// clear source, clear destination) so drawing onto a transparent surface reproduces the
+// picture's pixels.
+Pixel BlendOver(Pixel s, Pixel d);
+
 class TPicture {
  public:
   TPicture() = default;

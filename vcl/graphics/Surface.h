@@ -65,6 +65,9 @@ class Surface {
   const PixelVector& Data() const { return data_; }
 
   void FillRect(const TRect& r, Pixel p);  // clipped to the surface
+  // Keeps only the part in r (clipped to the surface), in the memory the whole one took:
+  // cutting a part from a large picture needs no second copy of it.
+  void Crop(const TRect& r);
 
   friend bool operator==(const Surface&, const Surface&) = default;
 

@@ -20,8 +20,9 @@ class Player {
   // WMF drawn outside its own box). view, when not empty, is the part of that picture the
   // device holds: its top-left corner is the device's origin, and nothing beyond it is drawn
   // or charged for.
+  // shared: the totals of the picture this play is a part of (see BudgetTotals).
   Player(const TMetafile::Data& data, Device& device, int width, int height, const Affine& fit = {},
-         Mode mode = Mode::Paint, PixelRect view = {});
+         Mode mode = Mode::Paint, PixelRect view = {}, BudgetTotals* shared = nullptr);
   void Run();
 
   // What this play has spent of its budgets.
@@ -36,6 +37,8 @@ class Player {
   std::uint32_t BudgetRecord() const { return budget_.ReachedRecord(); }
   // A smaller work budget than the program's, so that a fuzzer's small inputs reach it.
   void LimitWork(double units) { budget_.Limit(units); }
+  // A smaller memory budget, so that a test reaches it with small pictures.
+  void LimitMemory(std::int64_t bytes) { budget_.LimitMemory(bytes); }
 
  private:
   const TMetafile::Data& data_;

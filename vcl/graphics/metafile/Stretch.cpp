@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace vcl::meta {
@@ -210,23 +211,25 @@ std::optional<HalftonePlan> PlanHalftone(const Surface& image, const Affine& t,
   return HalftonePlan{std::move(*x), std::move(*y)};
 }
 
-ReducedImage Halftone(const Surface& image, const HalftonePlan& plan) {
+// Output rows from .. to - 1 of the plan (counted from its first).
+ReducedImage Halftone(const Surface& image, const HalftonePlan& plan, int from, int to) {
   ReducedImage out;
-  const int columns = plan.x.end - plan.x.first, rows = plan.y.end - plan.y.first;
-  out.srcToDevice = Translate(plan.x.first, plan.y.first);
+  const int columns = plan.x.end - plan.x.first, rows = to - from;
+  out.srcToDevice = Translate(plan.x.first, plan.y.first + from);
   if (columns <= 0 || rows <= 0) return out;
   Surface result(columns, rows, Surface::Uninitialized());
-  for (int j = 0; j < rows; ++j) {
+  for (int r = 0; r < rows; ++r) {
+    const int j = from + r;
     const Pixel* upper = image.Row(plan.y.lo[static_cast<std::size_t>(j)]);
     const Pixel* lower = image.Row(plan.y.hi[static_cast<std::size_t>(j)]);
     const float down = plan.y.weight[static_cast<std::size_t>(j)];
-    Pixel* to = result.Row(j);
+    Pixel* row = result.Row(r);
     for (int i = 0; i < columns; ++i) {
       const auto k = static_cast<std::size_t>(i);
       const int l = plan.x.lo[k], h = plan.x.hi[k];
       const float across = plan.x.weight[k];
-      to[i] = LerpPixel(LerpPixel(upper[l], upper[h], across),
-                        LerpPixel(lower[l], lower[h], across), down);
+      row[i] = LerpPixel(LerpPixel(upper[l], upper[h], across),
+                         LerpPixel(lower[l], lower[h], across), down);
     }
   }
   out.image = std::move(result);
@@ -251,12 +254,53 @@ double ReductionReads(const Surface& image, const Affine& t, StretchMode mode,
   return static_cast<double>(x1 - x0) * (y1 - y0) + columns * (y1 - y0);
 }
 
+double ReductionPixels(const Surface& image, const Affine& t, StretchMode mode,
+                       const PixelRect& output, std::int64_t bandPixels) {
+  if (mode == StretchMode::Halftone) {
+    const auto plan = PlanHalftone(image, t, output);
+    if (!plan) return 0;
+    const double columns = plan->x.end - plan->x.first, rows = plan->y.end - plan->y.first;
+    if (columns <= 0 || rows <= 0) return 0;
+    return columns *
+           std::min(rows, std::max(1.0, std::floor(static_cast<double>(bandPixels) / columns)));
+  }
+  const auto plans = Plan(image, t, output);
+  if (!plans) return 0;
+  const AxisPlan& px = plans->x;
+  const AxisPlan& py = plans->y;
+  if ((px.reduce && px.end <= px.first) || (py.reduce && py.end <= py.first)) return 0;
+  const auto [y0, y1] = Reach(py);
+  const double columns = px.reduce ? px.end - px.first : image.Width();
+  return columns * (y1 - y0) + (py.reduce ? columns * (py.end - py.first) : 0);
+}
+
+bool ReduceShrinking(const Surface& image, const Affine& t, StretchMode mode,
+                     const PixelRect& output, std::int64_t bandPixels,
+                     const std::function<void(const ReducedImage&)>& band) {
+  if (mode != StretchMode::Halftone) {
+    auto reduced = ReduceShrinking(image, t, mode, output);
+    if (reduced) band(*reduced);
+    return reduced.has_value();
+  }
+  const auto plan = PlanHalftone(image, t, output);
+  if (!plan) return false;
+  const int columns = plan->x.end - plan->x.first, rows = plan->y.end - plan->y.first;
+  if (columns <= 0 || rows <= 0) {
+    band(Halftone(image, *plan, 0, 0));
+    return true;
+  }
+  const int step = static_cast<int>(std::clamp<std::int64_t>(bandPixels / columns, 1, rows));
+  for (int from = 0; from < rows; from += step)
+    band(Halftone(image, *plan, from, std::min(rows, from + step)));
+  return true;
+}
+
 std::optional<ReducedImage> ReduceShrinking(const Surface& image, const Affine& t, StretchMode mode,
                                             const PixelRect& output) {
   if (mode == StretchMode::Halftone) {
     const auto plan = PlanHalftone(image, t, output);
     if (!plan) return std::nullopt;
-    return Halftone(image, *plan);
+    return Halftone(image, *plan, 0, plan->y.end - plan->y.first);
   }
   const auto plans = Plan(image, t, output);
   if (!plans) return std::nullopt;

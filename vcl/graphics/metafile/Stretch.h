@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "vcl/graphics/Surface.h"
@@ -37,6 +39,16 @@ Affine MirroredAsGdi(const Affine& srcToDevice);
 // output pixel comes back empty. Only opaque pixels are combined; alpha is taken as 255.
 std::optional<ReducedImage> ReduceShrinking(const Surface& image, const Affine& srcToDevice,
                                             StretchMode mode, const PixelRect& output);
+
+// The same, handed to band a part of at most bandPixels pixels (whole rows, at least one) at a
+// time, top to bottom, where HALFTONE makes the image; the other modes give it whole. False
+// when there is nothing to do.
+bool ReduceShrinking(const Surface& image, const Affine& srcToDevice, StretchMode mode,
+                     const PixelRect& output, std::int64_t bandPixels,
+                     const std::function<void(const ReducedImage&)>& band);
+// The most pixels that one holds at a time while it runs.
+double ReductionPixels(const Surface& image, const Affine& srcToDevice, StretchMode mode,
+                       const PixelRect& output, std::int64_t bandPixels);
 
 // The source pixels ReduceShrinking reads for these arguments, to charge before it runs.
 double ReductionReads(const Surface& image, const Affine& srcToDevice, StretchMode mode,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "vcl/graphics/Limits.h"
 
@@ -138,8 +139,64 @@ double StrokeWork(const Path& path, const DevPen& pen, const PixelRect& out, dou
   return o.Work(area, kWorkPerPixel, scan);
 }
 
+MemoryHold& MemoryHold::operator=(MemoryHold&& other) noexcept {
+  if (this != &other) {
+    Release();
+    held_ = std::move(other.held_);
+    bytes_ = std::exchange(other.bytes_, 0);
+  }
+  return *this;
+}
+
+void MemoryHold::Release() {
+  if (held_) *held_ -= bytes_;
+  held_.reset();
+  bytes_ = 0;
+}
+
+PlayBudget::PlayBudget(double outputArea, bool raster, std::int64_t held, BudgetTotals* shared)
+    : t_(shared ? shared : &own_),
+      work_(t_->work_),
+      bitmapPixels_(t_->bitmapPixels_),
+      clipWork_(t_->clipWork_),
+      outputArea_(outputArea),
+      layerBytes_(raster ? static_cast<std::int64_t>(outputArea) *
+                               static_cast<std::int64_t>(sizeof(Pixel))
+                         : 0) {
+  // The raster is made before the play and the records are read already: held whatever
+  // they take, as the render caps bound both.
+  held_ = layerBytes_ + std::max<std::int64_t>(0, held);
+  *t_->memory_ += held_;
+}
+
+PlayBudget::~PlayBudget() {
+  *t_->memory_ -= held_;
+}
+
+std::optional<MemoryHold> PlayBudget::Hold(std::int64_t bytes) {
+  if (bytes < 0 || bytes > t_->memoryLimit_ - *t_->memory_) {
+    Reached(BudgetKind::Memory);
+    work_.Charge(-1);  // spends everything: the play ends here
+    return std::nullopt;
+  }
+  *t_->memory_ += bytes;
+  return MemoryHold(t_->memory_, bytes);
+}
+
+bool PlayBudget::HoldLayers() {
+  if (layersHeld_) return true;
+  auto layer = Hold(layerBytes_);
+  if (!layer) return false;
+  // Given back with the raster, when the play ends.
+  held_ += std::exchange(layer->bytes_, 0);
+  layer->held_.reset();
+  layersHeld_ = true;
+  return true;
+}
+
 bool PlayBudget::ChargeDrawing(double units, bool readsBelow, double drawCost, bool counted,
                                double scan) {
+  if (readsBelow && !HoldLayers()) return false;
   if (readsBelow && !layered_) {
     layered_ = true;
     if (!work_.Charge(outputArea_ * limits::kWorkPerPixel * 4)) return false;

@@ -15,12 +15,15 @@ PixelRect Core::OutputRect(int width, int height, PixelRect view) {
 }
 
 Core::Core(const TMetafile::Data& data, Device& device, int width, int height, const Affine& fit,
-           Mode mode, PixelRect view)
+           Mode mode, PixelRect view, BudgetTotals* shared)
     : data_(data),
       device_(device),
       mode_(mode),
       outputRect_(OutputRect(width, height, view)),
-      budget_(static_cast<double>(outputRect_.right) * outputRect_.bottom) {
+      budget_(static_cast<double>(outputRect_.right) * outputRect_.bottom, mode == Mode::Paint,
+              static_cast<std::int64_t>(data.bytes.size() +
+                                        data.records.size() * sizeof(TMetafile::Data::Record)),
+              shared) {
   const bool part = view.right > view.left && view.bottom > view.top;
   const RectF& f = data.frame;
   const double fw = f.right - f.left, fh = f.bottom - f.top;
@@ -182,18 +185,20 @@ std::optional<Core::BudgetedImage> Core::DecodeBudgeted(std::span<const std::uin
   if (!header) return std::nullopt;
   if (mode_ == Mode::Measure) {
     // A pattern's pixels do not move anything: a stand-in keeps the brush a pattern.
-    BudgetedImage stand{{}, header->topDown};
+    BudgetedImage stand{{}, header->topDown, {}};
     stand.image.pixels = Surface(1, 1, clBlack);
     return stand;
   }
   const std::int64_t pixels = header->PixelCount();
   if (!budget_.ChargeBitmapPixels(pixels)) return std::nullopt;
+  auto hold = budget_.HoldPixels(pixels);
+  if (!hold) return std::nullopt;
   const codec::DibOptions options{.rleGapsClear = rleGapsClear};
   auto decoded =
       bits.empty() ? codec::DecodeDib(info, options) : codec::DecodeDib(info, bits, options);
   auto* image = std::get_if<codec::DecodedImage>(&decoded);
   if (!image) return std::nullopt;
-  return BudgetedImage{std::move(*image), header->topDown};
+  return BudgetedImage{std::move(*image), header->topDown, std::move(*hold)};
 }
 
 std::optional<LogBrush> Core::PatternBrush(std::span<const std::uint8_t> info,
@@ -204,7 +209,13 @@ std::optional<LogBrush> Core::PatternBrush(std::span<const std::uint8_t> info,
   LogBrush brush;
   brush.style = BrushStyle::Pattern;
   brush.color = clBlack;
-  brush.pattern = std::make_shared<const Surface>(std::move(image->image.pixels));
+  // The pattern's bytes stay held for as long as some brush (or saved state) keeps it.
+  struct Kept {
+    Surface pixels;
+    MemoryHold hold;
+  };
+  auto kept = std::make_shared<Kept>(Kept{std::move(image->image.pixels), std::move(image->hold)});
+  brush.pattern = std::shared_ptr<const Surface>(kept, &kept->pixels);
   return brush;
 }
 

@@ -33,7 +33,7 @@ class Core {
   enum class Mode { Paint, Measure };
   // See Player.
   Core(const TMetafile::Data& data, Device& device, int width, int height, const Affine& fit,
-       Mode mode, PixelRect view);
+       Mode mode, PixelRect view, BudgetTotals* shared = nullptr);
 
   DeviceContext& Dc() { return dc_; }
   DcState& State() { return dc_.state; }
@@ -121,6 +121,7 @@ class Core {
   struct BudgetedImage {
     codec::DecodedImage image;
     bool topDown = false;  // as the DIB stores its rows
+    MemoryHold hold;       // the pixels' bytes
   };
   // rleGapsClear: as codec::DibOptions.
   std::optional<BudgetedImage> DecodeBudgeted(std::span<const std::uint8_t> info,

@@ -131,14 +131,11 @@ std::optional<PixelBox> SourceBox(const BlitGeometry& g, const Surface& pixels) 
   return box;
 }
 
-// The whole bitmap is taken as it is; only a part is copied out.
+// The part is cut in the bitmap's own memory, which stays held as it was.
 Surface Crop(Surface& pixels, const PixelBox& box) {
-  if (box.x0 == 0 && box.y0 == 0 && box.x1 == pixels.Width() && box.y1 == pixels.Height())
-    return std::move(pixels);
-  Surface crop(box.x1 - box.x0, box.y1 - box.y0, Surface::Uninitialized());
-  for (int y = box.y0; y < box.y1; ++y)
-    std::copy(pixels.Row(y) + box.x0, pixels.Row(y) + box.x1, crop.Row(y - box.y0));
-  return crop;
+  if (box.x0 != 0 || box.y0 != 0 || box.x1 != pixels.Width() || box.y1 != pixels.Height())
+    pixels.Crop(TRect{box.x0, box.y0, box.x1, box.y1});
+  return std::move(pixels);
 }
 
 }  // namespace
@@ -227,18 +224,29 @@ void Core::Blit(Dib dib, RectF src, bool sourceFromBottom, RectF dst, std::uint3
   DrawImage(crop, srcToDevice, op, blendAlpha.value_or(255));
 }
 
+namespace {
+// A HALFTONE stretch is made and drawn this many pixels at a time, not the whole destination.
+constexpr std::int64_t kReductionBandPixels = std::int64_t{1} << 16;
+}  // namespace
+
 void Core::DrawImage(const Surface& image, const Affine& srcToDevice, const BlitOp& op,
                      int constantAlpha) {
   if (!op.blend) {
     // A shrinking blit combines the source pixels that meet on one output pixel as the stretch
     // mode says; done here, so every device draws the same pixels, one to one.
-    const double reads = ReductionReads(image, srcToDevice, dc_.state.stretchMode, outputRect_);
+    const StretchMode mode = dc_.state.stretchMode;
+    const double reads = ReductionReads(image, srcToDevice, mode, outputRect_);
     if (reads > 0) {
       if (!budget_.Charge(reads * limits::kWorkPerSourcePixel)) return;
-      if (auto reduced = ReduceShrinking(image, srcToDevice, dc_.state.stretchMode, outputRect_)) {
-        if (!reduced->image.Empty()) device_.Image(reduced->image, reduced->srcToDevice, op, 255);
+      const auto hold = budget_.HoldPixels(static_cast<std::int64_t>(
+          ReductionPixels(image, srcToDevice, mode, outputRect_, kReductionBandPixels)));
+      if (!hold) return;
+      if (ReduceShrinking(image, srcToDevice, mode, outputRect_, kReductionBandPixels,
+                          [&](const ReducedImage& reduced) {
+                            if (!reduced.image.Empty())
+                              device_.Image(reduced.image, reduced.srcToDevice, op, 255);
+                          }))
         return;
-      }
     }
   }
   device_.Image(image, srcToDevice, op, constantAlpha);

@@ -178,6 +178,8 @@ void Core::FloodFill(PointF logical, Pixel color, bool surface) {
       static_cast<double>(reach.right - reach.left) * static_cast<double>(reach.bottom - reach.top);
   if (done >= 0 ? budget_.Exhausted() : !budget_.Charge(pixels * limits::kWorkPerFloodPixel))
     return;
+  // Each layer floods by its own pixels: the device splits in two.
+  if (!budget_.HoldLayers()) return;
   device_.FloodFill(static_cast<int>(fx), static_cast<int>(fy), color, surface, MakeBrush());
   if (done >= 0) {
     // It read what it filled and the pixels beside it: more than the spans it reports.

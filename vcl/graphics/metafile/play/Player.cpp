@@ -3,9 +3,9 @@
 namespace vcl::meta {
 
 Player::Player(const TMetafile::Data& data, Device& device, int width, int height,
-               const Affine& fit, Mode mode, PixelRect view)
+               const Affine& fit, Mode mode, PixelRect view, BudgetTotals* shared)
     : data_(data),
-      core_(data, device, width, height, fit, mode, view),
+      core_(data, device, width, height, fit, mode, view, shared),
       budget_(core_.Budget()),
       emf_(core_),
       wmf_(core_) {}
