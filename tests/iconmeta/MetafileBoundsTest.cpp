@@ -368,6 +368,11 @@ TEST(MetafileWork, ARasterPlayIsChargedWhatTheRasterDoes) {
        Budget::Work, emr::kPolyline16},
       // Whole-picture floods from its centre, each all of it.
       {"flood fills", iconmeta::FloodFillEmf(4096, 100000), 4096, Budget::Work, emr::kExtFloodFill},
+      // A million one-pixel mask runs and a gradient over all of it cost well under the budget
+      // when each piece of their work is charged once.
+      {"a mask of one-pixel runs", iconmeta::MaskFloodEmf(4096, 2048), 4096, Budget::None, 0},
+      {"a gradient over the picture", iconmeta::FarGradientEmf(1e6f, 1000000), 4096, Budget::None,
+       0},
   };
   for (const auto& c : hostile) {
     SCOPED_TRACE(c.what);

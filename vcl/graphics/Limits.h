@@ -84,6 +84,14 @@ inline constexpr double kWorkPerFloodPixel = 40;
 inline constexpr double kFloodOverPlain = 8;
 // Source pixels of an embedded bitmap, decoded and copied.
 inline constexpr double kWorkPerSourcePixel = 3;
+// A gradient's pixel shaded by the player (its weights and colour), before the device blends
+// it: 12 a pixel here in all, of which this; a counting device counts the rest.
+inline constexpr double kWorkPerShadedPixel = 3.5;
+// A run of equal mask bits of MASKBLT, each a drawing call of its own: what the player and a
+// counting device do for it beyond the pixels and spans counted (about 110 a run here in all),
+// and what a device that does not count is charged for one, a few microseconds.
+inline constexpr double kWorkPerMaskRun = 100;
+inline constexpr double kWorkPerMaskCall = 3000;
 // A polygon's edges: one per row (and column) each crosses, what scanning and sorting
 // their crossings takes; a one-pixel line's steps, one per pixel.
 inline constexpr double kWorkPerCell = 30;
@@ -95,7 +103,13 @@ inline constexpr double kWorkPerGlyph = 2000;
 // (their coverage counted as pixels), face names matched through fontconfig.
 inline constexpr double kWorkPerSpan = 10;
 inline constexpr double kWorkPerTouchedPixel = 0.5;
+// A source pixel looked up for a bitmap's output (one per run of pixels it covers when
+// stretched up), and a pixel blended by its alpha beyond what a touched pixel costs.
+inline constexpr double kWorkPerSample = 3;
+inline constexpr double kWorkPerBlendedPixel = 3.5;
 inline constexpr double kWorkPerGlyphDrawn = 300;
+// A fontconfig match takes 0.10 ms here whether the name is installed or not (143 font
+// files; it grows with their number).
 inline constexpr double kWorkPerFontMatch = 100000;
 // A span of a clip region handed to the device, including every restore and reset.
 inline constexpr double kWorkPerClipSpan = 60;

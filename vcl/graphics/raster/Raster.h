@@ -76,6 +76,11 @@ class Ink {
 struct Touched {
   std::uint64_t spans = 0;
   std::uint64_t pixels = 0;
+  // Source pixels of a bitmap looked up for the output (once per run of a stretch), counted
+  // by the device that maps them.
+  std::uint64_t samples = 0;
+  // Pixels blended by their alpha, a few times the work of a copy.
+  std::uint64_t blended = 0;
   // Text, counted by the device that draws it: glyphs laid on, their coverage's area, and
   // face names matched.
   std::uint64_t glyphs = 0;
@@ -103,6 +108,7 @@ class Raster {
     return white_ ? white_->Row(y) : nullptr;
   }
   const Touched& Cost() const { return touched_; }
+  void CountSamples(std::uint64_t n) { touched_.samples += n; }
 
   // Null: the whole raster.
   void SetClip(const meta::Region* clip);

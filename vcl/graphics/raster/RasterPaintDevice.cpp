@@ -207,7 +207,8 @@ void RasterPaintDevice::Image(const Surface& image, const Affine& given, BlitOp 
           auto column = [&](int x) { return SourcePixel(start.x + du * (x - x0), marginU); };
           // A bitmap stretched up repeats each source pixel over a run of output pixels:
           // the run's end is guessed from the slope and settled by the same equation.
-          for (int x = a; x < b;) {
+          std::uint64_t runs = 0;
+          for (int x = a; x < b; ++runs) {
             const double fu = column(x);
             int end = x + 1;
             if (du != 0 && std::abs(du) < 1) {
@@ -224,12 +225,14 @@ void RasterPaintDevice::Image(const Surface& image, const Affine& given, BlitOp 
               std::fill(rowS_.begin() + (x - a), rowS_.begin() + (end - a), source | opaque);
             x = end;
           }
+          raster_.CountSamples(runs);
           if (!rop && !op.blend) return;
         } else {
           for (int x = a; x < b; ++x) {
             sample(x, &u, &v);
             rowS_[static_cast<std::size_t>(x - a)] = image.At(u, v) | opaque;
           }
+          raster_.CountSamples(n);
         }
       }
       if (op.blend) return raster_.BlendSpan(row, a, b, rowS_.data(), constantAlpha);
@@ -284,7 +287,9 @@ double RasterPaintDevice::WorkDone() const {
   // Spans and pixels are written on both layers once split; the split itself the player
   // charges when it asks for it.
   const double drawn = static_cast<double>(t.spans) * kWorkPerSpan +
-                       static_cast<double>(t.pixels) * kWorkPerTouchedPixel;
+                       static_cast<double>(t.pixels) * kWorkPerTouchedPixel +
+                       static_cast<double>(t.samples) * kWorkPerSample +
+                       static_cast<double>(t.blended) * kWorkPerBlendedPixel;
   const double text = static_cast<double>(t.glyphs) * kWorkPerGlyphDrawn +
                       static_cast<double>(t.glyphPixels) * kWorkPerTouchedPixel +
                       static_cast<double>(t.fontMatches) * kWorkPerFontMatch;

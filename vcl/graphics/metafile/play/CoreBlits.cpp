@@ -13,8 +13,6 @@ namespace {
 
 // How much more a raster operation evaluated per pixel costs than a copy of the same area.
 constexpr double kPerPixelRopCost = 1.25;
-// Each run of a mask is a drawing call of its own, a few microseconds whatever its length.
-constexpr double kWorkPerMaskRun = 3000;
 
 // A 1-bit mask given without its colour table: GDI takes its bits as they are, 1 set and 0
 // clear, which a table of black and white says to the decoder. Empty for any other DIB.
@@ -260,6 +258,10 @@ void Core::MaskBlit(Dib source, RectF src, Dib mask, PointF maskAt, RectF dst, s
   const double sx = std::clamp(src.left, -1e6, 1e6), sy = std::clamp(src.top, -1e6, 1e6);
   const double kx = std::clamp((src.right - src.left) / w, -1e6, 1e6);
   const double ky = std::clamp((src.bottom - src.top) / h, -1e6, 1e6);
+  // A counting device is charged what each run drew as it goes, so that one record of
+  // runs stops where the budget does.
+  const bool counted = device_.WorkDone() >= 0;
+  const double perRun = counted ? limits::kWorkPerMaskRun : limits::kWorkPerMaskCall;
   auto maskBit = [&](int i, int j) {
     const int x = mx + i, y = my + j;
     // Set where the mask's colour is not black (its second palette entry); none outside.
@@ -271,7 +273,8 @@ void Core::MaskBlit(Dib source, RectF src, Dib mask, PointF maskAt, RectF dst, s
       const bool set = maskBit(i, j);
       int end = i + 1;
       while (end < w && maskBit(end, j) == set) ++end;
-      if (!budget_.Charge(kWorkPerMaskRun)) return;
+      if (counted) SettleWork();
+      if (!budget_.Charge(perRun)) return;
       BlitOp op;
       op.rop = set ? fore : back;
       if (op.rop != rop3::kDstCopy) {
