@@ -36,6 +36,9 @@ std::vector<std::uint8_t> FarPolygonEmf(int points, int reach);
 // last two read what lies below (XOR pen, SRCINVERT), so the picture is drawn twice.
 enum class FloodKind { Solid, Pattern, StretchedDib, XorFill, InvertDib };
 std::vector<std::uint8_t> FloodEmf(int side, int records, FloodKind kind);
+// A side x side EMF of records STRETCHDIBITS, each of a 1-bit DIB one pixel short of the
+// picture stretched over all of it: every output pixel a run of its own to find.
+std::vector<std::uint8_t> HairStretchEmf(int side, int records);
 // A side x side EMF with one MASKBLT of box x box pixels through a checkered 1-bit mask:
 // every pixel a run of its own.
 std::vector<std::uint8_t> MaskFloodEmf(int side, int box);

@@ -379,6 +379,30 @@ TEST(MetafileWork, ARasterPlayIsChargedWhatTheRasterDoes) {
     EXPECT_EQ(play(c.bytes, c.side), std::pair(c.budget, c.record));
   }
 }
+
+TEST(MetafileWork, ABitmapIsDrawnOnlyWhenWhatTheRasterDoesForItFits) {
+  // Stretched by a hair, every output pixel of the bitmap is a run the raster finds: far more
+  // work than the pixels it lands on, which the play must afford before drawing it.
+  const auto bytes = iconmeta::HairStretchEmf(512, 1);
+  const auto parsed = vcl::meta::ParseEmf(bytes);
+  ASSERT_TRUE(parsed);
+  const double runs = 512.0 * 512.0 * vcl::limits::kWorkPerStretchRun;
+  const struct {
+    double work;
+    bool drawn;
+  } cases[] = {{runs / 2, false}, {runs * 3, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.work);
+    vcl::raster::RasterPaintDevice device(512, 512);
+    vcl::meta::Player player(**parsed, device, 512, 512);
+    player.LimitWork(c.work);
+    player.Run();
+    EXPECT_EQ(player.BudgetReached(),
+              c.drawn ? vcl::meta::Player::Budget::None : vcl::meta::Player::Budget::Work);
+    // Rows alternate white and black: drawn, the picture is opaque.
+    EXPECT_EQ(device.TakeResult().At(256, 256) >> 24, c.drawn ? 0xFFu : 0u);
+  }
+}
 #endif
 
 TEST(MetafileWork, CostsGrowWithWhatTheRasteriserDoes) {

@@ -103,9 +103,11 @@ inline constexpr double kWorkPerGlyph = 2000;
 // (their coverage counted as pixels), face names matched through fontconfig.
 inline constexpr double kWorkPerSpan = 10;
 inline constexpr double kWorkPerTouchedPixel = 0.5;
-// A source pixel looked up for a bitmap's output (one per run of pixels it covers when
-// stretched up), and a pixel blended by its alpha beyond what a touched pixel costs.
+// A bitmap's source pixel looked up for an output pixel; a run of output pixels found for
+// one source pixel of a bitmap stretched up (measured on blends: a copy's run is a span
+// besides); a pixel blended by its alpha, beyond what a touched pixel costs.
 inline constexpr double kWorkPerSample = 3;
+inline constexpr double kWorkPerStretchRun = 20;
 inline constexpr double kWorkPerBlendedPixel = 3.5;
 inline constexpr double kWorkPerGlyphDrawn = 300;
 // A fontconfig match takes 0.10 ms here whether the name is installed or not (143 font

@@ -76,9 +76,10 @@ class Ink {
 struct Touched {
   std::uint64_t spans = 0;
   std::uint64_t pixels = 0;
-  // Source pixels of a bitmap looked up for the output (once per run of a stretch), counted
-  // by the device that maps them.
+  // Source pixels of a bitmap looked up for the output, and runs of output pixels found for
+  // one source pixel of a bitmap stretched up: counted by the device that maps them.
   std::uint64_t samples = 0;
+  std::uint64_t stretchRuns = 0;
   // Pixels blended by their alpha, a few times the work of a copy.
   std::uint64_t blended = 0;
   // Text, counted by the device that draws it: glyphs laid on, their coverage's area, and
@@ -109,6 +110,7 @@ class Raster {
   }
   const Touched& Cost() const { return touched_; }
   void CountSamples(std::uint64_t n) { touched_.samples += n; }
+  void CountStretchRuns(std::uint64_t n) { touched_.stretchRuns += n; }
 
   // Null: the whole raster.
   void SetClip(const meta::Region* clip);

@@ -225,14 +225,17 @@ void RasterPaintDevice::Image(const Surface& image, const Affine& given, BlitOp 
               std::fill(rowS_.begin() + (x - a), rowS_.begin() + (end - a), source | opaque);
             x = end;
           }
-          raster_.CountSamples(runs);
+          if (du != 0 && std::abs(du) < 1)
+            raster_.CountStretchRuns(runs);
+          else if (rop || op.blend)
+            raster_.CountSamples(runs);  // a copy's pixels are spans of their own, counted
           if (!rop && !op.blend) return;
         } else {
           for (int x = a; x < b; ++x) {
             sample(x, &u, &v);
             rowS_[static_cast<std::size_t>(x - a)] = image.At(u, v) | opaque;
           }
-          raster_.CountSamples(n);
+          raster_.CountSamples(2 * n);  // both axes walked: twice an upright lookup
         }
       }
       if (op.blend) return raster_.BlendSpan(row, a, b, rowS_.data(), constantAlpha);
@@ -289,6 +292,7 @@ double RasterPaintDevice::WorkDone() const {
   const double drawn = static_cast<double>(t.spans) * kWorkPerSpan +
                        static_cast<double>(t.pixels) * kWorkPerTouchedPixel +
                        static_cast<double>(t.samples) * kWorkPerSample +
+                       static_cast<double>(t.stretchRuns) * kWorkPerStretchRun +
                        static_cast<double>(t.blended) * kWorkPerBlendedPixel;
   const double text = static_cast<double>(t.glyphs) * kWorkPerGlyphDrawn +
                       static_cast<double>(t.glyphPixels) * kWorkPerTouchedPixel +

@@ -151,6 +151,9 @@ class Core {
   // A cropped source onto the device, reduced first when it shrinks (not when it blends).
   void DrawImage(const Surface& image, const Affine& srcToDevice, const BlitOp& op,
                  int constantAlpha);
+  // What the raster does for an image, estimated from where it lands and how it is
+  // stretched.
+  double ImageWork(const Surface& image, const Affine& srcToDevice, const BlitOp& op) const;
   // Charges the output pixels a bitmap lands on; false when they do not fit.
   bool ChargeLanding(RectF destination, const BlitOp& op = {});
   void ApplyClip();

@@ -213,8 +213,40 @@ void Core::Blit(Dib dib, RectF src, bool sourceFromBottom, RectF dst, std::uint3
   DrawImage(crop, srcToDevice, op, blendAlpha.value_or(255));
 }
 
+double Core::ImageWork(const Surface& image, const Affine& srcToDevice, const BlitOp& op) const {
+  using namespace limits;
+  RectF box{1e300, 1e300, -1e300, -1e300};
+  const double w = image.Width(), h = image.Height();
+  for (PointF c : {PointF{0, 0}, PointF{w, 0}, PointF{0, h}, PointF{w, h}}) {
+    const PointF d = srcToDevice.Map(c);
+    box = {std::min(box.left, d.x), std::min(box.top, d.y), std::max(box.right, d.x),
+           std::max(box.bottom, d.y)};
+  }
+  const double pixels = CoveredPixels(box, outputRect_);
+  const bool copy = !op.blend && op.rop == rop3::kSrcCopy;
+  // Upright, each source pixel stretched over more than one output pixel is a run the raster
+  // finds (a span of its own when copied); otherwise each output pixel is looked up, a span
+  // of its own when copied upright, on both axes when turned.
+  const bool upright = srcToDevice.m12 == 0 && srcToDevice.m21 == 0;
+  const double across = std::abs(srcToDevice.m11);
+  double perPixel = kWorkPerTouchedPixel + (op.blend ? kWorkPerBlendedPixel : 0);
+  if (!upright)
+    perPixel += 2 * kWorkPerSample;
+  else if (across > 1)
+    perPixel += (kWorkPerStretchRun + (copy ? kWorkPerSpan : 0)) / across;
+  else
+    perPixel += copy ? kWorkPerSpan : kWorkPerSample;
+  return pixels * perPixel;
+}
+
 void Core::DrawImage(const Surface& image, const Affine& srcToDevice, const BlitOp& op,
                      int constantAlpha) {
+  // The landing was paid for as an estimate; a counting device is charged what it does after
+  // it draws, so one bitmap must not cost more than is left.
+  const bool counted = device_.WorkDone() >= 0;
+  const auto affords = [&](const Surface& drawn, const Affine& t) {
+    return !counted || budget_.Affords(ImageWork(drawn, t, op) * device_.DrawCost());
+  };
   if (!op.blend) {
     // A shrinking blit combines the source pixels that meet on one output pixel as the stretch
     // mode says; done here, so every device draws the same pixels, one to one.
@@ -222,12 +254,13 @@ void Core::DrawImage(const Surface& image, const Affine& srcToDevice, const Blit
     if (reads > 0) {
       if (!budget_.Charge(reads * limits::kWorkPerSourcePixel)) return;
       if (auto reduced = ReduceShrinking(image, srcToDevice, dc_.state.stretchMode, outputRect_)) {
-        if (!reduced->image.Empty()) device_.Image(reduced->image, reduced->srcToDevice, op, 255);
+        if (!reduced->image.Empty() && affords(reduced->image, reduced->srcToDevice))
+          device_.Image(reduced->image, reduced->srcToDevice, op, 255);
         return;
       }
     }
   }
-  device_.Image(image, srcToDevice, op, constantAlpha);
+  if (affords(image, srcToDevice)) device_.Image(image, srcToDevice, op, constantAlpha);
 }
 
 void Core::MaskBlit(Dib source, RectF src, Dib mask, PointF maskAt, RectF dst, std::uint32_t rop) {
