@@ -599,6 +599,20 @@ std::vector<std::uint8_t> ManyFacesEmf(int faces) {
   return emf.Finish(100, 100);
 }
 
+std::vector<std::uint8_t> GlyphSizesEmf(int sizes) {
+  std::u16string letters;
+  for (char16_t c = u'A'; c <= u'Z'; ++c) letters += {c, static_cast<char16_t>(c + 32)};
+  EmfBuilder emf;
+  for (int i = 0; i < sizes; ++i) {
+    emf.Record(emr::kExtCreateFontIndirectW, FontOf(1, -(8 + i), u"Liberation Serif"));
+    emf.Record(emr::kSelectObject, Writer().U32(1));
+    emf.Record(emr::kExtTextOutW, TextRun(0, 500, letters, 0, 0, 0, 0));
+    emf.Record(emr::kSelectObject, Writer().U32(0x8000000D));  // SYSTEM_FONT
+    emf.Record(emr::kDeleteObject, Writer().U32(1));
+  }
+  return emf.Finish(1000, 1000);
+}
+
 std::vector<HostileFile> OrdinarySet() {
   return {
       {"polygons100k.emf", [] { return ManyPolygonsEmf(4096, 100000); }},
@@ -651,6 +665,7 @@ std::vector<HostileFile> HostileSet() {
       {"combtext.emf", [] { return CombTextEmf(512, 4096, 20000); }},
       {"miterstrokes.emf", [] { return MiterStrokesEmf(512, 4096, 2000); }},
       {"manyfaces.emf", [] { return ManyFacesEmf(20000); }},
+      {"glyphsizes.emf", [] { return GlyphSizesEmf(1000); }},
   };
 }
 

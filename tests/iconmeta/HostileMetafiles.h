@@ -92,6 +92,9 @@ std::vector<std::uint8_t> MiterStrokesEmf(int teeth, int side, int strokes);
 // A 100 x 100 EMF that draws two letters in each of faces fonts, every one of another face
 // name.
 std::vector<std::uint8_t> ManyFacesEmf(int faces);
+// A 1000 x 1000 EMF that draws the 52 letters in one face at sizes sizes, from 8 pixels up:
+// every glyph loaded and rendered anew, most of them large.
+std::vector<std::uint8_t> GlyphSizesEmf(int sizes);
 
 // Large drawings of an ordinary kind, each of which must draw whole: polygons triangles of
 // up to 40 pixels scattered over a side x side EMF, and one POLYLINE16 of points short steps

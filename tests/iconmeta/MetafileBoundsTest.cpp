@@ -373,6 +373,12 @@ TEST(MetafileWork, ARasterPlayIsChargedWhatTheRasterDoes) {
       {"a mask of one-pixel runs", iconmeta::MaskFloodEmf(4096, 2048), 4096, Budget::None, 0},
       {"a gradient over the picture", iconmeta::FarGradientEmf(1e6f, 1000000), 4096, Budget::None,
        0},
+      // Text pays for the glyphs the raster loads and renders, and little for characters
+      // that land off the picture.
+      {"letters rendered at a thousand sizes", iconmeta::GlyphSizesEmf(1000), 1000, Budget::Work,
+       emr::kExtTextOutW},
+      {"long turned runs, mostly off the picture", iconmeta::TurnedTextEmf(8192, 2000, 1000), 4096,
+       Budget::None, 0},
   };
   for (const auto& c : hostile) {
     SCOPED_TRACE(c.what);

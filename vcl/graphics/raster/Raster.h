@@ -87,6 +87,9 @@ struct Touched {
   std::uint64_t glyphs = 0;
   std::uint64_t glyphPixels = 0;
   std::uint64_t fontMatches = 0;
+  std::uint64_t glyphLoads = 0;      // outlines loaded and hinted, for advances or drawing
+  std::uint64_t glyphRenders = 0;    // outlines turned into coverage
+  std::uint64_t renderedPixels = 0;  // the coverage those made
 };
 
 // The picture being drawn: one raster, premultiplied over nothing, until a call reads what

@@ -281,6 +281,9 @@ Touched RasterPaintDevice::Cost() const {
   cost.glyphs += work.glyphsDrawn;
   cost.glyphPixels += work.coveragePixels;
   cost.fontMatches += work.fontMatches;
+  cost.glyphLoads += work.glyphLoads;
+  cost.glyphRenders += work.glyphRenders;
+  cost.renderedPixels += work.renderedPixels;
   return cost;
 }
 
@@ -296,7 +299,9 @@ double RasterPaintDevice::WorkDone() const {
                        static_cast<double>(t.blended) * kWorkPerBlendedPixel;
   const double text = static_cast<double>(t.glyphs) * kWorkPerGlyphDrawn +
                       static_cast<double>(t.glyphPixels) * kWorkPerTouchedPixel +
-                      static_cast<double>(t.fontMatches) * kWorkPerFontMatch;
+                      static_cast<double>(t.fontMatches) * kWorkPerFontMatch +
+                      static_cast<double>(t.glyphLoads) * kWorkPerGlyphLoad +
+                      static_cast<double>(t.renderedPixels) * kWorkPerRenderedPixel;
   return (drawn + text) * DrawCost();
 }
 

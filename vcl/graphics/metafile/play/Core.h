@@ -39,6 +39,8 @@ class Core {
   DcState& State() { return dc_.state; }
   ObjectTable& Objects() { return objects_; }
   PlayBudget& Budget() { return budget_; }
+  // Reading and laying out count characters of a text record.
+  bool ChargeGlyphs(std::uint64_t count);
   // Charges what the device has drawn since the last time, if it counts.
   void SettleWork() { budget_.Settle(device_.WorkDone()); }
   Mode PlayMode() const { return mode_; }
