@@ -156,6 +156,9 @@ class Core {
   // What the raster does for an image, estimated from where it lands and how it is
   // stretched.
   double ImageWork(const Surface& image, const Affine& srcToDevice, const BlitOp& op) const;
+  // Whether that fits in what is left, on a device that counts; when it does not, the play
+  // ends.
+  bool AffordsImage(const Surface& image, const Affine& srcToDevice, const BlitOp& op);
   // Charges the output pixels a bitmap lands on; false when they do not fit.
   bool ChargeLanding(RectF destination, const BlitOp& op = {});
   void ApplyClip();

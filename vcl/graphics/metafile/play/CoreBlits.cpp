@@ -239,13 +239,17 @@ double Core::ImageWork(const Surface& image, const Affine& srcToDevice, const Bl
   return pixels * perPixel;
 }
 
-void Core::DrawImage(const Surface& image, const Affine& srcToDevice, const BlitOp& op,
-                     int constantAlpha) {
+bool Core::AffordsImage(const Surface& image, const Affine& srcToDevice, const BlitOp& op) {
   // The landing was paid for as an estimate; a counting device is charged what it does after
   // it draws, so one bitmap must not cost more than is left.
-  const bool counted = device_.WorkDone() >= 0;
+  return device_.WorkDone() < 0 ||
+         budget_.Affords(ImageWork(image, srcToDevice, op) * device_.DrawCost());
+}
+
+void Core::DrawImage(const Surface& image, const Affine& srcToDevice, const BlitOp& op,
+                     int constantAlpha) {
   const auto affords = [&](const Surface& drawn, const Affine& t) {
-    return !counted || budget_.Affords(ImageWork(drawn, t, op) * device_.DrawCost());
+    return AffordsImage(drawn, t, op);
   };
   if (!op.blend) {
     // A shrinking blit combines the source pixels that meet on one output pixel as the stretch
@@ -379,7 +383,8 @@ void Core::PlgBlit(Dib source, RectF src, const PointF (&corners)[3], Dib mask, 
                   std::clamp(maskAt.y - src.top, -1e6, 1e6) + box->y0);
     op = BlitOp::Blend();
   }
-  device_.Image(crop, Translate(box->x0, box->y0).Then(toDevice), op, 255);
+  const Affine cropToDevice = Translate(box->x0, box->y0).Then(toDevice);
+  if (AffordsImage(crop, cropToDevice, op)) device_.Image(crop, cropToDevice, op, 255);
 }
 
 }  // namespace vcl::meta

@@ -150,6 +150,7 @@ void Core::GradientTriangle(const GradientVertex& a, const GradientVertex& b,
                       static_cast<std::uint8_t>(rgb[2]));
       }
     }
+    if (!AffordsImage(band, Translate(x0, top), BlitOp::Blend())) return;
     device_.Image(band, Translate(x0, top), BlitOp::Blend(), 255);
   }
 }
