@@ -238,6 +238,22 @@ std::vector<std::uint8_t> HairStretchEmf(int side, int records) {
   return emf.Finish(side, side);
 }
 
+std::vector<std::uint8_t> TurnedBlitEmf(int side) {
+  // Bounds, the corners (top left, top right, bottom left), the 2 x 2 source box, its
+  // transform, background colour and usage, then the source DIB's place; no mask.
+  Writer p = Rect(0, 0, side, side);
+  p.S32(side / 2).S32(-side / 2).S32(3 * side / 2).S32(side / 2).S32(-side / 2).S32(side / 2);
+  p.S32(0).S32(0).S32(2).S32(2);
+  p.F32(1).F32(0).F32(0).F32(1).F32(0).F32(0).U32(0).U32(0);
+  p.U32(140).U32(40).U32(180).U32(16).S32(0).S32(0).U32(0);
+  p.U32(0).U32(0).U32(0).U32(0);
+  p.U32(40).S32(2).S32(2).U16(1).U16(24).U32(0).U32(16).S32(0).S32(0).U32(0).U32(0);
+  for (int row = 0; row < 2; ++row) p.U8(0).U8(0).U8(255).U8(0).U8(255).U8(0).U8(0).U8(0);
+  EmfBuilder emf;
+  emf.Record(emr::kPlgBlt, p);
+  return emf.Finish(side, side);
+}
+
 std::vector<std::uint8_t> MaskFloodEmf(int side, int box) {
   const std::uint32_t rowBytes = static_cast<std::uint32_t>(box / 8 + 3) / 4 * 4;
   const std::uint32_t bitsSize = rowBytes * static_cast<std::uint32_t>(box);

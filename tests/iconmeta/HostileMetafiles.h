@@ -39,6 +39,8 @@ std::vector<std::uint8_t> FloodEmf(int side, int records, FloodKind kind);
 // A side x side EMF of records STRETCHDIBITS, each of a 1-bit DIB one pixel short of the
 // picture stretched over all of it: every output pixel a run of its own to find.
 std::vector<std::uint8_t> HairStretchEmf(int side, int records);
+// A side x side EMF with one PLGBLT of a 2 x 2 DIB turned 45 degrees over all of it.
+std::vector<std::uint8_t> TurnedBlitEmf(int side);
 // A side x side EMF with one MASKBLT of box x box pixels through a checkered 1-bit mask:
 // every pixel a run of its own.
 std::vector<std::uint8_t> MaskFloodEmf(int side, int box);

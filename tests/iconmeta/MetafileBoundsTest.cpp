@@ -387,25 +387,34 @@ TEST(MetafileWork, ARasterPlayIsChargedWhatTheRasterDoes) {
 }
 
 TEST(MetafileWork, ABitmapIsDrawnOnlyWhenWhatTheRasterDoesForItFits) {
-  // Stretched by a hair, every output pixel of the bitmap is a run the raster finds: far more
-  // work than the pixels it lands on, which the play must afford before drawing it.
-  const auto bytes = iconmeta::HairStretchEmf(512, 1);
-  const auto parsed = vcl::meta::ParseEmf(bytes);
-  ASSERT_TRUE(parsed);
-  const double runs = 512.0 * 512.0 * vcl::limits::kWorkPerStretchRun;
+  // Stretched by a hair, every output pixel of a bitmap is a run the raster finds; turned,
+  // every one is looked up on both axes: far more work than the pixels it lands on, which
+  // the play must afford before drawing it.
+  const double area = 512.0 * 512.0;
+  const double runs = area * vcl::limits::kWorkPerStretchRun;
+  const double lookups = area * 2 * vcl::limits::kWorkPerSample;
   const struct {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
     double work;
     bool drawn;
-  } cases[] = {{runs / 2, false}, {runs * 3, true}};
+  } cases[] = {
+      {"stretched by a hair", iconmeta::HairStretchEmf(512, 1), runs / 2, false},
+      {"stretched by a hair", iconmeta::HairStretchEmf(512, 1), runs * 3, true},
+      {"turned", iconmeta::TurnedBlitEmf(512), lookups / 2, false},
+      {"turned", iconmeta::TurnedBlitEmf(512), lookups * 3, true},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.work);
+    SCOPED_TRACE(std::string(c.what) + " " + std::to_string(c.work));
+    const auto parsed = vcl::meta::ParseEmf(c.bytes);
+    ASSERT_TRUE(parsed);
     vcl::raster::RasterPaintDevice device(512, 512);
     vcl::meta::Player player(**parsed, device, 512, 512);
     player.LimitWork(c.work);
     player.Run();
     EXPECT_EQ(player.BudgetReached(),
               c.drawn ? vcl::meta::Player::Budget::None : vcl::meta::Player::Budget::Work);
-    // Rows alternate white and black: drawn, the picture is opaque.
+    // Drawn, the middle of the picture is opaque.
     EXPECT_EQ(device.TakeResult().At(256, 256) >> 24, c.drawn ? 0xFFu : 0u);
   }
 }
