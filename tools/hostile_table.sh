@@ -9,7 +9,8 @@
 # files played (hostile/), one line of figures per play (plays.tsv) and the table
 # (table.md), which is printed too. Each file is played at SIDE x SIDE pixels for each SIDE
 # (4096 and 8192 by default): the hostile set and the ordinary large drawings write_hostile
-# writes, and every metafile seed of the fuzzers (fuzz/corpus, fuzz/regressions).
+# writes, and every metafile seed of the fuzzers (fuzz/corpus, fuzz/regressions, and
+# fuzz/budget when a long fuzzing run has kept inputs there).
 # The floor at a side is the least CPU of three plays of one rectangle over the whole
 # picture (floor4096.wmf, played at that side); "past floor" is a play's user + system CPU
 # less that. A row is flagged when it ran more than a second past the floor or over 1 GiB,
@@ -54,8 +55,7 @@ ordinary=" polygons100k.emf polyline4m.emf polyline62k.emf floor4096.wmf "
         [[ $ordinary == *" $name "* ]] && kind=ordinary
         printf '%s\t%s\t%s\t%s\n' "$kind" "$name" "$f" "$side"
       done
-    for seeds in "$root"/fuzz/corpus/fuzz_emf "$root"/fuzz/corpus/fuzz_wmf \
-      "$root"/fuzz/regressions/fuzz_emf "$root"/fuzz/regressions/fuzz_wmf; do
+    for seeds in "$root"/fuzz/{corpus,regressions,budget}/fuzz_{emf,wmf}; do
       [[ -d $seeds ]] || continue
       find "$seeds" -type f | LC_ALL=C sort | while read -r f; do
         printf 'seed\t%s\t%s\t%s\n' "${f#"$root"/fuzz/}" "$f" "$side"
