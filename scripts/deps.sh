@@ -17,6 +17,8 @@ packages=(
   qt6-wayland weston
   # The desktop entry's test: its validator, and GLib's launcher to start it as a desktop does.
   desktop-file-utils libglib2.0-bin
+  # GNU time, for the CPU and peak memory tools/hostile_table.sh reports.
+  time
 )
 # No 32-bit Wine: the 32-bit Windows build is compiled and packed, never run here.
 windows_packages=(

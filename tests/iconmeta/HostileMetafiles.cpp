@@ -226,6 +226,44 @@ std::vector<std::uint8_t> FloodEmf(int side, int records, FloodKind kind) {
   return emf.Finish(side, side);
 }
 
+std::vector<std::uint8_t> HairStretchEmf(int side, int records) {
+  // A 1-bit DIB one pixel short of the picture, its rows alternating white and black.
+  const int w = side - 1, h = side - 1;
+  const std::uint32_t rowBytes = static_cast<std::uint32_t>(w + 31) / 32 * 4;
+  Writer dib;
+  dib.U32(40).S32(w).S32(h).U16(1).U16(1).U32(0).U32(rowBytes * static_cast<std::uint32_t>(h));
+  dib.S32(3780).S32(3780).U32(2).U32(0).U32(0x000000).U32(0xFFFFFF);
+  for (int y = 0; y < h; ++y)
+    for (std::uint32_t i = 0; i < rowBytes; ++i) dib.U8(y % 2 ? 0xFF : 0x00);
+  EmfBuilder emf;
+  for (int i = 0; i < records; ++i) {
+    // Bounds, dest x/y, src x/y/w/h, offBmi, cbBmi, offBits, cbBits, usage, rop, dest w/h.
+    Writer p = Rect(0, 0, side, side);
+    p.S32(0).S32(0).S32(0).S32(0).S32(w).S32(h);
+    p.U32(8 + 72).U32(48).U32(8 + 72 + 48).U32(rowBytes * static_cast<std::uint32_t>(h));
+    p.U32(0).U32(kSrcCopy).S32(side).S32(side);
+    p.Put(dib.bytes);
+    emf.Record(emr::kStretchDiBits, p);
+  }
+  return emf.Finish(side, side);
+}
+
+std::vector<std::uint8_t> TurnedBlitEmf(int side) {
+  // Bounds, the corners (top left, top right, bottom left), the 2 x 2 source box, its
+  // transform, background colour and usage, then the source DIB's place; no mask.
+  Writer p = Rect(0, 0, side, side);
+  p.S32(side / 2).S32(-side / 2).S32(3 * side / 2).S32(side / 2).S32(-side / 2).S32(side / 2);
+  p.S32(0).S32(0).S32(2).S32(2);
+  p.F32(1).F32(0).F32(0).F32(1).F32(0).F32(0).U32(0).U32(0);
+  p.U32(140).U32(40).U32(180).U32(16).S32(0).S32(0).U32(0);
+  p.U32(0).U32(0).U32(0).U32(0);
+  p.U32(40).S32(2).S32(2).U16(1).U16(24).U32(0).U32(16).S32(0).S32(0).U32(0).U32(0);
+  for (int row = 0; row < 2; ++row) p.U8(0).U8(0).U8(255).U8(0).U8(255).U8(0).U8(0).U8(0);
+  EmfBuilder emf;
+  emf.Record(emr::kPlgBlt, p);
+  return emf.Finish(side, side);
+}
+
 std::vector<std::uint8_t> MaskFloodEmf(int side, int box) {
   const std::uint32_t rowBytes = static_cast<std::uint32_t>(box / 8 + 3) / 4 * 4;
   const std::uint32_t bitsSize = rowBytes * static_cast<std::uint32_t>(box);
@@ -622,6 +660,20 @@ std::vector<std::uint8_t> BitmapMemoryEmf(int side, BitmapMemoryKind kind) {
   return emf.Finish(side, side);
 }
 
+std::vector<std::uint8_t> GlyphSizesEmf(int sizes) {
+  std::u16string letters;
+  for (char16_t c = u'A'; c <= u'Z'; ++c) letters += {c, static_cast<char16_t>(c + 32)};
+  EmfBuilder emf;
+  for (int i = 0; i < sizes; ++i) {
+    emf.Record(emr::kExtCreateFontIndirectW, FontOf(1, -(8 + i), u"Liberation Serif"));
+    emf.Record(emr::kSelectObject, Writer().U32(1));
+    emf.Record(emr::kExtTextOutW, TextRun(0, 500, letters, 0, 0, 0, 0));
+    emf.Record(emr::kSelectObject, Writer().U32(0x8000000D));  // SYSTEM_FONT
+    emf.Record(emr::kDeleteObject, Writer().U32(1));
+  }
+  return emf.Finish(1000, 1000);
+}
+
 std::vector<HostileFile> OrdinarySet() {
   return {
       {"polygons100k.emf", [] { return ManyPolygonsEmf(4096, 100000); }},
@@ -646,6 +698,7 @@ std::vector<HostileFile> HostileSet() {
       {"patternflood.emf", [] { return FloodEmf(8192, 100000, FloodKind::Pattern); }},
       {"stretchflood.emf", [] { return FloodEmf(8192, 100000, FloodKind::StretchedDib); }},
       {"maskflood.emf", [] { return MaskFloodEmf(8192, 2048); }},
+      {"hairstretch.emf", [] { return HairStretchEmf(8192, 4); }},
       {"xorflood.emf", [] { return FloodEmf(8192, 100000, FloodKind::XorFill); }},
       {"invertflood.emf", [] { return FloodEmf(8192, 100000, FloodKind::InvertDib); }},
       {"zigzag.emf", [] { return ZigzagPolygonEmf(4096, 100000); }},
@@ -680,6 +733,7 @@ std::vector<HostileFile> HostileSet() {
       {"keptbrush.emf", [] { return BitmapMemoryEmf(kDibSide, BitmapMemoryKind::KeptBrush); }},
       {"deletedbrush.emf",
        [] { return BitmapMemoryEmf(kDibSide, BitmapMemoryKind::DeletedBrush); }},
+      {"glyphsizes.emf", [] { return GlyphSizesEmf(1000); }},
   };
 }
 

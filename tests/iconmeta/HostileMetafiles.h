@@ -36,6 +36,11 @@ std::vector<std::uint8_t> FarPolygonEmf(int points, int reach);
 // last two read what lies below (XOR pen, SRCINVERT), so the picture is drawn twice.
 enum class FloodKind { Solid, Pattern, StretchedDib, XorFill, InvertDib };
 std::vector<std::uint8_t> FloodEmf(int side, int records, FloodKind kind);
+// A side x side EMF of records STRETCHDIBITS, each of a 1-bit DIB one pixel short of the
+// picture stretched over all of it: every output pixel a run of its own to find.
+std::vector<std::uint8_t> HairStretchEmf(int side, int records);
+// A side x side EMF with one PLGBLT of a 2 x 2 DIB turned 45 degrees over all of it.
+std::vector<std::uint8_t> TurnedBlitEmf(int side);
 // A side x side EMF with one MASKBLT of box x box pixels through a checkered 1-bit mask:
 // every pixel a run of its own.
 std::vector<std::uint8_t> MaskFloodEmf(int side, int box);
@@ -89,6 +94,9 @@ std::vector<std::uint8_t> MiterStrokesEmf(int teeth, int side, int strokes);
 // A 100 x 100 EMF that draws two letters in each of faces fonts, every one of another face
 // name.
 std::vector<std::uint8_t> ManyFacesEmf(int faces);
+// A 1000 x 1000 EMF that draws the 52 letters in one face at sizes sizes, from 8 pixels up:
+// every glyph loaded and rendered anew, most of them large.
+std::vector<std::uint8_t> GlyphSizesEmf(int sizes);
 
 // Memory: a side x side EMF that first XORs a rectangle over all of it (the raster splits in
 // two layers), then draws an RLE bitmap of side x side pixels in one of these ways: all but

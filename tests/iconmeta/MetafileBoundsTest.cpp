@@ -368,10 +368,54 @@ TEST(MetafileWork, ARasterPlayIsChargedWhatTheRasterDoes) {
        Budget::Work, emr::kPolyline16},
       // Whole-picture floods from its centre, each all of it.
       {"flood fills", iconmeta::FloodFillEmf(4096, 100000), 4096, Budget::Work, emr::kExtFloodFill},
+      // A million one-pixel mask runs and a gradient over all of it cost well under the budget
+      // when each piece of their work is charged once.
+      {"a mask of one-pixel runs", iconmeta::MaskFloodEmf(4096, 2048), 4096, Budget::None, 0},
+      {"a gradient over the picture", iconmeta::FarGradientEmf(1e6f, 1000000), 4096, Budget::None,
+       0},
+      // Text pays for the glyphs the raster loads and renders, and little for characters
+      // that land off the picture.
+      {"letters rendered at a thousand sizes", iconmeta::GlyphSizesEmf(1000), 1000, Budget::Work,
+       emr::kExtTextOutW},
+      {"long turned runs, mostly off the picture", iconmeta::TurnedTextEmf(8192, 2000, 1000), 4096,
+       Budget::None, 0},
   };
   for (const auto& c : hostile) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(play(c.bytes, c.side), std::pair(c.budget, c.record));
+  }
+}
+
+TEST(MetafileWork, ABitmapIsDrawnOnlyWhenWhatTheRasterDoesForItFits) {
+  // Stretched by a hair, every output pixel of a bitmap is a run the raster finds; turned,
+  // every one is looked up on both axes: far more work than the pixels it lands on, which
+  // the play must afford before drawing it.
+  const double area = 512.0 * 512.0;
+  const double runs = area * vcl::limits::kWorkPerStretchRun;
+  const double lookups = area * 2 * vcl::limits::kWorkPerSample;
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    double work;
+    bool drawn;
+  } cases[] = {
+      {"stretched by a hair", iconmeta::HairStretchEmf(512, 1), runs / 2, false},
+      {"stretched by a hair", iconmeta::HairStretchEmf(512, 1), runs * 3, true},
+      {"turned", iconmeta::TurnedBlitEmf(512), lookups / 2, false},
+      {"turned", iconmeta::TurnedBlitEmf(512), lookups * 3, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + " " + std::to_string(c.work));
+    const auto parsed = vcl::meta::ParseEmf(c.bytes);
+    ASSERT_TRUE(parsed);
+    vcl::raster::RasterPaintDevice device(512, 512);
+    vcl::meta::Player player(**parsed, device, 512, 512);
+    player.LimitWork(c.work);
+    player.Run();
+    EXPECT_EQ(player.BudgetReached(),
+              c.drawn ? vcl::meta::Player::Budget::None : vcl::meta::Player::Budget::Work);
+    // Drawn, the middle of the picture is opaque.
+    EXPECT_EQ(device.TakeResult().At(256, 256) >> 24, c.drawn ? 0xFFu : 0u);
   }
 }
 #endif

@@ -1,6 +1,6 @@
 // play_budget FILE SIDE: plays a metafile on the raster at SIDE x SIDE pixels and prints which
-// budget the play ran into and at which record type ("None" when it drew whole), for timing
-// plays with /usr/bin/time.
+// budget the play ran into, at which record type ("None 0" when it drew whole) and the file's
+// format (EMF or WMF, whose record numbers differ), for timing plays with /usr/bin/time.
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
   const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
   const int side = std::stoi(argv[2]);
   auto parsed = vcl::meta::ParseEmf(bytes);
+  const bool emf = static_cast<bool>(parsed);
   if (!parsed) parsed = vcl::meta::ParseWmf(bytes);
   if (!parsed) {
     std::cerr << "not a metafile\n";
@@ -29,6 +30,6 @@ int main(int argc, char** argv) {
   player.Run();
   static const char* const kinds[] = {"None", "Work", "BitmapPixels", "ClipWork", "Memory"};
   std::cout << kinds[static_cast<int>(player.BudgetReached())] << " " << player.BudgetRecord()
-            << "\n";
+            << (emf ? " EMF" : " WMF") << "\n";
   return device.TakeResult().Width() == side ? 0 : 1;
 }

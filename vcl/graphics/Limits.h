@@ -89,18 +89,39 @@ inline constexpr double kWorkPerFloodPixel = 40;
 inline constexpr double kFloodOverPlain = 8;
 // Source pixels of an embedded bitmap, decoded and copied.
 inline constexpr double kWorkPerSourcePixel = 3;
+// A gradient's pixel shaded by the player (its weights and colour), before the device blends
+// it: 12 a pixel here in all, of which this; a counting device counts the rest.
+inline constexpr double kWorkPerShadedPixel = 3.5;
+// A run of equal mask bits of MASKBLT, each a drawing call of its own: what the player and a
+// counting device do for it beyond the pixels and spans counted (about 110 a run here in all),
+// and what a device that does not count is charged for one, a few microseconds.
+inline constexpr double kWorkPerMaskRun = 100;
+inline constexpr double kWorkPerMaskCall = 3000;
 // A polygon's edges: one per row (and column) each crosses, what scanning and sorting
 // their crossings takes; a one-pixel line's steps, one per pixel.
 inline constexpr double kWorkPerCell = 30;
 inline constexpr double kWorkPerLineStep = 10;
-// A dash or dot of a styled pen, each a shape of its own; a character laid out and drawn.
+// A dash or dot of a styled pen, each a shape of its own; a character laid out and drawn;
+// a character laid out on a device that counts the glyphs it loads and draws (40 here).
 inline constexpr double kWorkPerDash = 100;
 inline constexpr double kWorkPerGlyph = 2000;
+inline constexpr double kWorkPerCharacter = 50;
 // What the raster reports it touched: spans and their pixels (per layer), glyphs laid on
-// (their coverage counted as pixels), face names matched through fontconfig.
+// (their coverage counted as pixels), glyph outlines loaded and hinted (2.2 us each here)
+// and rendered (by the coverage they make), face names matched through fontconfig.
 inline constexpr double kWorkPerSpan = 10;
 inline constexpr double kWorkPerTouchedPixel = 0.5;
+// A bitmap's source pixel looked up for an output pixel; a run of output pixels found for
+// one source pixel of a bitmap stretched up (measured on blends: a copy's run is a span
+// besides); a pixel blended by its alpha, beyond what a touched pixel costs.
+inline constexpr double kWorkPerSample = 3;
+inline constexpr double kWorkPerStretchRun = 20;
+inline constexpr double kWorkPerBlendedPixel = 3.5;
 inline constexpr double kWorkPerGlyphDrawn = 300;
+inline constexpr double kWorkPerGlyphLoad = 2200;
+inline constexpr double kWorkPerRenderedPixel = 1.5;
+// A fontconfig match takes 0.10 ms here whether the name is installed or not (143 font
+// files; it grows with their number).
 inline constexpr double kWorkPerFontMatch = 100000;
 // A span of a clip region handed to the device, including every restore and reset.
 inline constexpr double kWorkPerClipSpan = 60;

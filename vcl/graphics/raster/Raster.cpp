@@ -624,6 +624,7 @@ void Raster::CopyRun(int y, int x0, int x1, Pixel s) {
 
 void Raster::BlendSpan(int y, int x0, int x1, const Pixel* s, int constantAlpha) {
   Count(x1 - x0);
+  touched_.blended += static_cast<std::uint64_t>(x1 - x0);
   const unsigned ca = static_cast<unsigned>(std::clamp(constantAlpha, 0, 255));
   auto blend = [&](Pixel* d) {
     for (int i = 0; i < x1 - x0; ++i) {

@@ -76,11 +76,20 @@ class Ink {
 struct Touched {
   std::uint64_t spans = 0;
   std::uint64_t pixels = 0;
+  // Source pixels of a bitmap looked up for the output, and runs of output pixels found for
+  // one source pixel of a bitmap stretched up: counted by the device that maps them.
+  std::uint64_t samples = 0;
+  std::uint64_t stretchRuns = 0;
+  // Pixels blended by their alpha, a few times the work of a copy.
+  std::uint64_t blended = 0;
   // Text, counted by the device that draws it: glyphs laid on, their coverage's area, and
   // face names matched.
   std::uint64_t glyphs = 0;
   std::uint64_t glyphPixels = 0;
   std::uint64_t fontMatches = 0;
+  std::uint64_t glyphLoads = 0;      // outlines loaded and hinted, for advances or drawing
+  std::uint64_t glyphRenders = 0;    // outlines turned into coverage
+  std::uint64_t renderedPixels = 0;  // the coverage those made
 };
 
 // The picture being drawn: one raster, premultiplied over nothing, until a call reads what
@@ -103,6 +112,8 @@ class Raster {
     return white_ ? white_->Row(y) : nullptr;
   }
   const Touched& Cost() const { return touched_; }
+  void CountSamples(std::uint64_t n) { touched_.samples += n; }
+  void CountStretchRuns(std::uint64_t n) { touched_.stretchRuns += n; }
 
   // Null: the whole raster.
   void SetClip(const meta::Region* clip);

@@ -251,7 +251,8 @@ void RasterPaintDevice::Image(const Surface& image, const Affine& given, BlitOp 
           auto column = [&](int x) { return SourcePixel(start.x + du * (x - x0), marginU); };
           // A bitmap stretched up repeats each source pixel over a run of output pixels:
           // the run's end is guessed from the slope and settled by the same equation.
-          for (int x = a; x < b;) {
+          std::uint64_t runs = 0;
+          for (int x = a; x < b; ++runs) {
             const double fu = column(x);
             int end = x + 1;
             if (du != 0 && std::abs(du) < 1) {
@@ -268,12 +269,17 @@ void RasterPaintDevice::Image(const Surface& image, const Affine& given, BlitOp 
               std::fill(rowS_.begin() + (x - a), rowS_.begin() + (end - a), source | opaque);
             x = end;
           }
+          if (du != 0 && std::abs(du) < 1)
+            raster_.CountStretchRuns(runs);
+          else if (rop || op.blend)
+            raster_.CountSamples(runs);  // a copy's pixels are spans of their own, counted
           if (!rop && !op.blend) return;
         } else {
           for (int x = a; x < b; ++x) {
             sample(x, &u, &v);
             rowS_[static_cast<std::size_t>(x - a)] = image.At(u, v) | opaque;
           }
+          raster_.CountSamples(2 * n);  // both axes walked: twice an upright lookup
         }
       }
       if (op.blend) return raster_.BlendSpan(row, a, b, rowS_.data(), constantAlpha);
@@ -319,6 +325,9 @@ Touched RasterPaintDevice::Cost() const {
   cost.glyphs += work.glyphsDrawn;
   cost.glyphPixels += work.coveragePixels;
   cost.fontMatches += work.fontMatches;
+  cost.glyphLoads += work.glyphLoads;
+  cost.glyphRenders += work.glyphRenders;
+  cost.renderedPixels += work.renderedPixels;
   return cost;
 }
 
@@ -328,10 +337,15 @@ double RasterPaintDevice::WorkDone() const {
   // Spans and pixels are written on both layers once split; the split itself the player
   // charges when it asks for it.
   const double drawn = static_cast<double>(t.spans) * kWorkPerSpan +
-                       static_cast<double>(t.pixels) * kWorkPerTouchedPixel;
+                       static_cast<double>(t.pixels) * kWorkPerTouchedPixel +
+                       static_cast<double>(t.samples) * kWorkPerSample +
+                       static_cast<double>(t.stretchRuns) * kWorkPerStretchRun +
+                       static_cast<double>(t.blended) * kWorkPerBlendedPixel;
   const double text = static_cast<double>(t.glyphs) * kWorkPerGlyphDrawn +
                       static_cast<double>(t.glyphPixels) * kWorkPerTouchedPixel +
-                      static_cast<double>(t.fontMatches) * kWorkPerFontMatch;
+                      static_cast<double>(t.fontMatches) * kWorkPerFontMatch +
+                      static_cast<double>(t.glyphLoads) * kWorkPerGlyphLoad +
+                      static_cast<double>(t.renderedPixels) * kWorkPerRenderedPixel;
   return (drawn + text) * DrawCost();
 }
 

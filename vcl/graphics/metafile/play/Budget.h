@@ -125,12 +125,9 @@ class PlayBudget {
     record_ = type;
     return work_.Charge(limits::kWorkPerRecord);
   }
-  // Reading count points (or counts, or rectangles) of a record, or count characters.
+  // Reading count points (or counts, or rectangles) of a record.
   bool ChargePoints(std::uint64_t count) {
     return work_.Charge(static_cast<double>(count) * limits::kWorkPerPoint);
-  }
-  bool ChargeGlyphs(std::uint64_t count) {
-    return work_.Charge(static_cast<double>(count) * limits::kWorkPerGlyph);
   }
   bool ChargeObject() { return work_.Charge(limits::kWorkPerObject); }
   // Drawing work as the device will do it, at drawCost per unit. What reads what lies below

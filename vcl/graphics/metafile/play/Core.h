@@ -39,6 +39,8 @@ class Core {
   DcState& State() { return dc_.state; }
   ObjectTable& Objects() { return objects_; }
   PlayBudget& Budget() { return budget_; }
+  // Reading and laying out count characters of a text record.
+  bool ChargeGlyphs(std::uint64_t count);
   // Charges what the device has drawn since the last time, if it counts.
   void SettleWork() { budget_.Settle(device_.WorkDone()); }
 
@@ -169,6 +171,12 @@ class Core {
   // A cropped source onto the device, reduced first when it shrinks (not when it blends).
   void DrawImage(const Surface& image, const Affine& srcToDevice, const BlitOp& op,
                  int constantAlpha);
+  // What the raster does for an image, estimated from where it lands and how it is
+  // stretched.
+  double ImageWork(const Surface& image, const Affine& srcToDevice, const BlitOp& op) const;
+  // Whether that fits in what is left, on a device that counts; when it does not, the play
+  // ends.
+  bool AffordsImage(const Surface& image, const Affine& srcToDevice, const BlitOp& op);
   // Charges the output pixels a bitmap lands on; false when they do not fit.
   bool ChargeLanding(RectF destination, const BlitOp& op = {});
   void ApplyClip();

@@ -13,8 +13,6 @@ namespace {
 
 // How much more a raster operation evaluated per pixel costs than a copy of the same area.
 constexpr double kPerPixelRopCost = 1.25;
-// Each run of a mask is a drawing call of its own, a few microseconds whatever its length.
-constexpr double kWorkPerMaskRun = 3000;
 
 // A 1-bit mask given without its colour table: GDI takes its bits as they are, 1 set and 0
 // clear, which a table of black and white says to the decoder. Empty for any other DIB.
@@ -229,8 +227,44 @@ namespace {
 constexpr std::int64_t kReductionBandPixels = std::int64_t{1} << 16;
 }  // namespace
 
+double Core::ImageWork(const Surface& image, const Affine& srcToDevice, const BlitOp& op) const {
+  using namespace limits;
+  RectF box{1e300, 1e300, -1e300, -1e300};
+  const double w = image.Width(), h = image.Height();
+  for (PointF c : {PointF{0, 0}, PointF{w, 0}, PointF{0, h}, PointF{w, h}}) {
+    const PointF d = srcToDevice.Map(c);
+    box = {std::min(box.left, d.x), std::min(box.top, d.y), std::max(box.right, d.x),
+           std::max(box.bottom, d.y)};
+  }
+  const double pixels = CoveredPixels(box, outputRect_);
+  const bool copy = !op.blend && op.rop == rop3::kSrcCopy;
+  // Upright, each source pixel stretched over more than one output pixel is a run the raster
+  // finds (a span of its own when copied); otherwise each output pixel is looked up, a span
+  // of its own when copied upright, on both axes when turned.
+  const bool upright = srcToDevice.m12 == 0 && srcToDevice.m21 == 0;
+  const double across = std::abs(srcToDevice.m11);
+  double perPixel = kWorkPerTouchedPixel + (op.blend ? kWorkPerBlendedPixel : 0);
+  if (!upright)
+    perPixel += 2 * kWorkPerSample;
+  else if (across > 1)
+    perPixel += (kWorkPerStretchRun + (copy ? kWorkPerSpan : 0)) / across;
+  else
+    perPixel += copy ? kWorkPerSpan : kWorkPerSample;
+  return pixels * perPixel;
+}
+
+bool Core::AffordsImage(const Surface& image, const Affine& srcToDevice, const BlitOp& op) {
+  // The landing was paid for as an estimate; a counting device is charged what it does after
+  // it draws, so one bitmap must not cost more than is left.
+  return device_.WorkDone() < 0 ||
+         budget_.Affords(ImageWork(image, srcToDevice, op) * device_.DrawCost());
+}
+
 void Core::DrawImage(const Surface& image, const Affine& srcToDevice, const BlitOp& op,
                      int constantAlpha) {
+  const auto affords = [&](const Surface& drawn, const Affine& t) {
+    return AffordsImage(drawn, t, op);
+  };
   if (!op.blend) {
     // A shrinking blit combines the source pixels that meet on one output pixel as the stretch
     // mode says; done here, so every device draws the same pixels, one to one.
@@ -243,13 +277,14 @@ void Core::DrawImage(const Surface& image, const Affine& srcToDevice, const Blit
       if (!hold) return;
       if (ReduceShrinking(image, srcToDevice, mode, outputRect_, kReductionBandPixels,
                           [&](const ReducedImage& reduced) {
-                            if (!reduced.image.Empty())
+                            if (!reduced.image.Empty() &&
+                                affords(reduced.image, reduced.srcToDevice))
                               device_.Image(reduced.image, reduced.srcToDevice, op, 255);
                           }))
         return;
     }
   }
-  device_.Image(image, srcToDevice, op, constantAlpha);
+  if (affords(image, srcToDevice)) device_.Image(image, srcToDevice, op, constantAlpha);
 }
 
 void Core::MaskBlit(Dib source, RectF src, Dib mask, PointF maskAt, RectF dst, std::uint32_t rop) {
@@ -280,6 +315,10 @@ void Core::MaskBlit(Dib source, RectF src, Dib mask, PointF maskAt, RectF dst, s
   const double sx = std::clamp(src.left, -1e6, 1e6), sy = std::clamp(src.top, -1e6, 1e6);
   const double kx = std::clamp((src.right - src.left) / w, -1e6, 1e6);
   const double ky = std::clamp((src.bottom - src.top) / h, -1e6, 1e6);
+  // A counting device is charged what each run drew as it goes, so that one record of
+  // runs stops where the budget does.
+  const bool counted = device_.WorkDone() >= 0;
+  const double perRun = counted ? limits::kWorkPerMaskRun : limits::kWorkPerMaskCall;
   auto maskBit = [&](int i, int j) {
     const int x = mx + i, y = my + j;
     // Set where the mask's colour is not black (its second palette entry); none outside.
@@ -291,7 +330,8 @@ void Core::MaskBlit(Dib source, RectF src, Dib mask, PointF maskAt, RectF dst, s
       const bool set = maskBit(i, j);
       int end = i + 1;
       while (end < w && maskBit(end, j) == set) ++end;
-      if (!budget_.Charge(kWorkPerMaskRun)) return;
+      if (counted) SettleWork();
+      if (!budget_.Charge(perRun)) return;
       BlitOp op;
       op.rop = set ? fore : back;
       if (op.rop != rop3::kDstCopy) {
@@ -363,7 +403,8 @@ void Core::PlgBlit(Dib source, RectF src, const PointF (&corners)[3], Dib mask, 
                   std::clamp(maskAt.y - src.top, -1e6, 1e6) + box->y0);
     op = BlitOp::Blend();
   }
-  device_.Image(crop, Translate(box->x0, box->y0).Then(toDevice), op, 255);
+  const Affine cropToDevice = Translate(box->x0, box->y0).Then(toDevice);
+  if (AffordsImage(crop, cropToDevice, op)) device_.Image(crop, cropToDevice, op, 255);
 }
 
 }  // namespace vcl::meta

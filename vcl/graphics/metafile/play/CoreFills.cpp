@@ -105,7 +105,6 @@ void Core::GradientTriangle(const GradientVertex& a, const GradientVertex& b,
   if (!(std::abs(area) > 1e-9)) return;
   const RectF box{std::min({a.at.x, b.at.x, c.at.x}), std::min({a.at.y, b.at.y, c.at.y}),
                   std::max({a.at.x, b.at.x, c.at.x}), std::max({a.at.y, b.at.y, c.at.y})};
-  if (!budget_.Charge(CoveredPixels(box, outputRect_) * limits::kWorkPerImagePixel)) return;
   if (mode_ == Mode::Measure) {
     Path outline;
     outline.MoveTo(a.at);
@@ -114,6 +113,11 @@ void Core::GradientTriangle(const GradientVertex& a, const GradientVertex& b,
     outline.Close();
     return DeviceFill(outline, SolidBrush(clBlack), false);
   }
+  // Shading is the player's own work; the bands it makes are drawn as any bitmap is.
+  const double pixels = CoveredPixels(box, outputRect_);
+  if (!budget_.Charge(pixels * limits::kWorkPerShadedPixel) ||
+      !ChargeDrawing(pixels * limits::kWorkPerImagePixel))
+    return;
   // Whole pixels whose centres the triangle holds, inside the output.
   const PixelRect& o = outputRect_;
   const int x0 = ClampToInt(std::ceil(box.left - 0.5), o.left, o.right);
@@ -146,6 +150,7 @@ void Core::GradientTriangle(const GradientVertex& a, const GradientVertex& b,
                       static_cast<std::uint8_t>(rgb[2]));
       }
     }
+    if (!AffordsImage(band, Translate(x0, top), BlitOp::Blend())) return;
     device_.Image(band, Translate(x0, top), BlitOp::Blend(), 255);
   }
 }

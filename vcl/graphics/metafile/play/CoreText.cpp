@@ -26,6 +26,14 @@ std::string FamilyOf(const LogFont& f) {
 
 }  // namespace
 
+bool Core::ChargeGlyphs(std::uint64_t count) {
+  // A counting device counts the glyphs it loads and draws; only laying the characters out
+  // is left to charge here.
+  const bool counted = device_.WorkDone() >= 0;
+  return budget_.Charge(static_cast<double>(count) *
+                        (counted ? limits::kWorkPerCharacter : limits::kWorkPerGlyph));
+}
+
 void Core::Text(PointF logical, std::u16string text, std::vector<double> logicalAdvances,
                 unsigned options, std::optional<RectF> opaqueRect) {
   const Affine t = ToDevice();

@@ -43,7 +43,7 @@ void EmfPlayer::DibBrush(const EmrCreateDibBrush& b) {
 
 void EmfPlayer::Text(const ByteReader& r, bool wide) {
   const auto t = EmrExtTextOut::Read(r, wide);
-  if (!t || !core_.Budget().ChargeGlyphs(t->count)) return;
+  if (!t || !core_.ChargeGlyphs(t->count)) return;
   std::vector<double> advances;
   for (std::size_t i = 0; i < t->AdvanceCount(); ++i) advances.push_back(t->Advance(i));
   std::u16string text;
@@ -58,7 +58,7 @@ void EmfPlayer::Text(const ByteReader& r, bool wide) {
 }
 
 void EmfPlayer::SmallText(const EmrSmallTextOut& t) {
-  if (!core_.Budget().ChargeGlyphs(t.count)) return;
+  if (!core_.ChargeGlyphs(t.count)) return;
   std::u16string text;
   text.reserve(t.count);
   for (std::size_t i = 0; i < t.count; ++i) text.push_back(t.Char(i));

@@ -142,14 +142,13 @@ void WmfPlayer::Play(const ByteReader& r, std::uint32_t function) {
       if (const auto e = WmfSetPixel::Read(r)) core_.SetPixel(e->point, ColorRef(e->color));
       return;
     case wmf::kTextOut:
-      if (const auto e = WmfTextOut::Read(r); e && core_.Budget().ChargeGlyphs(e->string.size())) {
+      if (const auto e = WmfTextOut::Read(r); e && core_.ChargeGlyphs(e->string.size())) {
         std::vector<double> none;
         core_.Text(e->reference, DecodeText(e->string, s.font.charset, none), {}, 0, std::nullopt);
       }
       return;
     case wmf::kExtTextOut:
-      if (const auto e = WmfExtTextOut::Read(r);
-          e && core_.Budget().ChargeGlyphs(e->string.size())) {
+      if (const auto e = WmfExtTextOut::Read(r); e && core_.ChargeGlyphs(e->string.size())) {
         std::vector<double> advances;
         for (std::size_t i = 0; i < e->AdvanceCount(); ++i) advances.push_back(e->Advance(i));
         std::u16string text = DecodeText(e->string, s.font.charset, advances);

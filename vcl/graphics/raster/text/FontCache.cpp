@@ -365,7 +365,9 @@ const FontCache::Coverage* FontCache::FindCoverage(const GlyphKey& key) {
   if (const auto found = coverage_.find(key); found != coverage_.end()) return found->second.get();
   std::shared_ptr<const Coverage> known = GlyphStore::Get().Find(key);
   if (!known) return nullptr;
+  // Counted as rendered, so that a play costs the same whatever plays came before it.
   ++work_.glyphRenders;
+  work_.renderedPixels += known->levels.size();
   const std::size_t bytes = known->levels.size() + sizeof(Coverage) + sizeof(GlyphKey);
   if (coverageBytes_ + bytes > limits_.glyphBytes) {
     coverage_.clear();

@@ -15,6 +15,7 @@ struct TextWork {
   std::uint64_t facesOpened = 0;     // font files opened by FreeType
   std::uint64_t glyphLoads = 0;      // outlines loaded and hinted (advances included)
   std::uint64_t glyphRenders = 0;    // outlines turned into coverage
+  std::uint64_t renderedPixels = 0;  // the coverage those made, in pixels
   std::uint64_t glyphsDrawn = 0;     // glyphs handed to a sink
   std::uint64_t coveragePixels = 0;  // their coverage's area
 };

@@ -226,6 +226,7 @@ void Layout::DrawGlyph(std::uint32_t glyph, std::int64_t gx, std::int64_t gy) {
     scratch_.assign(static_cast<std::size_t>(bitmap.pitch) * rows, 0);
     bitmap.buffer = scratch_.data();
     ++fonts_.MutableWork().glyphRenders;
+    fonts_.MutableWork().renderedPixels += static_cast<std::uint64_t>(width) * rows;
     if (FT_Outline_Get_Bitmap(ft_->glyph->library, &outline, &bitmap) != 0) return;
     part.left = static_cast<int>(x0);
     part.top = static_cast<int>(-y1);
