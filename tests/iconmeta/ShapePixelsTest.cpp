@@ -15,8 +15,8 @@
 namespace {
 
 // Each case's pixels as GDI under Wine draws them (tools/gdiref's gdiref.exe over
-// write_shape_fixtures' pictures, read back by shape_spans.py): how many, and a hash of
-// their rows written as "Y:X0-X1C,...;" (X1 past the run's last pixel, C the colour).
+// write_shape_fixtures' pictures, read back by tests/gdiref/pixel_spans.py --colours): how many,
+// and a hash of their rows written as "Y:X0-X1C,...;" (X1 past the run's last pixel, C the colour).
 struct Expected {
   int pixels;
   std::uint64_t hash;

@@ -1,6 +1,6 @@
 // write_shape_fixtures DIR: writes each case of ShapeCases.h as DIR/NAME.emf (or .wmf) for GDI to
-// draw (tools/gdiref); shape_spans.py turns GDI's pixels into the table ShapePixelsTest.cpp
-// checks the player against.
+// draw (tools/gdiref); tests/gdiref/pixel_spans.py turns GDI's pixels into the table
+// ShapePixelsTest.cpp checks the player against.
 #include <fstream>
 #include <iostream>
 #include <string>

@@ -11,8 +11,8 @@
 namespace {
 
 // Each case's pixels as GDI under Wine draws them (tools/gdiref's gdiref.exe over
-// write_widen_fixtures' pictures, read back by widen_spans.py): how many, and a hash of
-// their rows written as "Y:X0-X1,...;" (X1 past the run's last pixel).
+// write_widen_fixtures' pictures, read back by tests/gdiref/pixel_spans.py): how many, and a hash
+// of their rows written as "Y:X0-X1,...;" (X1 past the run's last pixel).
 struct Expected {
   int pixels;
   std::uint64_t hash;

@@ -1,6 +1,6 @@
 // write_widen_fixtures DIR: writes each case of WidenCases.h as DIR/NAME.emf, its pen black
-// on nothing, for GDI to draw (tools/gdiref); widen_spans.py turns GDI's pixels into the
-// expected table of WidenTest.cpp.
+// on nothing, for GDI to draw (tools/gdiref); tests/gdiref/pixel_spans.py turns GDI's pixels into
+// the expected table of WidenTest.cpp.
 #include <fstream>
 #include <iostream>
 #include <string>
