@@ -67,6 +67,20 @@ inline std::vector<Case> Cases() {
   };
   const std::vector<Rays> rays = {
       {64, 32, 32, 0}, {0, 10, 60, 50}, {40, 64, 41, 0}, {5, 5, 5, 5}, {50, 20, 10, 25}};
+  // A case of a kind over a box, with its corner size or its radial points.
+  auto shape = [](Kind kind, const Box& r, int a, int b, int c, int d) {
+    Case s;
+    s.kind = kind;
+    s.left = r.left;
+    s.top = r.top;
+    s.right = r.right;
+    s.bottom = r.bottom;
+    s.a = a;
+    s.b = b;
+    s.c = c;
+    s.d = d;
+    return s;
+  };
   auto name = [](const Case& c, std::size_t box, const std::string& more) {
     return std::string(KindName(c.kind)) + "_b" + std::to_string(box) + "_p" +
            std::to_string(c.pen) + (c.brush ? "" : "_hollow") + more;
@@ -74,13 +88,8 @@ inline std::vector<Case> Cases() {
   for (std::size_t i = 0; i < boxes.size(); ++i) {
     const Box& r = boxes[i];
     for (const int pen : {1, 3, 4, 0}) {
-      Case c;
-      c.left = r.left;
-      c.top = r.top;
-      c.right = r.right;
-      c.bottom = r.bottom;
+      Case c = shape(Kind::Ellipse, r, 0, 0, 0, 0);
       c.pen = pen;
-      c.kind = Kind::Ellipse;
       c.name = name(c, i, "");
       out.push_back(c);
       c.kind = Kind::RoundRect;
@@ -112,16 +121,7 @@ inline std::vector<Case> Cases() {
   for (const Kind kind : {Kind::Ellipse, Kind::Pie, Kind::ArcTo, Kind::Chord}) {
     for (const Mirror mirror : {Mirror::None, Mirror::X, Mirror::Y}) {
       for (const bool clockwise : {false, true}) {
-        Case c;
-        c.kind = kind;
-        c.left = 9;
-        c.top = 12;
-        c.right = 49;
-        c.bottom = 37;
-        c.a = 60;
-        c.b = 10;
-        c.c = 5;
-        c.d = 30;
+        Case c = shape(kind, boxes[6], 60, 10, 5, 30);
         c.pen = kind == Kind::Chord ? 3 : 1;
         c.brush = kind != Kind::Ellipse;
         c.clockwise = clockwise;
@@ -139,16 +139,8 @@ inline std::vector<Case> Cases() {
   for (const Kind kind :
        {Kind::Rectangle, Kind::Ellipse, Kind::RoundRect, Kind::Arc, Kind::Chord, Kind::Pie}) {
     for (const int pen : {1, 5}) {
-      Case c;
-      c.kind = kind;
-      c.left = 14;
-      c.top = 19;
-      c.right = 77;
-      c.bottom = 58;
-      c.a = kind == Kind::RoundRect ? 23 : 90;
-      c.b = kind == Kind::RoundRect ? 17 : 30;
-      c.c = 15;
-      c.d = 40;
+      const bool round = kind == Kind::RoundRect;
+      Case c = shape(kind, {14, 19, 77, 58}, round ? 23 : 90, round ? 17 : 30, 15, 40);
       c.pen = pen;
       c.mirror = Mirror::Scaled;
       c.name = name(c, boxes.size(), "_scaled");
@@ -163,16 +155,8 @@ inline std::vector<Case> Cases() {
       for (const Kind kind : {Kind::Rectangle, Kind::Ellipse, Kind::RoundRect, Kind::Pie}) {
         for (const bool wmf : {false, true}) {
           if (!wmf && kind != Kind::Rectangle) continue;
-          Case c;
-          c.kind = kind;
-          c.left = r.left;
-          c.top = r.top;
-          c.right = r.right;
-          c.bottom = r.bottom;
-          c.a = kind == Kind::RoundRect ? 9 : 50;
-          c.b = kind == Kind::RoundRect ? 6 : 20;
-          c.c = 10;
-          c.d = 25;
+          const bool round = kind == Kind::RoundRect;
+          Case c = shape(kind, r, round ? 9 : 50, round ? 6 : 20, 10, 25);
           c.pen = pen;
           c.wmf = wmf;
           c.name = name(c, i, wmf ? "_wmf" : "");
@@ -188,16 +172,8 @@ inline std::vector<Case> Cases() {
       for (const Kind kind :
            {Kind::Rectangle, Kind::Ellipse, Kind::RoundRect, Kind::Pie, Kind::Arc}) {
         for (const bool wmf : {false, true}) {
-          Case c;
-          c.kind = kind;
-          c.left = r.left;
-          c.top = r.top;
-          c.right = r.right;
-          c.bottom = r.bottom;
-          c.a = kind == Kind::RoundRect ? 9 : 50;
-          c.b = kind == Kind::RoundRect ? 6 : 20;
-          c.c = 10;
-          c.d = 25;
+          const bool round = kind == Kind::RoundRect;
+          Case c = shape(kind, r, round ? 9 : 50, round ? 6 : 20, 10, 25);
           c.pen = pen;
           c.wmf = wmf;
           c.insideFrame = true;
@@ -213,16 +189,8 @@ inline std::vector<Case> Cases() {
     for (const int dashes : {1, 2}) {
       for (const Kind kind : {Kind::Ellipse, Kind::RoundRect, Kind::Pie, Kind::Arc}) {
         for (const bool wmf : {false, true}) {
-          Case c;
-          c.kind = kind;
-          c.left = r.left;
-          c.top = r.top;
-          c.right = r.right;
-          c.bottom = r.bottom;
-          c.a = kind == Kind::RoundRect ? 15 : 50;
-          c.b = kind == Kind::RoundRect ? 11 : 20;
-          c.c = 10;
-          c.d = 25;
+          const bool round = kind == Kind::RoundRect;
+          Case c = shape(kind, r, round ? 15 : 50, round ? 11 : 20, 10, 25);
           c.brush = false;
           c.wmf = wmf;
           c.dashes = dashes;
