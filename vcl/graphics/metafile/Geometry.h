@@ -150,7 +150,8 @@ namespace vcl::meta {
 // Whether every point of the path lies in box: such a path needs no cutting.
 bool PathInside(const Path& path, const RectF& box);
 // At most how many points cutting the path makes (curves flattened), for charging it first.
-double CutPoints(const Path& path);
+// Counting stops once the count passes most: the caller cannot afford it either way.
+double CutPoints(const Path& path, double most = 1e300);
 Path CutForFill(const Path& path, const RectF& box);
 Path CutForStroke(const Path& path, const RectF& box);
 
