@@ -680,6 +680,27 @@ TEST(MetafileGeometry, CurvesAreKeptOrFlattenedByNeed) {
   EXPECT_LE(vcl::meta::CutPoints(curve({50, 50}, {1e5, 0}, {-1e5, 1e5}, {50, 60})), 33);
 }
 
+// A count stopped early must still exceed what was asked, so a charge refused on it is
+// refused as the whole count would be; a count within reach is the whole count.
+TEST(MetafileGeometry, CutPointsStopsOnlyPastWhatWasAsked) {
+  vcl::meta::Path p;
+  p.MoveTo({0, 0});
+  for (int i = 1; i <= 1000; ++i) p.LineTo({double(i), double(i % 7)});
+  p.CubicTo({5e5, 0}, {-5e5, 5e5}, {10, 10});
+  const double whole = vcl::meta::CutPoints(p);
+  ASSERT_GT(whole, 1001);
+  for (const double most : {-1.0, 0.0, 10.0, 1000.0, whole - 1, whole, 1e300}) {
+    SCOPED_TRACE(most);
+    const double counted = vcl::meta::CutPoints(p, most);
+    if (whole <= most) {
+      EXPECT_EQ(counted, whole);
+    } else {
+      EXPECT_GT(counted, most);
+      EXPECT_LE(counted, whole);
+    }
+  }
+}
+
 // Cutting must not change a single pixel inside the box: compared as scanned regions.
 TEST(MetafileGeometry, CutFiguresCoverTheSamePixelsInsideTheBox) {
   using vcl::meta::Path;

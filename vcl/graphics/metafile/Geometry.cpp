@@ -284,10 +284,11 @@ bool CutSegment(PointF& a, PointF& c, const RectF& b) {
 
 }  // namespace
 
-double CutPoints(const Path& path) {
+double CutPoints(const Path& path, double most) {
   double points = 0;
   PointF at;
   for (const Path::Step e : path) {
+    if (points > most) break;
     if (e.op == Path::Op::Cubic) {
       points += CubicSteps(at, e.p[0], e.p[1], e.p[2]);
       at = e.p[2];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -81,6 +82,12 @@ class Path {
     ops_.reserve(steps);
     points_.reserve(points);
   }
+  // Room for this many more, growing by at least half again: one long record is then stored
+  // once instead of copied through every doubling, and many short ones stay amortised.
+  void Grow(std::size_t steps, std::size_t points) {
+    GrowVector(ops_, steps);
+    GrowVector(points_, points);
+  }
 
   bool Empty() const { return ops_.empty(); }
   std::size_t Steps() const { return ops_.size(); }
@@ -95,6 +102,11 @@ class Path {
   void MapInPlace(const Affine& t);
 
  private:
+  template <typename T>
+  static void GrowVector(std::vector<T>& v, std::size_t more) {
+    const std::size_t need = v.size() + more;
+    if (need > v.capacity()) v.reserve(std::max(need, v.capacity() + v.capacity() / 2));
+  }
   void Add(Op op, PointF p) {
     ops_.push_back(op);
     points_.push_back(p);
@@ -138,7 +150,8 @@ namespace vcl::meta {
 // Whether every point of the path lies in box: such a path needs no cutting.
 bool PathInside(const Path& path, const RectF& box);
 // At most how many points cutting the path makes (curves flattened), for charging it first.
-double CutPoints(const Path& path);
+// Counting stops once the count passes most: the caller cannot afford it either way.
+double CutPoints(const Path& path, double most = 1e300);
 Path CutForFill(const Path& path, const RectF& box);
 Path CutForStroke(const Path& path, const RectF& box);
 

@@ -128,6 +128,13 @@ bool Core::ChargeDrawing(double units, bool readsBelow, double scan) {
   return budget_.ChargeDrawing(units, readsBelow, device_.DrawCost(), done >= 0, scan);
 }
 
+bool Core::ChargeCut(const Path& device) {
+  // The margin keeps a count stopped early above what is left after rounding, so the charge
+  // fails exactly where the whole count would.
+  const double most = budget_.Left() / limits::kWorkPerPoint * (1 + 1e-9) + 1;
+  return budget_.Charge(CutPoints(device, most) * limits::kWorkPerPoint);
+}
+
 bool Core::ChargeFill(const Path& path, bool patterned, Mix mix) {
   double scan = 0;
   const double units = FillWork(path, outputRect_, patterned, &scan);
@@ -153,7 +160,7 @@ void Core::DeviceFill(const Path& device, const DevBrush& brush, bool winding) {
     if (ChargeFill(device, patterned, brush.mix)) device_.Fill(device, brush, winding);
     return;
   }
-  if (!budget_.Charge(CutPoints(device) * limits::kWorkPerPoint)) return;
+  if (!ChargeCut(device)) return;
   const Path cut = CutForFill(device, box);
   if (!cut.Empty() && ChargeFill(cut, patterned, brush.mix)) device_.Fill(cut, brush, winding);
 }
@@ -172,7 +179,7 @@ void Core::DeviceStroke(const Path& device, const DevPen& pen) {
     if (ChargeStroke(device, pen)) device_.Stroke(device, pen);
     return;
   }
-  if (!budget_.Charge(CutPoints(device) * limits::kWorkPerPoint)) return;
+  if (!ChargeCut(device)) return;
   const Path cut = CutForStroke(device, box);
   if (!cut.Empty() && ChargeStroke(cut, pen)) device_.Stroke(cut, pen);
 }

@@ -166,6 +166,8 @@ class Core {
   // Drawing work as the device will do it.
   // scan: the part of units that walks edges (see PlayBudget::ChargeDrawing).
   bool ChargeDrawing(double units, bool readsBelow = false, double scan = 0);
+  // Charges cutting a path to the output, counted no further than the budget reaches.
+  bool ChargeCut(const Path& device);
   bool ChargeFill(const Path& path, bool patterned, Mix mix);
   bool ChargeStroke(const Path& path, const DevPen& pen);
   // A cropped source onto the device, reduced first when it shrinks (not when it blends).

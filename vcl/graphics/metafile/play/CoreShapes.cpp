@@ -51,6 +51,7 @@ void Core::PolyToPoints(const Points& points, bool bezier) {
   dc_.state.current = points[used - 1];
   if (!Finite(t)) return;
   Path& path = recording_ ? path_ : drawn;
+  if (recording_) path_.Grow(bezier ? used / 3 : used, used);
   if (bezier) {
     for (std::size_t i = 0; i + 3 <= used; i += 3)
       path.CubicTo(t.Map(points[i]), t.Map(points[i + 1]), t.Map(points[i + 2]));
